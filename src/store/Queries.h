@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/Recordset.h"
+
+// The views the windows open on the open key system, one per query shape.
+// The system number is always a bound value.
+namespace store::queries {
+
+Recordset keySystem(int systemNumber);       // the system's KeySystem row
+Recordset patternsByLabel(int systemNumber); // its patterns by Key ID
+Recordset patternsByPage(int systemNumber);  // its patterns by page and position
+Recordset doors(int systemNumber);
+Recordset departments(int systemNumber);
+Recordset keyUsers(int systemNumber);
+Recordset allKeys(int systemNumber);   // its Key ID register
+Recordset keyUnits(int systemNumber);
+Recordset usertoUnit(int systemNumber);              // unit holders, stored order
+Recordset usertoUnitByKeyAndUnit(int systemNumber);  // the same by key and unit
+Recordset usertoUnitByHolder(int systemNumber);      // the same by holder
+Recordset companyInfo();
+
+} // namespace store::queries

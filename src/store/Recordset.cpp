@@ -1,0 +1,269 @@
+#include "store/Recordset.h"
+
+#include "store/Store.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace store {
+namespace {
+
+// Table and field names come from the program's own code, never from input;
+// this keeps it that way.
+const QString& checkedName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw StoreError(QStringLiteral("Invalid table or field name: %1").arg(name));
+    return name;
+}
+
+} // namespace
+
+Recordset Recordset::openTable(const QString& table) { return load(table, {}, {}, {}, false); }
+
+Recordset Recordset::openAll(const QString& table) { return load(table, {}, {}, {}, false); }
+
+Recordset Recordset::openWhere(const QString& table, const QString& field, const QVariant& value,
+                               const QStringList& orderBy)
+{
+    return load(table, field, value, orderBy, true);
+}
+
+Recordset Recordset::load(const QString& table, const QString& whereField, const QVariant& value,
+                          const QStringList& orderBy, bool where)
+{
+    QString sql = QStringLiteral("SELECT rowid AS cyl_rowid, * FROM ") + checkedName(table);
+    if (where)
+        sql += QStringLiteral(" WHERE ") + checkedName(whereField) + QStringLiteral(" = ?");
+    QStringList order;
+    for (const QString& f : orderBy)
+        order << checkedName(f) + QStringLiteral(" COLLATE NOCASE");
+    order << QStringLiteral("rowid");
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    QSqlQuery q(Store::db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw StoreError(errorText(q.lastError()));
+    if (where)
+        q.addBindValue(value);
+    execOrThrow(q);
+
+    auto d = std::make_shared<Data>();
+    d->table = table;
+    const QSqlRecord rec = q.record();
+    for (int i = 1; i < rec.count(); ++i) {
+        d->columns << rec.fieldName(i);
+        d->index.insert(rec.fieldName(i).toLower(), i - 1);
+    }
+    const int n = static_cast<int>(d->columns.size());
+    while (q.next()) {
+        Row row;
+        row.rowid = q.value(0).toLongLong();
+        row.values.reserve(n);
+        for (int i = 1; i <= n; ++i)
+            row.values.push_back(q.value(i));
+        d->rows.push_back(std::move(row));
+    }
+    d->live = static_cast<int>(d->rows.size());
+
+    Recordset rs;
+    rs.data = std::move(d);
+    rs.MoveFirst();
+    return rs;
+}
+
+const QString& Recordset::tableName() const
+{
+    static const QString none;
+    return data ? data->table : none;
+}
+
+int Recordset::RecordCount() const { return data ? data->live : 0; }
+
+bool Recordset::Eof() const { return !data || current < 0 || current >= data->rows.size(); }
+
+bool Recordset::Bof() const { return !data || current < 0 || RecordCount() == 0; }
+
+void Recordset::MoveFirst()
+{
+    if (!data)
+        return;
+    current = 0;
+    while (current < data->rows.size() && data->rows[current].deleted)
+        ++current;
+}
+
+void Recordset::MoveNext()
+{
+    if (!data)
+        return;
+    if (current < 0)
+        current = 0;
+    else if (current < data->rows.size())
+        ++current;
+    while (current < data->rows.size() && data->rows[current].deleted)
+        ++current;
+}
+
+void Recordset::MoveLast()
+{
+    if (!data)
+        return;
+    current = static_cast<int>(data->rows.size()) - 1;
+    while (current >= 0 && data->rows[current].deleted)
+        --current;
+    if (current < 0)
+        current = static_cast<int>(data->rows.size());
+}
+
+void Recordset::setAbsolutePosition(int index)
+{
+    if (!data)
+        return;
+    current = qBound(0, index, static_cast<int>(data->rows.size()));
+}
+
+int Recordset::column(const QString& field) const
+{
+    if (!data)
+        throw StoreError(QStringLiteral("The cursor is not open."));
+    const auto it = data->index.constFind(field.toLower());
+    if (it == data->index.constEnd())
+        throw StoreError(QStringLiteral("Item not found in this collection: %1").arg(field));
+    return it.value();
+}
+
+bool Recordset::hasField(const QString& field) const
+{
+    return data && data->index.contains(field.toLower());
+}
+
+QStringList Recordset::fieldNames() const { return data ? data->columns : QStringList{}; }
+
+const Recordset::Row& Recordset::currentRow() const
+{
+    if (Eof() || data->rows[current].deleted)
+        throw StoreError(QStringLiteral("No current record."));
+    return data->rows[current];
+}
+
+QVariant Recordset::value(const QString& field) const
+{
+    const int c = column(field);
+    if (mode != Mode::None && touched[c])
+        return buffer[c];
+    if (mode == Mode::Adding)
+        return buffer[c];
+    return currentRow().values[c];
+}
+
+QString Recordset::text(const QString& field) const { return value(field).toString(); }
+int Recordset::integer(const QString& field) const { return qRound(value(field).toDouble()); }
+double Recordset::number(const QString& field) const { return value(field).toDouble(); }
+bool Recordset::boolean(const QString& field) const { return value(field).toBool(); }
+qint64 Recordset::rowid() const { return currentRow().rowid; }
+
+void Recordset::AddNew()
+{
+    if (!data)
+        throw StoreError(QStringLiteral("The cursor is not open."));
+    mode = Mode::Adding;
+    buffer = QVector<QVariant>(data->columns.size());
+    touched = QVector<bool>(data->columns.size(), false);
+}
+
+void Recordset::Edit()
+{
+    buffer = currentRow().values;
+    touched = QVector<bool>(data->columns.size(), false);
+    mode = Mode::Editing;
+}
+
+void Recordset::set(const QString& field, const QVariant& v)
+{
+    if (mode == Mode::None)
+        throw StoreError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    const int c = column(field);
+    buffer[c] = v;
+    touched[c] = true;
+}
+
+void Recordset::Update()
+{
+    if (mode == Mode::None)
+        throw StoreError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    QStringList names;
+    QVariantList values;
+    for (int c = 0; c < data->columns.size(); ++c) {
+        if (touched[c]) {
+            names << data->columns[c];
+            values << buffer[c];
+        }
+    }
+    QSqlQuery q(Store::db());
+    if (mode == Mode::Adding) {
+        QString sql = QStringLiteral("INSERT INTO ") + data->table;
+        if (names.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks(names.size(), QStringLiteral("?"));
+            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        }
+        if (!q.prepare(sql))
+            throw StoreError(errorText(q.lastError()));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        execOrThrow(q);
+        Row row;
+        row.rowid = q.lastInsertId().toLongLong();
+        row.values = buffer;
+        // A cursor past its last row stays past it; the new row is seen by the next scan.
+        const bool wasAtEnd = current >= data->rows.size();
+        data->rows.push_back(std::move(row));
+        ++data->live;
+        if (wasAtEnd)
+            current = static_cast<int>(data->rows.size());
+    } else {
+        const qint64 id = currentRow().rowid;
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const QString& n : names)
+                sets << n + QStringLiteral(" = ?");
+            if (!q.prepare(QStringLiteral("UPDATE ") + data->table + QStringLiteral(" SET ")
+                           + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?")))
+                throw StoreError(errorText(q.lastError()));
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            q.addBindValue(id);
+            execOrThrow(q);
+        }
+        data->rows[current].values = buffer;
+    }
+    CancelUpdate();
+}
+
+void Recordset::CancelUpdate()
+{
+    mode = Mode::None;
+    buffer.clear();
+    touched.clear();
+}
+
+void Recordset::Delete()
+{
+    const qint64 id = currentRow().rowid;
+    QSqlQuery q(Store::db());
+    if (!q.prepare(QStringLiteral("DELETE FROM ") + data->table + QStringLiteral(" WHERE rowid = ?")))
+        throw StoreError(errorText(q.lastError()));
+    q.addBindValue(id);
+    execOrThrow(q);
+    data->rows[current].deleted = true;
+    --data->live;
+}
+
+} // namespace store

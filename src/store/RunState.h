@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/Recordset.h"
+
+#include <QString>
+
+namespace store {
+
+// Values that live for one run and that several windows share. Nothing here
+// is saved. Booleans start false, numbers 0, texts empty.
+struct RunState {
+    int CurrentSystemNumber = 0;
+    QString ProgramTitle;
+
+    // Rights of the logged-on account.
+    bool CreateSystem = false;
+    bool ReadPrintPinning = false;
+    bool IssueKeys = false;
+    bool AddEditProgramUsers = false;
+    bool AddEditKeyUsers = false;
+    bool AlterKeyInformation = false;
+    bool RunReports = false;
+
+    bool AutoLogoffEnabled = false;
+    int InactivityCount = 0;
+
+    // Window flow.
+    bool FirstRun = false;
+    bool CompanyInfoFromMain = false;
+    bool CatalogueHandingOver = false;
+
+    int CurrentPage = 0;
+    int CurrentPosition = 0;
+    int PinCount = 0;
+    QString CurrentLockBrand;
+    double DoorSequence = 0;
+
+    // Shared views: the newest opening serves every window.
+    Recordset KeySystemView;
+    Recordset PatternsView;
+    Recordset DoorsView;
+    Recordset DepartmentView;
+    Recordset KeyUsersView;
+    Recordset AllKeysView;
+    Recordset KeyUnitView;
+    Recordset UsertoUnitView;
+    Recordset CompanyInfoView;
+};
+
+// The run's one state.
+RunState& runState();
+// Back to the values of a new run (tests start each case from here).
+void resetRunState();
+
+} // namespace store

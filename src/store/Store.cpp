@@ -1,0 +1,122 @@
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace store {
+
+namespace {
+const QString connectionName = QStringLiteral("cylindra");
+}
+
+StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
+
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+void execOrThrow(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw StoreError(errorText(query.lastError()));
+}
+
+void execOrThrow(QSqlQuery& query, const QString& sql)
+{
+    if (!query.exec(sql))
+        throw StoreError(errorText(query.lastError()));
+}
+
+bool Store::open(const QString& path, QString* error)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    // mode=rw: open an existing file only, never create a new one.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+
+    auto failWith = [&](const QString& text) {
+        if (error)
+            *error = text;
+        close();
+        return false;
+    };
+    if (!db.open())
+        return failWith(errorText(db.lastError()));
+
+    QSqlQuery q(db);
+    // The first read tells a file that is not a database; then the table that
+    // every start needs; then whether this program may write here at all.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return failWith(errorText(q.lastError()));
+    if (!q.exec(QStringLiteral("SELECT rowid, * FROM KeySystem LIMIT 1")))
+        return failWith(errorText(q.lastError()));
+    q.finish();
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failWith(errorText(q.lastError()));
+    q.exec(QStringLiteral("ROLLBACK"));
+    return true;
+}
+
+void Store::close()
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+}
+
+bool Store::isOpen()
+{
+    return QSqlDatabase::contains(connectionName) && QSqlDatabase::database(connectionName, false).isOpen();
+}
+
+QSqlDatabase Store::db()
+{
+    if (!QSqlDatabase::contains(connectionName))
+        throw StoreError(QStringLiteral("The store is not open."));
+    return QSqlDatabase::database(connectionName, false);
+}
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString defaultStorePath()
+{
+    return QDir(programFolder()).filePath(QString::fromLatin1(storeFileName));
+}
+
+Transaction::Transaction()
+{
+    QSqlDatabase db = Store::db();
+    if (!db.transaction())
+        throw StoreError(errorText(db.lastError()));
+}
+
+Transaction::~Transaction()
+{
+    if (!done)
+        Store::db().rollback();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase db = Store::db();
+    if (!db.commit())
+        throw StoreError(errorText(db.lastError()));
+    done = true;
+}
+
+} // namespace store

@@ -1,0 +1,119 @@
+#include "ui/Services.h"
+
+#include "keying/Random.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "ui/HelpViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+class QtDialogs final : public DialogService {
+public:
+    Answer message(const QString& title, const QString& text, Buttons buttons, Icon icon) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        }
+        switch (buttons) {
+        case Buttons::OK: box.setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        }
+        // Closing the box by its frame answers as its last button would.
+        if (buttons == Buttons::OKCancel)
+            box.setEscapeButton(QMessageBox::Cancel);
+        else if (buttons == Buttons::YesNo)
+            box.setEscapeButton(QMessageBox::No);
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const int result = box.exec();
+        QApplication::restoreOverrideCursor();
+        switch (result) {
+        case QMessageBox::Cancel: return Answer::Cancel;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::OK;
+        }
+    }
+};
+
+class HelpWindowService final : public HelpService {
+public:
+    void showHelp(const QString& file, HelpCommand command, int topic) override
+    {
+        HelpViewer::open(file, command == HelpCommand::Context ? topic : 0);
+    }
+};
+
+class QuitEventLoop final : public ProgramEnd {
+public:
+    void endProgram() override
+    {
+        ended = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
+        QCoreApplication::exit(0);
+    }
+    bool hasEnded() const override { return ended; }
+
+private:
+    bool ended = false;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+Services realServices()
+{
+    static QtDialogs dialogs;
+    static HelpWindowService help;
+    static QuitEventLoop end;
+    static keying::TimeSeededRandom random;
+    static SystemClock clock;
+    return Services{&dialogs, &help, &end, &random, &clock};
+}
+
+} // namespace
+
+Services& services()
+{
+    static Services current = realServices();
+    return current;
+}
+
+void useRealServices() { services() = realServices(); }
+
+Answer messageTitled(const QString& title, const QString& text, Buttons buttons, Icon icon)
+{
+    return services().dialogs->message(title, text, buttons, icon);
+}
+
+Answer message(const QString& text, Buttons buttons, Icon icon)
+{
+    return messageTitled(store::runState().ProgramTitle, text, buttons, icon);
+}
+
+void endProgram() { services().programEnd->endProgram(); }
+
+bool programHasEnded() { return services().programEnd->hasEnded(); }
+
+QString helpFilePath() { return QDir(store::programFolder()).filePath(QStringLiteral("Cylindra.hlp")); }
+
+void showHelp(HelpCommand command, int topic) { services().help->showHelp(helpFilePath(), command, topic); }
+
+} // namespace ui

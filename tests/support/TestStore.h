@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh copy of the delivered store in a temporary folder, opened as the
+// run's store for the lifetime of the object; the run state starts anew.
+class FreshStore {
+public:
+    FreshStore();
+    ~FreshStore();
+    FreshStore(const FreshStore&) = delete;
+    FreshStore& operator=(const FreshStore&) = delete;
+
+    QString path() const { return filePath; }
+    QString folder() const { return dir.path(); }
+    // Reads one value with a plain query (for assertions).
+    static QVariant scalar(const QString& sql);
+    static int count(const QString& table);
+
+private:
+    QTemporaryDir dir;
+    QString filePath;
+};
+
+// Copies the delivered store into folder and returns the copy's path.
+QString copyDeliveredStore(const QString& folder);
