@@ -1,1 +1,38 @@
-int main() { return 0; }
+// Cylindra: master-keyed pin-tumbler systems and their records.
+#include "access/Flow.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts when it finds no display; say so plainly instead.
+bool displayAvailable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!displayAvailable()) {
+        std::fputs("cylindra: no display found (DISPLAY is not set); run it on a desktop or under Xvfb.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cylindra"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    flow::startUp(store::defaultStorePath());
+    const int rc = QApplication::exec();
+    store::Store::close();
+    return rc;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "keying/Random.h"
+#include "ui/Services.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+// Test doubles of the window-system services.
+
+struct RecordedBox {
+    QString title;
+    QString text;
+    ui::Buttons buttons;
+    ui::Icon icon;
+    ui::Answer answer;
+};
+
+// Records every message box and answers from a queue; when the queue is
+// empty it answers with the box's first button (OK or Yes).
+class ScriptedDialogs final : public ui::DialogService {
+public:
+    ui::Answer message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon) override;
+    void answer(ui::Answer a) { answers.enqueue(a); }
+    QStringList texts() const;
+    QList<RecordedBox> boxes;
+    QQueue<ui::Answer> answers;
+};
+
+struct HelpCall {
+    QString file;
+    ui::HelpCommand command;
+    int topic;
+};
+
+class RecordingHelp final : public ui::HelpService {
+public:
+    void showHelp(const QString& file, ui::HelpCommand command, int topic) override
+    {
+        calls.push_back({file, command, topic});
+    }
+    QList<HelpCall> calls;
+};
+
+class RecordingEnd final : public ui::ProgramEnd {
+public:
+    void endProgram() override { ++count; }
+    bool hasEnded() const override { return count > 0; }
+    int count = 0;
+};
+
+class FixedClock final : public ui::Clock {
+public:
+    QDateTime now() const override { return when; }
+    QDateTime when = QDateTime(QDate(2026, 12, 12), QTime(10, 30));
+};
+
+// Hands out the numbers it was given, in order, then starts again.
+class ScriptedRandom final : public keying::RandomSource {
+public:
+    double next() override
+    {
+        if (values.empty())
+            return 0.0;
+        const double v = values[pos % values.size()];
+        ++pos;
+        return v;
+    }
+    std::vector<double> values;
+    size_t pos = 0;
+};
+
+// Installs the doubles for the lifetime of the object and closes every
+// window left open when it goes.
+class GuiServices {
+public:
+    GuiServices();
+    ~GuiServices();
+    ScriptedDialogs dialogs;
+    RecordingHelp help;
+    RecordingEnd end;
+    ScriptedRandom random;
+    FixedClock clock;
+};
+
+// The visible top-level window with this objectName, or nullptr.
+QWidget* visibleWindow(const QString& objectName);
+// Any loaded top-level window with this objectName, or nullptr.
+QWidget* loadedWindow(const QString& objectName);
+// Processes events until pred() holds or timeoutMs passes; returns pred().
+template <class Pred>
+bool waitFor(Pred pred, int timeoutMs = 5000);
+void processEventsFor(int ms);
+void closeAllWindows();
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+template <class Pred>
+bool waitFor(Pred pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return pred();
+}
