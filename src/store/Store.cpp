@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace store {
 
@@ -59,9 +62,14 @@ bool Store::open(const QString& path, QString* error)
     if (!q.exec(QStringLiteral("SELECT rowid, * FROM KeySystem LIMIT 1")))
         return failWith(errorText(q.lastError()));
     q.finish();
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failWith(errorText(q.lastError()));
-    q.exec(QStringLiteral("ROLLBACK"));
+    // SQLite quietly opens a file it may not write read-only; refuse it here
+    // rather than at the first save.
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
+        if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+            return failWith(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+    }
     return true;
 }
 
