@@ -36,31 +36,28 @@ void execOrThrow(QSqlQuery& query, const QString& sql)
         throw StoreError(errorText(query.lastError()));
 }
 
-bool Store::open(const QString& path, QString* error)
+namespace {
+
+// Opens the connection and checks the file; returns the failure's description,
+// or an empty text when the store is ready.
+QString openAndCheck(const QString& path)
 {
-    close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     // mode=rw: open an existing file only, never create a new one.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Store::busyTimeoutMs));
     const QString absolute = QFileInfo(path).absoluteFilePath();
     db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-
-    auto failWith = [&](const QString& text) {
-        if (error)
-            *error = text;
-        close();
-        return false;
-    };
     if (!db.open())
-        return failWith(errorText(db.lastError()));
+        return errorText(db.lastError());
 
     QSqlQuery q(db);
     // The first read tells a file that is not a database; then the table that
     // every start needs; then whether this program may write here at all.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return failWith(errorText(q.lastError()));
+        return errorText(q.lastError());
     if (!q.exec(QStringLiteral("SELECT rowid, * FROM KeySystem LIMIT 1")))
-        return failWith(errorText(q.lastError()));
+        return errorText(q.lastError());
     q.finish();
     // SQLite quietly opens a file it may not write read-only; refuse it here
     // rather than at the first save.
@@ -68,9 +65,23 @@ bool Store::open(const QString& path, QString* error)
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
         if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
-            return failWith(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+            return QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
     }
-    return true;
+    return {};
+}
+
+} // namespace
+
+bool Store::open(const QString& path, QString* error)
+{
+    close();
+    const QString failure = openAndCheck(path);
+    if (failure.isEmpty())
+        return true;
+    if (error)
+        *error = failure;
+    close();
+    return false;
 }
 
 void Store::close()

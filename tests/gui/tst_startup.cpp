@@ -1,0 +1,163 @@
+#include "access/Flow.h"
+#include "access/frmExit.h"
+#include "access/frmFirst.h"
+#include "access/frmStart.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "support/GuiTest.h"
+#include "support/TestStore.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs the start-up and waits until the splash has handed over or the run ended.
+void runStartUp(const QString& path, const GuiServices& services)
+{
+    flow::startUp(path);
+    waitFor([&] { return services.end.count > 0 || !loadedWindow("frmStart"); });
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        frmStart::frameInterval = 0;
+        frmStart::finalPause = 0;
+    }
+    void cleanup()
+    {
+        store::Store::close();
+        store::resetRunState();
+    }
+
+    void badStoreEndsTheRunWithTwoMessages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("storeText");
+        QTest::newRow("missing") << "missing" << "unable to open database file";
+        QTest::newRow("not a database") << "text" << "file is not a database";
+        QTest::newRow("no KeySystem table") << "noKeySystem" << "no such table: KeySystem";
+    }
+    void badStoreEndsTheRunWithTwoMessages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, storeText);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("DemoSystem.db");
+        if (kind == "text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("These are not the tables you are looking for.\n");
+        } else if (kind == "noKeySystem") {
+            copyDeliveredStore(dir.path());
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dropper");
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec("DROP TABLE KeySystem"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("dropper");
+        }
+        const QByteArray before = digest(path);
+
+        GuiServices services;
+        runStartUp(path, services);
+
+        QCOMPARE(services.dialogs.texts(), QStringList({storeText, "Sorry - Cylindra could not be opened."}));
+        QCOMPARE(services.end.count, 1);
+        QVERIFY(!visibleWindow("frmLogon"));
+        QVERIFY(!visibleWindow("frmFirst"));
+        QVERIFY(!visibleWindow("frmStart"));
+        QCOMPARE(QFile::exists(path), kind != "missing");
+        QCOMPARE(digest(path), before);
+    }
+
+    void emptyCompanyInfoLeadsToTheWelcome()
+    {
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        GuiServices services;
+        runStartUp(path, services);
+
+        QVERIFY(services.dialogs.boxes.isEmpty());
+        QCOMPARE(services.end.count, 0);
+        QVERIFY(store::runState().FirstRun);
+        QCOMPARE(store::runState().ProgramTitle, QString());
+        auto* welcome = qobject_cast<frmFirst*>(visibleWindow("frmFirst"));
+        QVERIFY(welcome);
+        QCOMPARE(welcome->windowTitle(), QString("Running Cylindra for the First Time"));
+        QVERIFY(welcome->lblText->text().contains("\"Administrator\""));
+        QVERIFY(!visibleWindow("frmLogon"));
+
+        QTest::mouseClick(welcome->cmdOK, Qt::LeftButton);
+        QVERIFY(waitFor([] { return visibleWindow("frmCompanyInfo") != nullptr; }));
+        QVERIFY(waitFor([] { return !loadedWindow("frmFirst"); }));
+    }
+
+    void filledCompanyInfoGoesToTheLogOn()
+    {
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "filler");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("INSERT INTO CompanyInfo VALUES ('Acme Locks', ' ', ' ', ' ')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("filler");
+
+        GuiServices services;
+        runStartUp(path, services);
+        QVERIFY(services.dialogs.boxes.isEmpty());
+        QVERIFY(!store::runState().FirstRun);
+        QCOMPARE(store::runState().ProgramTitle, QString("Cylindra for Acme Locks"));
+        QVERIFY(visibleWindow("frmLogon"));
+        QVERIFY(!visibleWindow("frmFirst"));
+    }
+
+    void exitWindow()
+    {
+        FreshStore fs;
+        GuiServices services;
+        store::runState().ProgramTitle = "Cylindra for Acme Locks";
+
+        flow::showExit();
+        auto* exitWindow = qobject_cast<frmExit*>(visibleWindow("frmExit"));
+        QVERIFY(exitWindow);
+        QCOMPARE(exitWindow->windowTitle(), QString("Cylindra for Acme Locks"));
+        QCOMPARE(exitWindow->lblExiting->text(), QString("Now Exiting Cylindra"));
+        QTest::mouseClick(exitWindow->cmdCancel, Qt::LeftButton);
+        QCOMPARE(services.end.count, 0);
+        QVERIFY(visibleWindow("frmMain"));
+        QVERIFY(waitFor([] { return !loadedWindow("frmExit"); }));
+
+        flow::showExit();
+        exitWindow = qobject_cast<frmExit*>(visibleWindow("frmExit"));
+        QVERIFY(exitWindow);
+        QTest::mouseClick(exitWindow->cmdOK, Qt::LeftButton);
+        QCOMPARE(services.end.count, 1);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
