@@ -45,13 +45,15 @@ frmFirst::frmFirst()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblWelcome);
-    layout->addWidget(lblText, 1);
+    layout->addWidget(lblText);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdOK);
     row->addStretch();
     layout->addLayout(row);
-    setFixedSize(ui::twips(6000), ui::twips(4200));
+    lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFixedWidth(ui::twips(3800));
+    setFixedHeight(sizeHint().height());
     ui::placeWindow(this, 2);
 }
 
