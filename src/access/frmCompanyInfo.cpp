@@ -1,0 +1,144 @@
+#include "access/frmCompanyInfo.h"
+
+#include "access/Flow.h"
+#include "store/Queries.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct CompanyField {
+    const char* field;
+    QLineEdit* frmCompanyInfo::*box;
+};
+const CompanyField companyFields[] = {
+    {"CompanyName", &frmCompanyInfo::txtCompanyName},
+    {"CompanyAddress", &frmCompanyInfo::txtCompanyAddress},
+    {"CompanySlogan", &frmCompanyInfo::txtCompanySlogan},
+    {"CompanyMemo", &frmCompanyInfo::txtCompanyMemo},
+};
+
+// Stored texts are never left without a value.
+QString storedText(const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
+
+} // namespace
+
+frmCompanyInfo::frmCompanyInfo()
+{
+    setObjectName(QStringLiteral("frmCompanyInfo"));
+    setWindowTitle(QStringLiteral("Cylindra - Your Company Info"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(3);
+    auto field = [&](QLabel*& lbl, const QString& lblName, const QString& caption, QLineEdit*& box,
+                     const QString& boxName) {
+        lbl = ui::label(this, lblName, caption);
+        box = ui::textBox(this, boxName, 50, QStringLiteral(" "));
+        box->setAlignment(Qt::AlignCenter);
+        ui::labelFor(lbl, box);
+        layout->addWidget(lbl);
+        layout->addWidget(box);
+        layout->addSpacing(8);
+    };
+    field(lblCompanyName, QStringLiteral("lblCompanyName"), QStringLiteral("Company Name"), txtCompanyName,
+          QStringLiteral("txtCompanyName"));
+    field(lblCompanyAddress, QStringLiteral("lblCompanyAddress"), QStringLiteral("Company Address"),
+          txtCompanyAddress, QStringLiteral("txtCompanyAddress"));
+    field(lblCompanySlogan, QStringLiteral("lblCompanySlogan"), QStringLiteral("Phones or Slogan"), txtCompanySlogan,
+          QStringLiteral("txtCompanySlogan"));
+    field(lblCompanyMemo, QStringLiteral("lblCompanyMemo"), QStringLiteral("Memo"), txtCompanyMemo,
+          QStringLiteral("txtCompanyMemo"));
+
+    cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save Info"));
+    cmdSave->setDefault(true);
+    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    connect(cmdSave, &QPushButton::clicked, this, &frmCompanyInfo::saveInfo);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdHelp);
+    buttons->addStretch();
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    setFixedSize(ui::twips(4800), sizeHint().height());
+
+    ui::placeWindow(this, 4);
+
+    auto& rs = store::runState();
+    if (rs.FirstRun)
+        return;
+    try {
+        if (!rs.CompanyInfoView.isOpen())
+            rs.CompanyInfoView = store::queries::companyInfo();
+        if (rs.CompanyInfoView.RecordCount() == 0)
+            return;
+        rs.CompanyInfoView.MoveFirst();
+        for (const auto& f : companyFields)
+            (this->*f.box)->setText(rs.CompanyInfoView.text(QString::fromLatin1(f.field)));
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+    }
+}
+
+void frmCompanyInfo::saveInfo()
+{
+    auto& rs = store::runState();
+    try {
+        rs.CompanyInfoView = store::queries::companyInfo();
+        // The table keeps one row: the first save adds it, every later one edits it.
+        if (rs.CompanyInfoView.RecordCount() == 0) {
+            rs.CompanyInfoView.AddNew();
+        } else {
+            rs.CompanyInfoView.MoveFirst();
+            rs.CompanyInfoView.Edit();
+        }
+        for (const auto& f : companyFields)
+            rs.CompanyInfoView.set(QString::fromLatin1(f.field), storedText((this->*f.box)->text()));
+        rs.CompanyInfoView.Update();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    rs.ProgramTitle = QStringLiteral("Cylindra for ") + txtCompanyName->text();
+    handedOver = true;
+    if (rs.CompanyInfoFromMain)
+        flow::showMain();
+    else
+        flow::showLogon();
+    close();
+}
+
+void frmCompanyInfo::closeEvent(QCloseEvent* event)
+{
+    // Closed by its frame during the first set-up: the company data is
+    // optional, so the run goes on to the log-on without saving.
+    if (!handedOver && !store::runState().CompanyInfoFromMain && !ui::programHasEnded()) {
+        handedOver = true;
+        flow::showLogon();
+    }
+    event->accept();
+}
+
+namespace flow {
+
+void showCompanyInfo()
+{
+    auto* w = ui::FormSlot<frmCompanyInfo>::load();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace flow

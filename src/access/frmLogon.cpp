@@ -1,0 +1,198 @@
+#include "access/frmLogon.h"
+
+#include "access/Flow.h"
+#include "access/Pictures.h"
+#include "store/Passwords.h"
+#include "store/Recordset.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "ui/Busy.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct Rights {
+    bool found = false;
+    bool CreateSystem = false;
+    bool ReadPrintPinning = false;
+    bool IssueKeys = false;
+    bool AddEditProgramUsers = false;
+    bool AddEditKeyUsers = false;
+    bool AlterKeyInformation = false;
+    bool RunReports = false;
+};
+
+// The first account whose name matches without regard to case and whose
+// stored hash accepts the password.
+Rights findAccount(const QString& name, const QString& password)
+{
+    Rights r;
+    auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
+    for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
+        if (users.text(QStringLiteral("UserName")).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!store::verifyPassword(users.text(QStringLiteral("Password")), password))
+            continue;
+        r.found = true;
+        r.CreateSystem = users.boolean(QStringLiteral("CreateSystem"));
+        r.ReadPrintPinning = users.boolean(QStringLiteral("ReadPrintPinning"));
+        r.IssueKeys = users.boolean(QStringLiteral("IssueKeys"));
+        r.AddEditProgramUsers = users.boolean(QStringLiteral("AddEditProgramUsers"));
+        r.AddEditKeyUsers = users.boolean(QStringLiteral("AddEditKeyUsers"));
+        r.AlterKeyInformation = users.boolean(QStringLiteral("AlterKeyInformation"));
+        r.RunReports = users.boolean(QStringLiteral("RunReports"));
+        break;
+    }
+    return r;
+}
+
+} // namespace
+
+frmLogon::frmLogon()
+{
+    setObjectName(QStringLiteral("frmLogon"));
+    setWindowTitle(QStringLiteral("Cylindra   Log On"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblPrompt = ui::label(this, QStringLiteral("lblPrompt"), QStringLiteral("Enter your Log On Name and Password"));
+    QFont bold = lblPrompt->font();
+    bold.setBold(true);
+    lblPrompt->setFont(bold);
+    lblPrompt->setAlignment(Qt::AlignCenter);
+
+    picLogon = ui::label(this, QStringLiteral("picLogon"), QString());
+    picLogon->setPixmap(keyPicture(QSize(ui::twips(1500), ui::twips(700))));
+    picLogon->setAlignment(Qt::AlignCenter);
+    picLogon->setAccessibleName(QStringLiteral("Key"));
+
+    lblUserName = ui::label(this, QStringLiteral("lblUserName"), QStringLiteral("User Name"));
+    txtUserName = ui::textBox(this, QStringLiteral("txtUserName"), 50, QStringLiteral("Administrator"));
+    ui::labelFor(lblUserName, txtUserName);
+    lblPassword = ui::label(this, QStringLiteral("lblPassword"), QStringLiteral("Password"));
+    // Starts empty: a password written into the window would be there for anyone to read.
+    txtPassword = ui::textBox(this, QStringLiteral("txtPassword"), 50);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    ui::labelFor(lblPassword, txtPassword);
+
+    cmdLogon = ui::button(this, QStringLiteral("cmdLogon"), QStringLiteral("&Log On"));
+    cmdLogon->setDefault(true);
+    cmdLogon->setAutoDefault(true);
+    cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
+    connect(cmdLogon, &QPushButton::clicked, this, &frmLogon::logOn);
+    connect(cmdExit, &QPushButton::clicked, this, &frmLogon::exitProgram);
+    // Enter in either box logs on.
+    connect(txtUserName, &QLineEdit::returnPressed, cmdLogon, &QPushButton::click);
+    connect(txtPassword, &QLineEdit::returnPressed, cmdLogon, &QPushButton::click);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 14, 16, 14);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(lblPrompt, 0, 0, 1, 2);
+    grid->setRowMinimumHeight(1, 8);
+    grid->addWidget(picLogon, 2, 0, 4, 1, Qt::AlignCenter);
+    grid->addWidget(lblUserName, 2, 1);
+    grid->addWidget(txtUserName, 3, 1);
+    grid->addWidget(lblPassword, 4, 1);
+    grid->addWidget(txtPassword, 5, 1);
+    grid->setRowMinimumHeight(6, 10);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdLogon);
+    buttons->addWidget(cmdExit);
+    grid->addLayout(buttons, 7, 0, 1, 2);
+    grid->setColumnMinimumWidth(1, ui::twips(2600));
+    setFixedSize(sizeHint());
+
+    store::runState().CompanyInfoFromMain = false;
+    ui::placeWindow(this, 2);
+}
+
+void frmLogon::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        txtUserName->setFocus();
+    QWidget::changeEvent(event);
+}
+
+void frmLogon::logOn()
+{
+    auto& rs = store::runState();
+    rs.AutoLogoffEnabled = true;
+    Rights r;
+    bool hasSystems = false;
+    try {
+        ui::BusyPointer busy;
+        r = findAccount(txtUserName->text(), txtPassword->text());
+        if (r.found)
+            hasSystems = store::Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() > 0;
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    rs.CreateSystem = r.CreateSystem;
+    rs.ReadPrintPinning = r.ReadPrintPinning;
+    rs.IssueKeys = r.IssueKeys;
+    rs.AddEditProgramUsers = r.AddEditProgramUsers;
+    rs.AddEditKeyUsers = r.AddEditKeyUsers;
+    rs.AlterKeyInformation = r.AlterKeyInformation;
+    rs.RunReports = r.RunReports;
+
+    if (r.found) {
+        hide();
+        if (hasSystems)
+            flow::showCatalogue();
+        else
+            flow::showCreateFile();
+        return;
+    }
+
+    ++failureCount;
+    if (failureCount >= allowedFailures) {
+        ui::message(QStringLiteral("Multiple Invalid Entries - Exiting Program"), ui::Buttons::OK,
+                    ui::Icon::Information);
+        ending = true;
+        ui::endProgram();
+        return;
+    }
+    ui::message(QStringLiteral("Invalid Entry, please check User Name and Password"), ui::Buttons::OK,
+                ui::Icon::Information);
+    txtPassword->setFocus();
+}
+
+void frmLogon::exitProgram()
+{
+    ending = true;
+    close();
+    ui::endProgram();
+}
+
+void frmLogon::closeEvent(QCloseEvent* event)
+{
+    // Closed by its frame: nobody has logged on, so the run ends as with Exit.
+    if (!ending && !ui::programHasEnded()) {
+        ending = true;
+        ui::endProgram();
+    }
+    event->accept();
+}
+
+namespace flow {
+
+void showLogon()
+{
+    auto* w = ui::FormSlot<frmLogon>::load();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace flow

@@ -1,0 +1,370 @@
+#include "access/frmPermissions.h"
+
+#include "access/Flow.h"
+#include "store/Passwords.h"
+#include "store/Recordset.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "ui/Busy.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The seven rights: field name and the box that edits it, in the order of the boxes.
+struct RightField {
+    const char* field;
+    QCheckBox* frmPermissions::*box;
+};
+const RightField rightFields[] = {
+    {"CreateSystem", &frmPermissions::ckCS},     {"ReadPrintPinning", &frmPermissions::ckRP},
+    {"IssueKeys", &frmPermissions::ckIK},         {"AddEditProgramUsers", &frmPermissions::ckAEPU},
+    {"AddEditKeyUsers", &frmPermissions::ckAEKU}, {"AlterKeyInformation", &frmPermissions::ckAK},
+    {"RunReports", &frmPermissions::ckRR},
+};
+
+bool allowed() { return store::runState().AddEditProgramUsers; }
+
+// The row of the account numbered by txtUserID, or an ended cursor.
+store::Recordset findAccount(const QString& userIdText)
+{
+    auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
+    for (users.MoveFirst(); !users.Eof(); users.MoveNext())
+        if (QString::number(users.integer(QStringLiteral("ProgramUserID"))) == userIdText)
+            break;
+    return users;
+}
+
+} // namespace
+
+frmPermissions::frmPermissions()
+{
+    setObjectName(QStringLiteral("frmPermissions"));
+    setWindowTitle(QStringLiteral("Cylindra - Permissions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblUser = ui::label(this, QStringLiteral("lblUser"), QStringLiteral("Program Users Name"));
+    cmbUser = ui::comboBox(this, QStringLiteral("cmbUser"), true, true);
+    ui::labelFor(lblUser, cmbUser);
+    lblPassword = ui::label(this, QStringLiteral("lblPassword"), QStringLiteral("Password"));
+    txtPassword = ui::textBox(this, QStringLiteral("txtPassword"), 50);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    ui::labelFor(lblPassword, txtPassword);
+    lblConfirmPassword = ui::label(this, QStringLiteral("lblConfirmPassword"), QStringLiteral("Confirm Password"));
+    txtConfirmPassword = ui::textBox(this, QStringLiteral("txtConfirmPassword"), 50);
+    txtConfirmPassword->setEchoMode(QLineEdit::Password);
+    ui::labelFor(lblConfirmPassword, txtConfirmPassword);
+
+    ckCS = ui::checkBox(this, QStringLiteral("ckCS"), QStringLiteral("Create and Delete Key Systems"));
+    ckRP = ui::checkBox(this, QStringLiteral("ckRP"), QStringLiteral("Read and Print Key Cuts"));
+    ckIK = ui::checkBox(this, QStringLiteral("ckIK"), QStringLiteral("Alter Door Assignment Information"));
+    ckAEPU = ui::checkBox(this, QStringLiteral("ckAEPU"), QStringLiteral("Set Program User Permissions"));
+    ckAEKU = ui::checkBox(this, QStringLiteral("ckAEKU"), QStringLiteral("Alter Key Users Assignments"));
+    ckAK = ui::checkBox(this, QStringLiteral("ckAK"), QStringLiteral("Alter Key Design Information"));
+    ckRR = ui::checkBox(this, QStringLiteral("ckRR"), QStringLiteral("Run Reports"));
+    // Whoever may alter key design must be able to read the cuts.
+    connect(ckAK, &QCheckBox::stateChanged, this, [this](int state) {
+        if (state == Qt::Checked)
+            ckRP->setCheckState(Qt::Checked);
+    });
+
+    cmdAutoLog = ui::button(this, QStringLiteral("cmdAutoLog"), QStringLiteral("Auto &Logoff"));
+    lblAutoLog = ui::label(this, QStringLiteral("lblAutoLog"), QString());
+    QFont bold = lblAutoLog->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    lblAutoLog->setFont(bold);
+    lblAutoLog->setAlignment(Qt::AlignCenter);
+    lblAutoLog->setMinimumWidth(ui::twips(600));
+
+    cmdAdd = ui::button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
+    cmdDelete = ui::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
+
+    txtUserID = ui::textBox(this, QStringLiteral("txtUserID"), 32767, QStringLiteral("Text1"));
+    txtUserID->hide();
+
+    connect(cmbUser, &QComboBox::activated, this, &frmPermissions::chooseUser);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmPermissions::add);
+    connect(cmdSave, &QPushButton::clicked, this, &frmPermissions::save);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmPermissions::deleteUser);
+    connect(cmdAutoLog, &QPushButton::clicked, this, &frmPermissions::autoLog);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    connect(cmdExit, &QPushButton::clicked, this, &frmPermissions::exitWindow);
+
+    // Account on the left, its rights on the right, commands along the bottom.
+    auto* account = new QVBoxLayout;
+    account->setSpacing(3);
+    account->addWidget(lblUser);
+    account->addWidget(cmbUser);
+    account->addSpacing(8);
+    account->addWidget(lblPassword);
+    account->addWidget(txtPassword);
+    account->addSpacing(8);
+    account->addWidget(lblConfirmPassword);
+    account->addWidget(txtConfirmPassword);
+    account->addSpacing(14);
+    auto* autoLogRow = new QHBoxLayout;
+    autoLogRow->addWidget(cmdAutoLog);
+    autoLogRow->addWidget(lblAutoLog);
+    autoLogRow->addStretch();
+    account->addLayout(autoLogRow);
+    account->addStretch();
+
+    auto* rights = new QGroupBox(this);
+    rights->setObjectName(QStringLiteral("fraRights"));
+    auto* rightsLayout = new QVBoxLayout(rights);
+    for (QCheckBox* box : rightBoxes())
+        rightsLayout->addWidget(box);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdSave);
+    buttons->addStretch();
+    buttons->addWidget(cmdHelp);
+    buttons->addWidget(cmdExit);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(18);
+    top->addLayout(account, 1);
+    top->addWidget(rights, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->addLayout(top);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    cmbUser->setMinimumWidth(ui::twips(2600));
+    setFixedSize(sizeHint());
+
+    ui::placeWindow(this, 4);
+    showAutoLog();
+    LoadProgramUserList();
+}
+
+QList<QCheckBox*> frmPermissions::rightBoxes() const
+{
+    QList<QCheckBox*> boxes;
+    for (const auto& r : rightFields)
+        boxes << this->*r.box;
+    return boxes;
+}
+
+void frmPermissions::showAutoLog()
+{
+    lblAutoLog->setText(store::runState().AutoLogoffEnabled ? QStringLiteral("ON") : QStringLiteral("OFF"));
+}
+
+void frmPermissions::LoadProgramUserList()
+{
+    ui::BusyPointer busy;
+    try {
+        auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
+        cmbUser->clear();
+        highestId = 1;
+        QStringList names;
+        for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
+            highestId = std::max(highestId, users.integer(QStringLiteral("ProgramUserID")));
+            names << users.text(QStringLiteral("UserName"));
+        }
+        ui::addItems(cmbUser, names, true);
+        cmbUser->setCurrentIndex(-1);
+        cmbUser->setEditText(QString());
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+    }
+}
+
+void frmPermissions::uncheckRights()
+{
+    for (QCheckBox* box : rightBoxes()) {
+        box->setCheckState(Qt::Unchecked);
+        box->setTristate(false);
+    }
+}
+
+void frmPermissions::chooseUser(int index)
+{
+    const QString name = cmbUser->itemText(index);
+    txtPassword->clear();
+    txtConfirmPassword->clear();
+    uncheckRights();
+    try {
+        auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
+        for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
+            if (users.text(QStringLiteral("UserName")) != name)
+                continue;
+            const int id = users.integer(QStringLiteral("ProgramUserID"));
+            txtUserID->setText(QString::number(id));
+            for (const auto& r : rightFields)
+                if (users.boolean(QString::fromLatin1(r.field)))
+                    (this->*r.box)->setCheckState(Qt::Checked);
+            // The administration account's rights are never changed.
+            for (QCheckBox* box : rightBoxes()) {
+                if (id == administratorId)
+                    box->setCheckState(Qt::PartiallyChecked);
+                box->setEnabled(id != administratorId);
+            }
+            break;
+        }
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+    }
+}
+
+void frmPermissions::add()
+{
+    if (!allowed())
+        return;
+    for (QCheckBox* box : rightBoxes())
+        box->setEnabled(true);
+    uncheckRights();
+    // The list is refilled, but the highest number only ever rises here.
+    try {
+        auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
+        cmbUser->clear();
+        QStringList names;
+        for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
+            highestId = std::max(highestId, users.integer(QStringLiteral("ProgramUserID")));
+            names << users.text(QStringLiteral("UserName"));
+        }
+        ui::addItems(cmbUser, names, true);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    cmbUser->setCurrentIndex(-1);
+    cmbUser->setEditText(newUserPlaceholder);
+    txtPassword->clear();
+    txtConfirmPassword->clear();
+    txtUserID->setText(QString::number(highestId + 1));
+    ui::message(QStringLiteral("Enter Unique User Name and Set Permissions then click Save"));
+    cmbUser->setFocus();
+    cmbUser->lineEdit()->selectAll();
+}
+
+void frmPermissions::save()
+{
+    if (!allowed())
+        return;
+    if (txtPassword->text() != txtConfirmPassword->text()) {
+        ui::message(QStringLiteral("Password must match ConfirmPassword"));
+        return;
+    }
+    const QString name = cmbUser->currentText().left(50);
+    const QString password = txtPassword->text();
+    // Both boxes empty keeps the account's password as it is.
+    const bool keepPassword = password.isEmpty();
+    auto writeRights = [this](store::Recordset& users) {
+        for (const auto& r : rightFields)
+            users.set(QString::fromLatin1(r.field), (this->*r.box)->checkState() == Qt::Checked);
+        if (ckAK->checkState() == Qt::Checked)
+            users.set(QStringLiteral("ReadPrintPinning"), true);
+    };
+    try {
+        auto users = findAccount(txtUserID->text());
+        if (!users.Eof()) {
+            users.Edit();
+            users.set(QStringLiteral("UserName"), name);
+            if (!keepPassword)
+                users.set(QStringLiteral("Password"), store::hashPassword(password));
+            if (users.integer(QStringLiteral("ProgramUserID")) != administratorId)
+                writeRights(users);
+            users.Update();
+        } else {
+            if (cmbUser->currentText() == newUserPlaceholder) {
+                ui::message(QStringLiteral("You Must enter a Unique User Name"));
+                cmbUser->setFocus();
+                return;
+            }
+            if (password.size() < minimumNewPasswordLength) {
+                ui::message(QStringLiteral("You Must enter a longer Password for ") + cmbUser->currentText());
+                txtPassword->setFocus();
+                return;
+            }
+            users.AddNew();
+            users.set(QStringLiteral("UserName"), name);
+            users.set(QStringLiteral("Password"), store::hashPassword(password));
+            users.set(QStringLiteral("ProgramUserID"), highestId + 1);
+            writeRights(users);
+            users.Update();
+        }
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    txtPassword->clear();
+    txtConfirmPassword->clear();
+    uncheckRights();
+    LoadProgramUserList();
+}
+
+void frmPermissions::deleteUser()
+{
+    if (!allowed())
+        return;
+    const QString name = cmbUser->currentText();
+    if (ui::message(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"),
+                    ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    if (txtPassword->text() != txtConfirmPassword->text()) {
+        ui::message(QStringLiteral("Password must match ConfirmPassword"));
+        return;
+    }
+    try {
+        auto users = findAccount(txtUserID->text());
+        if (!users.Eof()) {
+            if (users.integer(QStringLiteral("ProgramUserID")) == administratorId) {
+                ui::message(QStringLiteral("You Cannot Delete this Account or Change it's Permissions"));
+                return;
+            }
+            users.Delete();
+        }
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    cmbUser->setEditText(QString());
+    txtPassword->clear();
+    txtConfirmPassword->clear();
+    uncheckRights();
+    LoadProgramUserList();
+}
+
+void frmPermissions::autoLog()
+{
+    auto& rs = store::runState();
+    rs.AutoLogoffEnabled = !rs.AutoLogoffEnabled;
+    showAutoLog();
+}
+
+void frmPermissions::exitWindow()
+{
+    // Hidden, not closed: opened again it shows what was left in it.
+    hide();
+    flow::showMain();
+}
+
+namespace flow {
+
+void showPermissions()
+{
+    auto* w = ui::FormSlot<frmPermissions>::load();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace flow

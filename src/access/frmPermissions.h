@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The program accounts: add, change and delete them, and switch the
+// inactivity log-off. Passwords are never shown: the boxes start empty, and
+// saving an account with both boxes empty keeps its password.
+class frmPermissions : public QWidget {
+    Q_OBJECT
+public:
+    frmPermissions();
+
+    static constexpr int administratorId = 1;
+    static constexpr int minimumNewPasswordLength = 4;
+    static inline const QString newUserPlaceholder = QStringLiteral("Add New User Name");
+
+    QLabel* lblUser;
+    QComboBox* cmbUser;
+    QLabel* lblPassword;
+    QLineEdit* txtPassword;
+    QLabel* lblConfirmPassword;
+    QLineEdit* txtConfirmPassword;
+    QCheckBox* ckCS;
+    QCheckBox* ckRP;
+    QCheckBox* ckIK;
+    QCheckBox* ckAEPU;
+    QCheckBox* ckAEKU;
+    QCheckBox* ckAK;
+    QCheckBox* ckRR;
+    QPushButton* cmdAutoLog;
+    QLabel* lblAutoLog;
+    QPushButton* cmdAdd;
+    QPushButton* cmdDelete;
+    QPushButton* cmdSave;
+    QPushButton* cmdHelp;
+    QPushButton* cmdExit;
+    QLineEdit* txtUserID;
+
+    int highestUserId() const { return highestId; }
+
+    void LoadProgramUserList();
+
+private:
+    QList<QCheckBox*> rightBoxes() const;
+    void chooseUser(int index);
+    void uncheckRights();
+    void add();
+    void save();
+    void deleteUser();
+    void autoLog();
+    void exitWindow();
+    void showAutoLog();
+
+    int highestId = 1;
+};
