@@ -107,10 +107,9 @@ bool openStore(const QString& path)
 int create(const QStringList& args)
 {
     QString problem;
-    const auto options = parseOptions(args,
-                                      {"db", "name", "address", "brand", "min", "max", "safety", "pins",
-                                       "increment", "master"},
-                                      &problem);
+    const auto options = parseOptions(
+        args, {"db", "name", "address", "brand", "min", "max", "safety", "pins", "increment", "master"},
+        &problem);
     if (!options)
         return usage(problem);
     for (const char* required : {"db", "name", "master"}) {
@@ -172,8 +171,8 @@ int create(const QStringList& args)
 // break, with quotes doubled.
 QString csvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r')) &&
-        !text.contains(QLatin1Char('\n')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -205,11 +204,14 @@ int exportSystem(const QStringList& args)
     try {
         QSqlQuery q(store::Store::db());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT NumberOfPins FROM KeySystem WHERE SystemID = ? ORDER BY rowid LIMIT 1"));
+        q.prepare(
+            QStringLiteral("SELECT NumberOfPins FROM KeySystem WHERE SystemID = ? ORDER BY rowid LIMIT 1"));
         q.addBindValue(systemNumber);
         store::execOrThrow(q);
         if (!q.next()) {
-            writeErr(QStringLiteral("cylindra-cli: the store %1 holds no key system %2").arg(path).arg(systemNumber));
+            writeErr(QStringLiteral("cylindra-cli: the store %1 holds no key system %2")
+                         .arg(path)
+                         .arg(systemNumber));
             return exitFailure;
         }
         const int pins = keying::wholeValue(q.value(0).toString());
@@ -224,7 +226,8 @@ int exportSystem(const QStringList& args)
         QString csvText;
         QJsonArray json;
         if (csv)
-            csvText = QStringLiteral("page,position,level,master,cuts,mark,key_id,department,description\r\n");
+            csvText =
+                QStringLiteral("page,position,level,master,cuts,mark,key_id,department,description\r\n");
         while (q.next()) {
             const int page = q.value(0).toInt();
             const int position = q.value(1).toInt();
@@ -237,11 +240,15 @@ int exportSystem(const QStringList& args)
             const QString department = q.value(5).toString().trimmed();
             const QString description = q.value(6).toString().trimmed();
             if (csv) {
-                csvText += QStringList{QString::number(page), QString::number(position), csvField(level),
-                                       master ? QStringLiteral("true") : QStringLiteral("false"), csvField(cuts),
-                                       csvField(mark), csvField(keyId), csvField(department), csvField(description)}
-                               .join(QLatin1Char(',')) +
-                           QStringLiteral("\r\n");
+                csvText +=
+                    QStringList{
+                        QString::number(page), QString::number(position),
+                        csvField(level),       master ? QStringLiteral("true") : QStringLiteral("false"),
+                        csvField(cuts),        csvField(mark),
+                        csvField(keyId),       csvField(department),
+                        csvField(description)}
+                        .join(QLatin1Char(',')) +
+                    QStringLiteral("\r\n");
             } else {
                 json.append(QJsonObject{{"page", page},
                                         {"position", position},
@@ -276,7 +283,8 @@ int main(int argc, char* argv[])
         code = create(args);
     else if (command == QLatin1String("export"))
         code = exportSystem(args);
-    else if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+    else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+             command == QLatin1String("help")) {
         writeOut(usageText);
         return exitOk;
     } else

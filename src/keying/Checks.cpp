@@ -8,16 +8,23 @@ namespace keying {
 
 namespace {
 
-QString plain(int n) { return QString::number(n); }
+QString plain(int n)
+{
+    return QString::number(n);
+}
 
-CheckMessage onMaster(const QString& text) { return {text, Focus::MasterKey}; }
+CheckMessage onMaster(const QString& text)
+{
+    return {text, Focus::MasterKey};
+}
 
 } // namespace
 
 std::optional<CheckMessage> firstFailure(const CreationFields& fields)
 {
     if (fields.systemName.isEmpty() || fields.systemName.at(0) == QLatin1Char(' '))
-        return CheckMessage{QStringLiteral("You Must enter a System name before continuing!"), Focus::SystemName};
+        return CheckMessage{QStringLiteral("You Must enter a System name before continuing!"),
+                            Focus::SystemName};
 
     const int safety = wholeValue(fields.safetyFactor);
     const int minimum = wholeValue(fields.minimumPin);
@@ -26,8 +33,9 @@ std::optional<CheckMessage> firstFailure(const CreationFields& fields)
     const QString& master = fields.masterKey;
 
     if (master.size() != pins)
-        return onMaster(QStringLiteral("You have selected a ") + plain(pins) + QStringLiteral(" Pin System so must enter ") +
-                        plain(pins) + QStringLiteral(" Digits"));
+        return onMaster(QStringLiteral("You have selected a ") + plain(pins) +
+                        QStringLiteral(" Pin System so must enter ") + plain(pins) +
+                        QStringLiteral(" Digits"));
 
     // The safety test comes before the letter test, so a letter counts as 0
     // against its neighbour first.
@@ -42,9 +50,10 @@ std::optional<CheckMessage> firstFailure(const CreationFields& fields)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return onMaster(QStringLiteral("You can not use letters as a Master Key pin!"));
         if (value > maximum)
-            return onMaster((maximum == 8 ? QStringLiteral("You have selected an ") : QStringLiteral("You have selected a ")) +
-                            plain(maximum) + QStringLiteral(" as the maximum Pin Size so you can not use ") + c +
-                            QStringLiteral(" as a master pin!"));
+            return onMaster((maximum == 8 ? QStringLiteral("You have selected an ")
+                                          : QStringLiteral("You have selected a ")) +
+                            plain(maximum) + QStringLiteral(" as the maximum Pin Size so you can not use ") +
+                            c + QStringLiteral(" as a master pin!"));
         if (value < minimum)
             return onMaster(QStringLiteral("You have selected a ") + plain(minimum) +
                             QStringLiteral(" as the minimum Pin Size so you can not use ") + c +
@@ -57,7 +66,8 @@ std::optional<CheckMessage> firstFailure(const CreationFields& fields)
 std::optional<CheckMessage> pinCountNotice(const CreationFields& fields)
 {
     if (static_cast<double>(fields.masterKey.size()) != numericValue(fields.numberOfPins))
-        return onMaster(QStringLiteral("You need ") + fields.numberOfPins + QStringLiteral(" Cuts for Master Key"));
+        return onMaster(QStringLiteral("You need ") + fields.numberOfPins +
+                        QStringLiteral(" Cuts for Master Key"));
     return std::nullopt;
 }
 
@@ -83,10 +93,12 @@ QStringList sideWarnings(const CreationFields& fields)
     QStringList warnings;
     if (!rightSideLow)
         warnings << QStringLiteral("You should have a ") + fields.minimumPin + QStringLiteral(" or") +
-                        store::numberText(minimum + 1) + QStringLiteral(" in the right side of your Master Key ") + tail;
+                        store::numberText(minimum + 1) +
+                        QStringLiteral(" in the right side of your Master Key ") + tail;
     if (!leftSideHigh)
         warnings << QStringLiteral("You should have a ") + fields.maximumPin + QStringLiteral(" or") +
-                        store::numberText(maximum - 1) + QStringLiteral(" in the left side of your Master Key ") + tail;
+                        store::numberText(maximum - 1) +
+                        QStringLiteral(" in the left side of your Master Key ") + tail;
     return warnings;
 }
 

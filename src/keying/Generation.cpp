@@ -99,8 +99,8 @@ private:
     {
         for (int i = 1; i <= n; ++i)
             lastBuilt[i] = static_cast<char>('0' + current[i]);
-        const int position =
-            placement(pageCut[prefix + 1][index[prefix + 1]], pageCut[prefix + 2][index[prefix + 2]], pageCut[n][index[n]]);
+        const int position = placement(pageCut[prefix + 1][index[prefix + 1]],
+                                       pageCut[prefix + 2][index[prefix + 2]], pageCut[n][index[n]]);
         if (position < 0)
             return 0;
         for (int j = prefix; j >= 1; --j) {

@@ -12,7 +12,10 @@ int placement(PageCut a, PageCut b, PageCut c)
     return (a.onMaster ? 80 : 20 * a.ordinal) + 5 * b.ordinal + (c.onMaster ? 4 : c.ordinal);
 }
 
-bool CheckMaster(int position) { return position > 79 || (position + 1) % 5 == 0; }
+bool CheckMaster(int position)
+{
+    return position > 79 || (position + 1) % 5 == 0;
+}
 
 QString levelName(int position, int pinCount)
 {

@@ -7,7 +7,10 @@
 
 namespace keying {
 
-double numericValue(const QString& text) { return store::leadingNumber(text); }
+double numericValue(const QString& text)
+{
+    return store::leadingNumber(text);
+}
 
 int wholeValue(const QString& text)
 {

@@ -31,9 +31,9 @@ int wholeValue(const QString& text);
 enum class FieldKind { MinimumPin, MaximumPin, SafetyFactor, NumberOfPins, Increment };
 
 struct RangeKept {
-    QString text;      // the field's text after the rule (the old text when in range)
-    bool changed;      // the text differs from the one given
-    bool selectAll;    // the whole text is selected afterwards
+    QString text;   // the field's text after the rule (the old text when in range)
+    bool changed;   // the text differs from the one given
+    bool selectAll; // the whole text is selected afterwards
 };
 
 // Range keeping after a change of one numeric field: the upper limit is

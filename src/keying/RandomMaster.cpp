@@ -18,7 +18,10 @@ constexpr qint64 highestDraw = lowestDraw + drawSpan - 1;
 // of about e^-40 for an honest source).
 constexpr double drawsPerExpectedHit = 40.0;
 
-bool pinCountUsable(int pinCount) { return pinCount >= 2 && pinCount <= 7; }
+bool pinCountUsable(int pinCount)
+{
+    return pinCount >= 2 && pinCount <= 7;
+}
 
 } // namespace
 

@@ -31,9 +31,9 @@ bool acceptableMaster(const QString& candidate, const RandomMasterRules& rules);
 qint64 acceptableDrawCount(const RandomMasterRules& rules);
 
 struct RandomMasterResult {
-    bool found = false;   // false: no acceptable master exists for these rules
-    QString master;       // the accepted candidate (the last one tried when not found)
-    qint64 tries = 0;     // candidates drawn, the accepted one included
+    bool found = false; // false: no acceptable master exists for these rules
+    QString master;     // the accepted candidate (the last one tried when not found)
+    qint64 tries = 0;   // candidates drawn, the accepted one included
 };
 
 // Draws candidates until one passes. Each candidate, rejected or not, is

@@ -60,10 +60,10 @@ void insertKeySystem(const CreationFields& f, int systemNumber)
     q.prepare(QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, "
                              "MaximumPin, SafetyFactor, NumberOfPins, PinIncrement, MasterKey) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v : {QVariant(systemNumber), QVariant(f.systemName), QVariant(f.systemAddress),
-                              QVariant(f.lockBrand), QVariant(f.minimumPin), QVariant(f.maximumPin),
-                              QVariant(f.safetyFactor), QVariant(f.numberOfPins), QVariant(f.increment),
-                              QVariant(ScrambleText(f.masterKey))})
+    for (const QVariant& v :
+         {QVariant(systemNumber), QVariant(f.systemName), QVariant(f.systemAddress), QVariant(f.lockBrand),
+          QVariant(f.minimumPin), QVariant(f.maximumPin), QVariant(f.safetyFactor), QVariant(f.numberOfPins),
+          QVariant(f.increment), QVariant(ScrambleText(f.masterKey))})
         q.addBindValue(v);
     store::execOrThrow(q);
 }
@@ -86,8 +86,9 @@ CreateResult createSystem(const CreationFields& fields, const CreateOptions& opt
         insertKeySystem(fields, systemNumber);
 
         QSqlQuery insert(store::Store::db());
-        insert.prepare(QStringLiteral("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, "
-                                      "Label, Department, Description) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, "
+                           "Label, Department, Description) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         // Every new key starts without key ID, department or description.
         insert.bindValue(0, systemNumber);
         insert.bindValue(5, QString(20, QLatin1Char(' ')));
