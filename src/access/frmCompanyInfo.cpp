@@ -137,7 +137,6 @@ void showCompanyInfo()
 {
     auto* w = ui::FormSlot<frmCompanyInfo>::load();
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

@@ -343,7 +343,6 @@ void showCreateFile()
 {
     auto* w = ui::FormSlot<frmCreateFile>::load();
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

@@ -76,7 +76,6 @@ void frmLogoff::open()
 {
     auto* w = ui::FormSlot<frmLogoff>::load();
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

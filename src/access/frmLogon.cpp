@@ -191,7 +191,6 @@ void showLogon()
 {
     auto* w = ui::FormSlot<frmLogon>::load();
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

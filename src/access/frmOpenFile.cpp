@@ -199,7 +199,6 @@ void showCatalogue()
 {
     if (auto* loaded = ui::FormSlot<frmOpenFile>::loaded()) {
         loaded->show();
-        loaded->raise();
         loaded->activateWindow();
         return;
     }
@@ -207,7 +206,6 @@ void showCatalogue()
     if (!w->formLoad())
         return;
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

@@ -363,7 +363,6 @@ void showPermissions()
 {
     auto* w = ui::FormSlot<frmPermissions>::load();
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+
+// Small helpers shared by the tests of the access windows.
+
+#include "support/GuiTest.h"
+#include "support/TestStore.h"
+
+#include "store/RunState.h"
+#include "store/Store.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+// Runs a statement on the run's store (fixtures and assertions); fails loudly.
+inline void sql(const QString& statement, const QVariantList& values = {})
+{
+    QSqlQuery q(store::Store::db());
+    if (!q.prepare(statement))
+        qFatal("cannot prepare %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
+
+inline int countWhere(const QString& table, const QString& field, int value)
+{
+    QSqlQuery q(store::Store::db());
+    q.prepare(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + field +
+              QStringLiteral(" = ?"));
+    q.addBindValue(value);
+    if (!q.exec() || !q.next())
+        qFatal("count failed on %s", qPrintable(table));
+    return q.value(0).toInt();
+}
+
+// The eight tables that hold the rows of one key system, with their system field.
+inline const QList<QPair<QString, QString>>& systemTables()
+{
+    static const QList<QPair<QString, QString>> tables{
+        {"KeySystem", "SystemID"},       {"Patterns", "SystemNumber"}, {"AllKeys", "SystemNumber"},
+        {"Doors", "SystemNumber"},       {"Department", "SystemNumber"}, {"KeyUsers", "SystemNumber"},
+        {"KeyUnit", "SystemNumber"},     {"UsertoUnit", "SystemNumber"},
+    };
+    return tables;
+}
+
+// A key system with one row in each of its eight tables (two patterns), as
+// the windows that edit a system would leave it.
+inline void addSystemRows(int id, const QString& name)
+{
+    sql("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, MaximumPin, SafetyFactor, "
+        "NumberOfPins, PinIncrement, MasterKey) VALUES (?, ?, ' ', 'Schlage', 0, 9, 7, 5, 2, '8464')",
+        {id, name});
+    for (int position : {0, 1})
+        sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, Label, Department, "
+            "Description) VALUES (?, 'x', 1, ?, 0, ' ', ' ', ' ')",
+            {id, position});
+    sql("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, 'K1', 'x', 1, 0)", {id});
+    sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+        "VALUES (?, ?, 'D1', ' ', ' ', 'K1')",
+        {id, id * 10000 + 1});
+    sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')", {id});
+    sql("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
+        "VALUES (?, 1, 'Smith', 'Ann', 'OFFICE')",
+        {id});
+    sql("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, 'K1', 'U1')",
+        {id, id * 100000 + 1});
+    sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, 1, 'K1', 'U1', 'Smith')",
+        {id});
+}
+
+inline void giveAllRights()
+{
+    auto& rs = store::runState();
+    rs.CreateSystem = rs.ReadPrintPinning = rs.IssueKeys = rs.AddEditProgramUsers = rs.AddEditKeyUsers =
+        rs.AlterKeyInformation = rs.RunReports = true;
+}
+
+inline void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Replaces a text box's text as a person would: select all, type.
+inline void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, text);
+}
+
+// Every text shown in a line edit of any loaded window.
+inline QStringList allLineEditTexts()
+{
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QLineEdit* e : top->findChildren<QLineEdit*>())
+            out << e->text();
+    return out;
+}

@@ -1,0 +1,209 @@
+#include "AccessKit.h"
+
+#include "access/Flow.h"
+#include "access/frmLogon.h"
+#include "store/Passwords.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+
+namespace {
+
+const QString invalidEntry = QStringLiteral("Invalid Entry, please check User Name and Password");
+const QString tooMany = QStringLiteral("Multiple Invalid Entries - Exiting Program");
+
+frmLogon* openLogon()
+{
+    flow::showLogon();
+    return qobject_cast<frmLogon*>(visibleWindow("frmLogon"));
+}
+
+void logOnAs(frmLogon* w, const QString& name, const QString& password)
+{
+    w->txtUserName->setText(name);
+    w->txtPassword->setText(password);
+    click(w->cmdLogon);
+}
+
+// An account with its own rights, stored as the permissions window stores it.
+void addAccount(int id, const QString& name, const QString& password, bool createSystem, bool runReports)
+{
+    sql("INSERT INTO ProgramUsers (ProgramUserID, UserName, Password, CreateSystem, ReadPrintPinning, IssueKeys, "
+        "AddEditProgramUsers, AddEditKeyUsers, AlterKeyInformation, RunReports) VALUES (?, ?, ?, ?, 0, 1, 0, 0, 0, ?)",
+        {id, name, store::hashPassword(password), createSystem, runReports});
+}
+
+} // namespace
+
+class TestLogon : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheNameAndAnEmptyPasswordBox()
+    {
+        FreshStore fs;
+        GuiServices services;
+        store::runState().CompanyInfoFromMain = true;
+        auto* w = openLogon();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Cylindra   Log On"));
+        QCOMPARE(w->txtUserName->text(), QString("Administrator"));
+        QCOMPARE(w->txtUserName->maxLength(), 50);
+        QCOMPARE(w->txtPassword->text(), QString());
+        QCOMPARE(w->txtPassword->maxLength(), 50);
+        QCOMPARE(w->txtPassword->echoMode(), QLineEdit::Password);
+        QVERIFY(!store::runState().CompanyInfoFromMain);
+    }
+
+    void nameIgnoresCaseButPasswordDoesNot_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("as delivered") << "Administrator" << "vintrelo" << true;
+        QTest::newRow("name in capitals") << "ADMINISTRATOR" << "vintrelo" << true;
+        QTest::newRow("name in small letters") << "administrator" << "vintrelo" << true;
+        QTest::newRow("password in capitals") << "Administrator" << "VINTRELO" << false;
+        QTest::newRow("password one letter changed") << "Administrator" << "Vintrelo" << false;
+        QTest::newRow("empty password") << "Administrator" << "" << false;
+        QTest::newRow("name a prefix") << "Admin" << "vintrelo" << false;
+        QTest::newRow("the stored hash typed as password") << "Administrator" << "HASH" << false;
+    }
+    void nameIgnoresCaseButPasswordDoesNot()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, succeeds);
+        FreshStore fs;
+        GuiServices services;
+        if (password == "HASH")
+            password = fs.scalar("SELECT Password FROM ProgramUsers WHERE ProgramUserID = 1").toString();
+        auto* w = openLogon();
+        QVERIFY(w);
+        logOnAs(w, name, password);
+
+        const auto& rs = store::runState();
+        QVERIFY(rs.AutoLogoffEnabled);
+        QCOMPARE(services.end.count, 0);
+        if (succeeds) {
+            QVERIFY(services.dialogs.boxes.isEmpty());
+            QVERIFY(rs.CreateSystem && rs.ReadPrintPinning && rs.IssueKeys && rs.AddEditProgramUsers
+                    && rs.AddEditKeyUsers && rs.AlterKeyInformation && rs.RunReports);
+            // Hidden, but still loaded: its failure count lasts the run.
+            QVERIFY(!w->isVisible());
+            QCOMPARE(loadedWindow("frmLogon"), w);
+        } else {
+            QCOMPARE(services.dialogs.texts(), QStringList{invalidEntry});
+            QCOMPARE(services.dialogs.boxes[0].icon, ui::Icon::Information);
+            QVERIFY(!rs.CreateSystem && !rs.ReadPrintPinning && !rs.IssueKeys && !rs.AddEditProgramUsers
+                    && !rs.AddEditKeyUsers && !rs.AlterKeyInformation && !rs.RunReports);
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->txtUserName->text(), name);
+            QCOMPARE(w->txtPassword->text(), password.left(50));
+            QCOMPARE(w->focusWidget(), w->txtPassword);
+            QVERIFY(!visibleWindow("frmCreateFile"));
+        }
+    }
+
+    void thirdFailureEndsTheProgramWithOneMessage()
+    {
+        FreshStore fs;
+        GuiServices services;
+        auto* w = openLogon();
+        QVERIFY(w);
+        logOnAs(w, "Administrator", "wrong1");
+        logOnAs(w, "Nobody", "vintrelo");
+        QCOMPARE(services.end.count, 0);
+        logOnAs(w, "Administrator", "wrong3");
+        QCOMPARE(services.dialogs.texts(), QStringList({invalidEntry, invalidEntry, tooMany}));
+        QCOMPARE(services.dialogs.boxes[2].icon, ui::Icon::Information);
+        QCOMPARE(services.end.count, 1);
+    }
+
+    void failuresCountForTheWholeRun()
+    {
+        // A success between failures does not give new attempts: the window
+        // stays loaded, and so does its count.
+        FreshStore fs;
+        GuiServices services;
+        auto* w = openLogon();
+        logOnAs(w, "Administrator", "wrong");
+        logOnAs(w, "Administrator", "wrong");
+        logOnAs(w, "Administrator", "vintrelo");
+        QVERIFY(!w->isVisible());
+        QCOMPARE(openLogon(), w);
+        logOnAs(w, "Administrator", "wrong");
+        QCOMPARE(services.end.count, 1);
+        QCOMPARE(services.dialogs.texts().count(invalidEntry), 2);
+    }
+
+    void rightsComeFromTheFirstAccountWhoseNameAndPasswordMatch()
+    {
+        FreshStore fs;
+        GuiServices services;
+        addAccount(2, "Clerk", "first-pass", false, true);
+        addAccount(3, "clerk", "second-pass", true, false);
+        auto* w = openLogon();
+        logOnAs(w, "CLERK", "second-pass");
+        const auto& rs = store::runState();
+        QVERIFY(services.dialogs.boxes.isEmpty());
+        QVERIFY(rs.CreateSystem);
+        QVERIFY(!rs.RunReports);
+        QVERIFY(rs.IssueKeys);
+        QVERIFY(!rs.ReadPrintPinning && !rs.AddEditProgramUsers && !rs.AddEditKeyUsers && !rs.AlterKeyInformation);
+    }
+
+    void everyAttemptArmsTheLogoff()
+    {
+        FreshStore fs;
+        GuiServices services;
+        auto* w = openLogon();
+        store::runState().AutoLogoffEnabled = false;
+        logOnAs(w, "Administrator", "wrong");
+        QVERIFY(store::runState().AutoLogoffEnabled);
+    }
+
+    void successLeadsToCatalogueOrCreation_data()
+    {
+        QTest::addColumn<bool>("hasSystem");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("empty KeySystem") << false << "frmCreateFile";
+        QTest::newRow("a system stored") << true << "frmOpenFile";
+    }
+    void successLeadsToCatalogueOrCreation()
+    {
+        QFETCH(bool, hasSystem);
+        QFETCH(QString, next);
+        FreshStore fs;
+        GuiServices services;
+        if (hasSystem)
+            addSystemRows(1, "Main Building");
+        auto* w = openLogon();
+        logOnAs(w, "Administrator", "vintrelo");
+        QVERIFY(visibleWindow(next));
+        QVERIFY(!visibleWindow(next == "frmOpenFile" ? "frmCreateFile" : "frmOpenFile"));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(services.end.count, 0);
+    }
+
+    void exitAndFrameEndTheProgram_data()
+    {
+        QTest::addColumn<bool>("byFrame");
+        QTest::newRow("Exit") << false;
+        QTest::newRow("window frame") << true;
+    }
+    void exitAndFrameEndTheProgram()
+    {
+        QFETCH(bool, byFrame);
+        FreshStore fs;
+        GuiServices services;
+        auto* w = openLogon();
+        if (byFrame)
+            w->close();
+        else
+            click(w->cmdExit);
+        QCOMPARE(services.end.count, 1);
+        QVERIFY(services.dialogs.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLogon)
+#include "tst_logon.moc"
