@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace store {
+
+// The rows that creating a key system writes. Every function throws
+// StoreError with the store's description on failure; the caller holds the
+// transaction.
+
+// SystemID of the last KeySystem row in stored order, none for an empty table.
+std::optional<int> lastSystemId();
+
+struct KeySystemRow {
+    int systemId = 0;
+    QString systemName;
+    QString address;
+    QString lockBrand;
+    QString minimumPin;
+    QString maximumPin;
+    QString safetyFactor;
+    QString numberOfPins;
+    QString pinIncrement;
+    QString masterKey; // stored (scrambled) form
+};
+void insertKeySystem(const KeySystemRow& row);
+
+// Adds the Patterns rows of one new system through one prepared statement,
+// with Label, Department and Description blank-filled (20, 34 and 80).
+// Tens of thousands of rows go through it per system, so it talks to SQLite
+// directly when that is the engine, and through Qt SQL otherwise.
+class PatternInserter {
+public:
+    explicit PatternInserter(int systemNumber);
+    ~PatternInserter();
+    PatternInserter(const PatternInserter&) = delete;
+    PatternInserter& operator=(const PatternInserter&) = delete;
+
+    void add(const QString& storedCuts, int page, int position, bool master);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Manufacturer names in stored order.
+QStringList manufacturerNames();
+// A Manufacturer row for a new brand: the name and every pin size one blank.
+void insertManufacturer(const QString& name);
+
+} // namespace store
