@@ -18,8 +18,6 @@ void startUp(const QString& storePath)
 
 void showFirstRun() { ui::FormSlot<frmFirst>::load()->show(); }
 
-void showMain() { StandIn::show(QStringLiteral("frmMain"), QStringLiteral("Main window")); }
-
 void showExit() { ui::FormSlot<frmExit>::load()->show(); }
 
 } // namespace flow

@@ -50,6 +50,8 @@ QStringList schemaStatements()
         "CREATE INDEX PatternsByPage ON Patterns (SystemNumber, PageNumber, Position)",
         "CREATE INDEX PatternsByPosition ON Patterns (SystemNumber, Position)",
         "CREATE INDEX PatternsByLabel ON Patterns (SystemNumber, Label)",
+        // The upper master cells of a page are found by the beginning of their cuts.
+        "CREATE INDEX PatternsByCuts ON Patterns (SystemNumber, Cuts)",
         "CREATE INDEX AllKeysBySystem ON AllKeys (SystemNumber, KeyID)",
         "CREATE INDEX DoorsBySystem ON Doors (SystemNumber)",
         "CREATE INDEX DepartmentBySystem ON Department (SystemNumber)",

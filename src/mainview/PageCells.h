@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The page view's cell cache: what the main window knows of the 109 positions
+// of the page it shows. Selection and key-record editing work on these values,
+// never on the store.
+namespace mainview {
+
+inline constexpr int CellCount = 109;
+// Cell indices of the page layout.
+inline constexpr int PageMasterCell = 104;
+inline constexpr int TopCell = 108;
+
+// The cut text of a cell that holds no pattern (seven zeros and a blank,
+// whatever the number of pins).
+inline const QString EmptyCellCuts = QStringLiteral("0000000 ");
+
+// Widths of the cached texts.
+inline constexpr int LabelWidth = 20;
+inline constexpr int DescriptionWidth = 60;
+inline constexpr int DepartmentWidth = 34;
+
+struct PageCells {
+    std::array<QString, CellCount> CellCuts;        // cuts and safety mark, or EmptyCellCuts
+    std::array<QString, CellCount> CellTip;         // hover text
+    std::array<QString, CellCount> CellLabel;       // Key ID, 20 characters
+    std::array<QString, CellCount> CellDescription; // 60 characters
+    std::array<QString, CellCount> CellDepartment;  // 34 characters
+    std::array<int, CellCount> CellState{};         // role code, then icon code
+
+    PageCells() { reset(); }
+    // Every cell empty, state 0.
+    void reset();
+    bool isEmpty(int cell) const { return CellCuts[cell] == EmptyCellCuts; }
+};
+
+// The order of the shared patterns view decides which row wins a cell when
+// several land in it, so the page drawing follows whatever order the view
+// was last opened in. Windows that reopen PatternsView do it through here.
+enum class PatternsOrder { ByLabel, ByPage };
+void openPatternsView(int systemNumber, PatternsOrder order);
+PatternsOrder patternsViewOrder();
+
+// What drawing one page needs besides the store.
+struct PageRequest {
+    int systemNumber = 0;
+    int page = 0;             // 0 is drawn as page 1
+    int pinCount = 0;         // N
+    QString masterKeyCuts;    // the plain master key
+    bool readPrintPinning = false;
+    PatternsOrder order = PatternsOrder::ByLabel;
+};
+
+// The cut texts of the upper master cells 104..108 of a page, from the cuts
+// of the page's key at position 0: M(104 + k) keeps the first N - 3 - k cuts
+// of that key and takes the master's from there on; empty where k > N - 3,
+// and all empty when the page has no key at position 0.
+std::array<QString, 5> upperMasterCuts(const QString& positionZeroCuts, const QString& master, int pinCount);
+
+// The cell values of one pattern row.
+struct CellValues {
+    QString cuts;
+    QString tip;
+    QString label;
+    QString description;
+    QString department;
+};
+CellValues cellValuesOf(const QString& plainCuts, const QString& label, const QString& description,
+                        const QString& department, int pinCount, bool readPrintPinning);
+
+// Fills cells (after clearing them) with the rows of the requested page and
+// the five upper masters matched by their cuts, reading only those rows from
+// the store, applied in the view's order so that the last row in that order
+// wins a cell. Returns the page drawn. Throws store::StoreError.
+int fillPage(PageCells& cells, const PageRequest& request);
+
+} // namespace mainview
