@@ -3,6 +3,7 @@
 #include "ui/Busy.h"
 
 #include <QApplication>
+#include <QPointer>
 
 ui::Answer ScriptedDialogs::message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon)
 {
@@ -59,10 +60,14 @@ void closeAllWindows()
 {
     // Windows are deleted outright so that no close handler opens another.
     for (int round = 0; round < 3; ++round) {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget* w : windows)
-            if (!w->parentWidget())
-                delete w;
+        // Deleting a window also deletes the top-level widgets it owns (its
+        // menus), so the list is held through guarded pointers.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            if (w && !w->parentWidget())
+                delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
