@@ -9,18 +9,6 @@
 
 namespace keying {
 
-std::vector<int> progression(int masterCut, int minimumPin, int maximumPin, int increment)
-{
-    const int evenStart = minimumPin % 2 == 0 ? minimumPin : minimumPin + 1;
-    const int oddStart = minimumPin % 2 == 0 ? minimumPin + 1 : minimumPin;
-    std::vector<int> cuts;
-    if (increment < 1)
-        return cuts;
-    for (int v = masterCut % 2 == 0 ? evenStart : oddStart; v <= maximumPin; v += increment)
-        cuts.push_back(v);
-    return cuts;
-}
-
 namespace {
 
 constexpr int maxPins = 7;
@@ -41,12 +29,9 @@ public:
             masterCut[i] = p.masterKey.at(i - 1).unicode() - '0';
             const std::vector<int> cuts = progression(masterCut[i], p.minimumPin, p.maximumPin, p.increment);
             cutCount[i] = static_cast<int>(cuts.size());
-            int others = 0;
             for (int k = 0; k < cutCount[i]; ++k) {
                 cut[i][k] = cuts[static_cast<size_t>(k)];
-                pageCut[i][k].onMaster = cut[i][k] == masterCut[i];
-                if (!pageCut[i][k].onMaster)
-                    pageCut[i][k].ordinal = others++ % 4;
+                standing[i][k] = keying::pageCut(cut[i][k], masterCut[i], cuts);
             }
         }
         const QByteArray padded = p.masterKey.toLatin1().leftJustified(8, ' ');
@@ -99,8 +84,8 @@ private:
     {
         for (int i = 1; i <= n; ++i)
             lastBuilt[i] = static_cast<char>('0' + current[i]);
-        const int position = placement(pageCut[prefix + 1][index[prefix + 1]],
-                                       pageCut[prefix + 2][index[prefix + 2]], pageCut[n][index[n]]);
+        const int position = placement(standing[prefix + 1][index[prefix + 1]],
+                                       standing[prefix + 2][index[prefix + 2]], standing[n][index[n]]);
         if (position < 0)
             return 0;
         for (int j = prefix; j >= 1; --j) {
@@ -152,7 +137,7 @@ private:
 
     int masterCut[maxPins + 1] = {};
     int cut[maxPins + 1][maxCuts] = {};
-    PageCut pageCut[maxPins + 1][maxCuts] = {};
+    PageCut standing[maxPins + 1][maxCuts] = {};
     int cutCount[maxPins + 1] = {};
     int current[maxPins + 1] = {};
     int index[maxPins + 1] = {};

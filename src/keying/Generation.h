@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keying/Layout.h"
 #include "keying/Parameters.h"
 
 #include <QString>
@@ -28,10 +29,6 @@ struct PatternRow {
     bool master = false;
     CutText cuts;
 };
-
-// The progression of one key position: the cuts from the start of the master
-// cut's parity class up to the maximum, in steps of the increment.
-std::vector<int> progression(int masterCut, int minimumPin, int maximumPin, int increment);
 
 // Every Patterns row of a system, in the order they are written: key rows
 // page by page, each page master after its page, the upper masters at the

@@ -1,6 +1,49 @@
 #include "keying/Layout.h"
 
+#include "keying/Parameters.h"
+
 namespace keying {
+
+std::vector<int> progression(int masterCut, int minimumPin, int maximumPin, int increment)
+{
+    const int evenStart = minimumPin % 2 == 0 ? minimumPin : minimumPin + 1;
+    const int oddStart = minimumPin % 2 == 0 ? minimumPin + 1 : minimumPin;
+    std::vector<int> cuts;
+    if (increment < 1)
+        return cuts;
+    for (int v = masterCut % 2 == 0 ? evenStart : oddStart; v <= maximumPin; v += increment)
+        cuts.push_back(v);
+    return cuts;
+}
+
+PageCut pageCut(int cut, int masterCut, const std::vector<int>& progression)
+{
+    if (cut == masterCut)
+        return {true, 0};
+    int before = 0;
+    for (int v : progression) {
+        if (v >= cut)
+            break;
+        if (v != masterCut)
+            ++before;
+    }
+    return {false, before % 4};
+}
+
+int positionOf(const QString& cuts, const KeyingParameters& p)
+{
+    const int n = p.pinCount;
+    if (n < 4 || cuts.size() < n || p.masterKey.size() < n)
+        return -1;
+    PageCut standing[3];
+    const int at[3] = {n - 2, n - 1, n}; // A, B and C, counted from 1
+    for (int k = 0; k < 3; ++k) {
+        const int masterCut = cutValue(p.masterKey.at(at[k] - 1));
+        standing[k] = pageCut(cutValue(cuts.at(at[k] - 1)), masterCut,
+                              progression(masterCut, p.minimumPin, p.maximumPin, p.increment));
+    }
+    return placement(standing[0], standing[1], standing[2]);
+}
 
 int placement(PageCut a, PageCut b, PageCut c)
 {

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace keying {
+
+struct KeyingParameters;
 
 // Positions on a page: 0..103 are placed by the three page positions,
 // 104 is the page master and 105..108 the upper masters, the master key
@@ -18,9 +22,22 @@ struct PageCut {
     int ordinal = 0;
 };
 
+// The cuts used at one key position: from the start of the master cut's
+// parity class up to the maximum, in steps of the increment, ascending.
+std::vector<int> progression(int masterCut, int minimumPin, int maximumPin, int increment);
+
+// How cut v at a page position stands: on the master's cut, or else its
+// ordinal, the number of cuts of the progression before it that are not the
+// master's, modulo 4.
+PageCut pageCut(int cut, int masterCut, const std::vector<int>& progression);
+
 // The position of a combination by its three page positions, or -1 when it
 // has none (B on the master's cut but C not, or the page master itself).
 int placement(PageCut a, PageCut b, PageCut c);
+
+// The position of a key's cuts (the first N characters of cuts are its
+// digits) on its page, or -1 when the combination is not placed.
+int positionOf(const QString& cuts, const KeyingParameters& parameters);
 
 // Whether a position holds a master-level key: above 79, or one less than a
 // multiple of 5.

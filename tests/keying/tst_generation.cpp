@@ -13,6 +13,8 @@ using keying::KeyingParameters;
 using keying::PageCut;
 using keying::PatternRow;
 
+Q_DECLARE_METATYPE(keying::KeyingParameters)
+
 namespace {
 
 KeyingParameters params(int pins, const QString& master, int minimum = 0, int maximum = 9, int increment = 2,
@@ -58,6 +60,11 @@ class TestGeneration : public QObject {
 private slots:
     void placement_data();
     void placement();
+    void ordinals();
+    void positionOfExamples_data();
+    void positionOfExamples();
+    void positionOfAgreesWithGeneratedRows_data();
+    void positionOfAgreesWithGeneratedRows();
     void checkMaster_data();
     void checkMaster();
     void levelNames_data();
@@ -101,6 +108,60 @@ void TestGeneration::placement()
     QFETCH(PageCut, c);
     QFETCH(int, position);
     QCOMPARE(keying::placement(a, b, c), position);
+}
+
+void TestGeneration::ordinals()
+{
+    const std::vector<int> cuts{1, 3, 5, 7, 9};
+    QCOMPARE(keying::pageCut(1, 7, cuts).ordinal, 0);
+    QCOMPARE(keying::pageCut(3, 7, cuts).ordinal, 1);
+    QCOMPARE(keying::pageCut(5, 7, cuts).ordinal, 2);
+    QCOMPARE(keying::pageCut(9, 7, cuts).ordinal, 3);
+    QVERIFY(!keying::pageCut(9, 7, cuts).onMaster);
+    QVERIFY(keying::pageCut(7, 7, cuts).onMaster);
+    // A master cut outside the progression takes no ordinal away.
+    const std::vector<int> byThree{0, 3, 6, 9};
+    QCOMPARE(keying::pageCut(9, 4, byThree).ordinal, 3);
+    QVERIFY(!keying::pageCut(0, 4, byThree).onMaster);
+}
+
+void TestGeneration::positionOfExamples_data()
+{
+    QTest::addColumn<QString>("cuts");
+    QTest::addColumn<int>("position");
+    QTest::newRow("10121") << "10121" << 0;
+    QTest::newRow("10125: C on the master's cut") << "10125" << 4;
+    QTest::newRow("10141: b = 1") << "10141" << 5;
+    QTest::newRow("10105: B and C on the master's") << "10105" << 100;
+    QTest::newRow("10721: A on the master's") << "10721" << 80;
+    QTest::newRow("10101: not placed") << "10101" << -1;
+    QTest::newRow("mark and number after the digits") << "10141  1" << 5;
+}
+
+// Five pins, master 92705: A, B and C hold the master's 7, 0 and 5.
+void TestGeneration::positionOfExamples()
+{
+    QFETCH(QString, cuts);
+    QFETCH(int, position);
+    QCOMPARE(keying::positionOf(cuts, params(5, "92705")), position);
+}
+
+void TestGeneration::positionOfAgreesWithGeneratedRows_data()
+{
+    QTest::addColumn<KeyingParameters>("parameters");
+    QTest::newRow("7 pins") << params(7, "6543210");
+    QTest::newRow("inc 3") << params(6, "654422", 0, 9, 3);
+    QTest::newRow("inc 4") << params(5, "95151", 0, 9, 4);
+    QTest::newRow("min 1") << params(6, "654321", 1);
+}
+
+void TestGeneration::positionOfAgreesWithGeneratedRows()
+{
+    QFETCH(KeyingParameters, parameters);
+    for (const PatternRow& r : keying::generatePatterns(parameters, 1)) {
+        if (r.position < 104)
+            QCOMPARE(keying::positionOf(text(r), parameters), r.position);
+    }
 }
 
 void TestGeneration::checkMaster_data()
