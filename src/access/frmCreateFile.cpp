@@ -51,6 +51,8 @@ frmCreateFile::frmCreateFile()
     ui::labelFor(lblSystemAddress, txtSystemAddress);
     lblLockBrand = ui::label(this, QStringLiteral("lblLockBrand"), QStringLiteral("Lock Manufacturer"));
     txtLockBrand = ui::comboBox(this, QStringLiteral("txtLockBrand"), true, true);
+    // A brand is kept as typed: "Sch" must not grow into a listed "Schlage".
+    txtLockBrand->setCompleter(nullptr);
     ui::labelFor(lblLockBrand, txtLockBrand);
 
     lblPinSizes = ui::label(this, QStringLiteral("lblPinSizes"), QStringLiteral("Pin Sizes (0-9)"));

@@ -147,6 +147,8 @@ void frmLogon::logOn()
     rs.RunReports = r.RunReports;
 
     if (r.found) {
+        // The window stays loaded for the rest of the run; the password need not.
+        txtPassword->clear();
         hide();
         if (hasSystems)
             flow::showCatalogue();

@@ -54,6 +54,8 @@ frmPermissions::frmPermissions()
 
     lblUser = ui::label(this, QStringLiteral("lblUser"), QStringLiteral("Program Users Name"));
     cmbUser = ui::comboBox(this, QStringLiteral("cmbUser"), true, true);
+    // A new name is kept as typed, not completed into an existing one.
+    cmbUser->setCompleter(nullptr);
     ui::labelFor(lblUser, cmbUser);
     lblPassword = ui::label(this, QStringLiteral("lblPassword"), QStringLiteral("Password"));
     txtPassword = ui::textBox(this, QStringLiteral("txtPassword"), 50);

@@ -5,6 +5,7 @@
 #include "support/GuiTest.h"
 #include "support/TestStore.h"
 
+#include "keying/SystemWriter.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 
@@ -74,6 +75,19 @@ inline void addSystemRows(int id, const QString& name)
         {id, id * 100000 + 1});
     sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, 1, 'K1', 'U1', 'Smith')",
         {id});
+}
+
+// A real five-pin system written as the creation window writes it; returns its number.
+inline int createSystem(const QString& name, const QString& master = QStringLiteral("98731"))
+{
+    keying::CreationFields f;
+    f.systemName = name;
+    f.numberOfPins = QStringLiteral("5");
+    f.masterKey = master;
+    const keying::CreateResult r = keying::createSystem(f);
+    if (!r.ok)
+        qFatal("cannot create a system: %s", qPrintable(r.error));
+    return r.systemNumber;
 }
 
 inline void giveAllRights()

@@ -135,6 +135,8 @@ private slots:
         auto* w = openCatalogue();
         QListWidget* list = w->lstSystemFiles;
         const QRect second = list->visualItemRect(list->item(1));
+        // A person's double-click: a click, then the second press as a double-click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(store::runState().CurrentSystemNumber, 2);
         QVERIFY(visibleWindow("frmMain"));
@@ -213,7 +215,9 @@ private slots:
         flow::showCatalogue();
         QVERIFY(visibleWindow("frmCreateFile"));
         QVERIFY(!visibleWindow("frmOpenFile"));
-        QVERIFY(waitFor([] { return !loadedWindow("frmOpenFile"); }));
+        // Opened here from outside any event, its unloading waits for the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!loadedWindow("frmOpenFile"));
         QCOMPARE(services.end.count, 0);
     }
 

@@ -317,12 +317,18 @@ private slots:
         FreshStore fs;
         GuiServices services;
         giveAllRights();
+        // Opened from the main window, it goes back there.
+        store::runState().CurrentSystemNumber = createSystem("Annex");
+        flow::showMain();
+        QWidget* main = visibleWindow("frmMain");
+        QVERIFY(main);
         auto* w = openPermissions();
         choose(w, "Administrator");
         w->cmbUser->setEditText("typed but not saved");
+        main->hide();
         click(w->cmdExit);
         QVERIFY(!w->isVisible());
-        QVERIFY(visibleWindow("frmMain"));
+        QVERIFY(main->isVisible());
         QCOMPARE(openPermissions(), w);
         QCOMPARE(w->cmbUser->currentText(), QString("typed but not saved"));
         QCOMPARE(w->txtUserID->text(), QString("1"));

@@ -1,0 +1,131 @@
+#include "AccessKit.h"
+
+#include "access/Flow.h"
+#include "access/frmCompanyInfo.h"
+
+namespace {
+
+frmCompanyInfo* openCompany()
+{
+    flow::showCompanyInfo();
+    return qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+}
+
+QString storedCompany()
+{
+    return FreshStore::scalar("SELECT CompanyName || '|' || CompanyAddress || '|' || CompanySlogan || '|' || "
+                              "CompanyMemo FROM CompanyInfo")
+        .toString();
+}
+
+} // namespace
+
+class TestCompanyInfo : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunSave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing typed") << " " << " | | | " << "Cylindra for  ";
+        QTest::newRow("a name") << "Acme Locks" << "Acme Locks| | | " << "Cylindra for Acme Locks";
+        QTest::newRow("name emptied") << "" << " | | | " << "Cylindra for ";
+    }
+    void firstRunSave()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(QString, title);
+        FreshStore fs;
+        GuiServices services;
+        store::runState().FirstRun = true;
+        auto* w = openCompany();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Cylindra - Your Company Info"));
+        for (QLineEdit* box : {w->txtCompanyName, w->txtCompanyAddress, w->txtCompanySlogan, w->txtCompanyMemo}) {
+            QCOMPARE(box->text(), QString(" "));
+            QCOMPARE(box->maxLength(), 50);
+            QCOMPARE(box->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        }
+        w->txtCompanyName->setText(name);
+        click(w->cmdSave);
+        QCOMPARE(fs.count("CompanyInfo"), 1);
+        QCOMPARE(storedCompany(), stored);
+        QCOMPARE(store::runState().ProgramTitle, title);
+        QVERIFY(visibleWindow("frmLogon"));
+        QVERIFY(waitFor([] { return !loadedWindow("frmCompanyInfo"); }));
+        QCOMPARE(services.end.count, 0);
+    }
+
+    void firstRunClosedByItsFrameGoesOnToTheLogOn()
+    {
+        FreshStore fs;
+        GuiServices services;
+        store::runState().FirstRun = true;
+        auto* w = openCompany();
+        w->txtCompanyName->setText("Not saved");
+        w->close();
+        QCOMPARE(fs.count("CompanyInfo"), 0);
+        QCOMPARE(store::runState().ProgramTitle, QString());
+        QVERIFY(visibleWindow("frmLogon"));
+        QCOMPARE(services.end.count, 0);
+    }
+
+    void fromTheMainWindowItEditsTheOneRow()
+    {
+        FreshStore fs;
+        GuiServices services;
+        sql("INSERT INTO CompanyInfo VALUES ('Acme Locks', '1 Mill Lane', '555 0100', 'Since 1950')");
+        store::runState().ProgramTitle = "Cylindra for Acme Locks";
+        store::runState().CurrentSystemNumber = createSystem("Annex");
+        flow::showMain();
+        QWidget* main = visibleWindow("frmMain");
+        QVERIFY(main);
+        // What the Edit, Company Info menu does.
+        store::runState().FirstRun = false;
+        store::runState().CompanyInfoFromMain = true;
+        auto* w = openCompany();
+        QCOMPARE(w->txtCompanyName->text(), QString("Acme Locks"));
+        QCOMPARE(w->txtCompanyAddress->text(), QString("1 Mill Lane"));
+        QCOMPARE(w->txtCompanySlogan->text(), QString("555 0100"));
+        QCOMPARE(w->txtCompanyMemo->text(), QString("Since 1950"));
+        w->txtCompanyName->setText("Acme Keys");
+        click(w->cmdSave);
+        QCOMPARE(fs.count("CompanyInfo"), 1);
+        QCOMPARE(storedCompany(), QString("Acme Keys|1 Mill Lane|555 0100|Since 1950"));
+        QCOMPARE(store::runState().ProgramTitle, QString("Cylindra for Acme Keys"));
+        QVERIFY(main->isVisible());
+        QVERIFY(!visibleWindow("frmLogon"));
+    }
+
+    void aFirstRunClosedUnsavedThenSavedFromMainAddsTheRow()
+    {
+        // The first run's company window was closed without saving, so the
+        // later save from the main window finds no row to edit.
+        FreshStore fs;
+        GuiServices services;
+        store::runState().FirstRun = false;
+        store::runState().CompanyInfoFromMain = true;
+        auto* w = openCompany();
+        QCOMPARE(w->txtCompanyName->text(), QString(" "));
+        w->txtCompanyName->setText("Acme Locks");
+        click(w->cmdSave);
+        QVERIFY(services.dialogs.boxes.isEmpty());
+        QCOMPARE(fs.count("CompanyInfo"), 1);
+        QCOMPARE(storedCompany(), QString("Acme Locks| | | "));
+    }
+
+    void helpOpensTheHelpFile()
+    {
+        FreshStore fs;
+        GuiServices services;
+        auto* w = openCompany();
+        click(w->cmdHelp);
+        QCOMPARE(services.help.calls.size(), 1);
+        QCOMPARE(services.help.calls[0].command, ui::HelpCommand::ForceFile);
+    }
+};
+
+QTEST_MAIN(TestCompanyInfo)
+#include "tst_companyinfo.moc"
