@@ -268,33 +268,33 @@ void frmMain::buildMenus()
 
 void frmMain::buildHeader(QWidget* s)
 {
-    panel(s, 2640, 60, 4920, 1640, QColor(236, 240, 246));
+    panel(s, 2640, 60, 4920, 1620, QColor(236, 240, 246));
     QFont big = font();
     big.setPointSizeF(big.pointSizeF() * 1.25);
     big.setBold(true);
 
-    place(caption(s, QStringLiteral("lblSystemCaption"), QStringLiteral("System Name")), 2760, 110, 4680, 220);
+    place(caption(s, QStringLiteral("lblSystemCaption"), QStringLiteral("System Name")), 2760, 100, 4680, 210);
     lblSystem = valueBox(s, QStringLiteral("lblSystem"));
     lblSystem->setFont(big);
-    place(lblSystem, 2760, 330, 4680, 315);
+    place(lblSystem, 2760, 310, 4680, 285);
 
-    place(caption(s, QStringLiteral("lblAddressCaption"), QStringLiteral("Address")), 2760, 640, 4680, 220);
+    place(caption(s, QStringLiteral("lblAddressCaption"), QStringLiteral("Address")), 2760, 610, 4680, 210);
     lblAddress = valueBox(s, QStringLiteral("lblAddress"));
-    place(lblAddress, 2760, 860, 4680, 300);
+    place(lblAddress, 2760, 820, 4680, 270);
 
-    place(caption(s, QStringLiteral("lblBrandCaption"), QStringLiteral("Lock Brand & Type")), 2760, 1160, 2520, 220);
+    place(caption(s, QStringLiteral("lblBrandCaption"), QStringLiteral("Lock Brand & Type")), 2760, 1100, 2520, 210);
     lblBrand = valueBox(s, QStringLiteral("lblBrand"));
-    place(lblBrand, 2760, 1380, 2520, 300);
+    place(lblBrand, 2760, 1310, 2520, 270);
 
     place(caption(s, QStringLiteral("lblPinsCaption"), QStringLiteral("# of Pins    Increment   Safety")), 5400,
-          1160, 2100, 220);
+          1100, 2160, 210);
     lblNumofPins = valueBox(s, QStringLiteral("lblNumofPins"));
     lblIncrement = valueBox(s, QStringLiteral("lblIncrement"));
     lblSafety = valueBox(s, QStringLiteral("lblSafety"));
     int left = 5400;
     for (QLabel* l : {lblNumofPins, lblIncrement, lblSafety}) {
         l->setAlignment(Qt::AlignCenter);
-        place(l, left, 1380, 640, 300);
+        place(l, left, 1310, 660, 270);
         left += 720;
     }
 }
@@ -304,39 +304,39 @@ void frmMain::buildKeyFields(QWidget* s)
     const QColor red(200, 0, 0);
     QLabel* idCaption = caption(s, QStringLiteral("lblKeyIDCaption"), QStringLiteral("Key ID"));
     setTextColour(idCaption, red);
-    place(idCaption, 120, 100, 2400, 210);
+    place(idCaption, 120, 90, 2400, 210);
     txtKeyID = ui::textBox(s, QStringLiteral("txtKeyID"), 12);
     setTextColour(txtKeyID, red);
-    place(txtKeyID, 120, 310, 2400, 315);
+    place(txtKeyID, 120, 300, 2400, 270);
     ui::labelFor(idCaption, txtKeyID);
 
     QLabel* cutsCaption = caption(s, QStringLiteral("lblCutsCaption"), QStringLiteral("Key Cuts"));
     setTextColour(cutsCaption, red);
-    place(cutsCaption, 120, 700, 1500, 210);
+    place(cutsCaption, 120, 660, 1500, 210);
     lblCuts = valueBox(s, QStringLiteral("lblCuts"));
     QFont cutsFont(QStringLiteral("MS Sans Serif"));
     cutsFont.setPointSizeF(9.75);
     cutsFont.setBold(true);
     lblCuts->setFont(cutsFont);
     setTextColour(lblCuts, red);
-    place(lblCuts, 120, 910, 1500, 315);
+    place(lblCuts, 120, 870, 1500, 270);
     lblCuts->setAccessibleName(QStringLiteral("Key Cuts"));
 
     cmdPinning = ui::button(s, QStringLiteral("cmdPinning"), QStringLiteral("&Pinning"));
-    place(cmdPinning, 1740, 895, 780, 345);
+    place(cmdPinning, 1740, 855, 780, 300);
 
     QLabel* deptCaption = caption(s, QStringLiteral("lblDepartmentCaption"), QStringLiteral("Department"));
-    place(deptCaption, 120, 1300, 2400, 210);
+    place(deptCaption, 120, 1230, 2400, 210);
     cmbDepartment = ui::comboBox(s, QStringLiteral("cmbDepartment"), true, true);
-    place(cmbDepartment, 120, 1510, 2400, 315);
+    place(cmbDepartment, 120, 1440, 2400, 270);
     ui::labelFor(deptCaption, cmbDepartment);
 
     QLabel* descCaption = caption(s, QStringLiteral("lblDescriptionCaption"), QStringLiteral("Description of Use"));
-    place(descCaption, 120, 1900, 2400, 210);
+    place(descCaption, 120, 1800, 2400, 210);
     txtDescription = new QPlainTextEdit(s);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
     txtDescription->setTabChangesFocus(true);
-    place(txtDescription, 120, 2110, 2400, 780);
+    place(txtDescription, 120, 2010, 2400, 690);
     ui::labelFor(descCaption, txtDescription);
 
     connect(txtKeyID, &QLineEdit::textChanged, this, &frmMain::fieldChanged);
@@ -371,9 +371,9 @@ void frmMain::buildSideLists(QWidget* s)
         int height;
     };
     const Spec specs[] = {
-        {"Doors", "lstActiveDoors", "cmdListDoors", 3000, 810},
-        {"Key Users", "lstKeyUsers", "cmdListUsers", 4170, 810},
-        {"All Key IDs", "lstAllIDs", "cmdKeyList", 5340, 1260},
+        {"Doors", "lstActiveDoors", "cmdListDoors", 2820, 900},
+        {"Key Users", "lstKeyUsers", "cmdListUsers", 4140, 900},
+        {"All Key IDs", "lstAllIDs", "cmdKeyList", 5460, 1140},
     };
     QListWidget* lists[3];
     QPushButton* buttons[3];
@@ -383,7 +383,7 @@ void frmMain::buildSideLists(QWidget* s)
                               QString::fromLatin1(sp.caption));
         place(cap, 120, sp.top + 30, 1700, 240);
         buttons[i] = ui::button(s, QString::fromLatin1(sp.button), QStringLiteral("List"));
-        place(buttons[i], 1920, sp.top, 600, 285);
+        place(buttons[i], 1920, sp.top, 600, 270);
         lists[i] = ui::listBox(s, QString::fromLatin1(sp.list), true);
         place(lists[i], 120, sp.top + 300, 2400, sp.height);
         ui::labelFor(cap, lists[i]);
@@ -467,13 +467,13 @@ void frmMain::buildMasterPanel(QWidget* s)
         cap = ui::label(s, base, text);
         cap->setFont(captionFont);
         cap->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        place(cap, left, top, 1260, 225);
+        place(cap, left, top, 1260, 210);
         id = valueBox(s, base + QStringLiteral("ID"));
         setTextColour(id, QColor(160, 0, 0));
-        place(id, left, top + 240, 1260, 270);
+        place(id, left, top + 215, 1260, 240);
         desc = valueBox(s, base + QStringLiteral("Desc"));
         desc->setFont(small);
-        place(desc, left, top + 525, 1260, 240);
+        place(desc, left, top + 470, 1260, 240);
         id->setAccessibleName(text + QStringLiteral(" Key ID"));
         desc->setAccessibleName(text + QStringLiteral(" Description"));
     };
@@ -486,7 +486,7 @@ void frmMain::buildMasterPanel(QWidget* s)
           lblGroupMasterDesc);
     level("lblBaseMaster", QStringLiteral("Base Master"), leftCol, 4180, lblBaseMaster, lblBaseMasterID,
           lblBaseMasterDesc);
-    level("lblPageMaster", QStringLiteral("Page Master"), leftCol, 4900, lblPageMaster, lblPageMasterID,
+    level("lblPageMaster", QStringLiteral("Page Master"), leftCol, 4960, lblPageMaster, lblPageMasterID,
           lblPageMasterDesc);
     level("lblAreaMaster", QStringLiteral("Area Master"), rightCol, 2620, lblAreaMaster, lblAreaMasterID,
           lblAreaMasterDesc);
@@ -494,7 +494,7 @@ void frmMain::buildMasterPanel(QWidget* s)
           lblColumnMasterID, lblColumnMasterDesc);
     level("lblLineMaster", QStringLiteral("Line Master"), rightCol, 4180, lblLineMaster, lblLineMasterID,
           lblLineMasterDesc);
-    level("lblBlockMaster", QStringLiteral("Block Master"), rightCol, 4900, lblBlockMaster, lblBlockMasterID,
+    level("lblBlockMaster", QStringLiteral("Block Master"), rightCol, 4960, lblBlockMaster, lblBlockMasterID,
           lblBlockMasterDesc);
 }
 
@@ -541,9 +541,9 @@ void frmMain::buildButtons(QWidget* s)
     cmdLegend = ui::button(s, QStringLiteral("cmdLegend"), QStringLiteral("&Legend"));
     cmdHelp = ui::button(s, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     cmdExit = ui::button(s, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
-    place(cmdLegend, 4935, 5950, 825, 375);
-    place(cmdHelp, 5835, 5950, 825, 375);
-    place(cmdExit, 6735, 5950, 825, 375);
+    place(cmdLegend, 4935, 5960, 825, 330);
+    place(cmdHelp, 5835, 5960, 825, 330);
+    place(cmdExit, 6735, 5960, 825, 330);
     connect(cmdLegend, &QPushButton::clicked, this, [this] { frmLegend->setVisible(!frmLegend->isVisible()); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { helpCall(210); });
     connect(cmdExit, &QPushButton::clicked, this, [] { flow::showExit(); });

@@ -1,0 +1,436 @@
+// The page view of the main window: cells, their pictures and hover texts,
+// paging, and the drawing of a page against a scan of every row.
+#include "MainKit.h"
+
+#include "mainview/CellIcons.h"
+#include "store/Queries.h"
+#include "store/TextRules.h"
+#include "ui/Controls.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QImage>
+
+using namespace mainkit;
+using mainview::PageCells;
+
+namespace {
+
+// The page as a scan of every row of the shared view would draw it: the
+// upper master texts from the page's key at position 0, then every row in
+// the view's order, the last one landing in a cell winning it.
+PageCells scanEveryRow(store::Recordset view, int page, int pins, const QString& master, bool readPrint)
+{
+    QString c;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        if (view.integer("PageNumber") == page && view.integer("Position") == 0) {
+            c = UnscrambleText(view.text("Cuts"));
+            break;
+        }
+    }
+    QString m[5];
+    if (!c.isEmpty())
+        for (int k = 0; k <= pins - 3; ++k)
+            m[k] = c.left(pins - 3 - k) + master.mid(pins - 3 - k);
+    if (page == 0)
+        page = 1;
+    PageCells cells;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        const QString cuts = UnscrambleText(view.text("Cuts"));
+        const QString head = cuts.left(pins);
+        const QString label = view.text("Label"), description = view.text("Description");
+        QString tip = store::CutAtDoubleSpace(label, 20) + " ";
+        if (readPrint)
+            tip += cuts.left(pins + 1) + " ";
+        tip += store::CutAtDoubleSpace(description, 40);
+        auto put = [&](int cell) {
+            cells.CellCuts[cell] = cuts.left(pins + 1);
+            cells.CellTip[cell] = tip;
+            cells.CellLabel[cell] = store::fixedWidth(label, 20);
+            cells.CellDescription[cell] = store::fixedWidth(description, 60);
+            cells.CellDepartment[cell] = store::fixedWidth(view.text("Department"), 34);
+        };
+        for (int k = 0; k < 5; ++k) {
+            if (!m[k].isEmpty() && head == m[k].left(pins)) {
+                put(104 + k);
+                break;
+            }
+        }
+        if (view.integer("PageNumber") == page)
+            put(view.integer("Position"));
+    }
+    return cells;
+}
+
+void compareCells(const PageCells& got, const PageCells& want, int page)
+{
+    for (int k = 0; k < mainview::CellCount; ++k) {
+        const QString where = QStringLiteral("page %1 cell %2").arg(page).arg(k);
+        QVERIFY2(got.CellCuts[k] == want.CellCuts[k], qPrintable(where + ": " + got.CellCuts[k]));
+        QVERIFY2(got.CellLabel[k] == want.CellLabel[k], qPrintable(where + ": " + got.CellLabel[k]));
+        QVERIFY2(got.CellTip[k] == want.CellTip[k], qPrintable(where));
+        QVERIFY2(got.CellDescription[k] == want.CellDescription[k], qPrintable(where));
+        QVERIFY2(got.CellDepartment[k] == want.CellDepartment[k], qPrintable(where));
+    }
+}
+
+// Labels that make the order of the view matter: IDs equal but for letter
+// case (ties in stored order), and extra rows that share the cuts of an upper
+// master or the place of a page key, so that several rows land in one cell.
+void labelSystem(int n)
+{
+    sql("UPDATE Patterns SET Label = 'K' || PageNumber || '-' || Position, Description = 'use ' || rowid "
+        "WHERE SystemNumber = ? AND rowid % 7 = 0",
+        {n});
+    sql("UPDATE Patterns SET Label = 'a1', Department = 'lower' WHERE SystemNumber = ? AND rowid % 11 = 0", {n});
+    sql("UPDATE Patterns SET Label = 'A1', Department = 'UPPER' WHERE SystemNumber = ? AND rowid % 13 = 0", {n});
+    // Copies of every upper master row and of some page keys, labelled to
+    // sort before, between and after the originals.
+    for (const char* label : {"0-first", "b-lower", "M-middle", "Z-last", "                    "}) {
+        sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, Label, Department, "
+            "Description) SELECT SystemNumber, Cuts, PageNumber, Position, Master, ?, 'COPY', ? "
+            "FROM Patterns WHERE SystemNumber = ? AND (Position > 104 OR (Position IN (0, 7, 104) "
+            "AND PageNumber % 3 = 0)) AND Department <> 'COPY'",
+            {QString::fromLatin1(label), QStringLiteral("copy ") + label, n});
+    }
+}
+
+} // namespace
+
+class TestPageView : public QObject {
+    Q_OBJECT
+private slots:
+    void cellsStandAtTheirPlacesInTwips_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("change key 0") << 0 << 360 << 780;
+        QTest::newRow("change key 27, column 1 block 1 row 2") << 27 << 720 << 1585;
+        QTest::newRow("change key 73, column 3 block 2 row 3") << 73 << 1440 << 2305;
+        QTest::newRow("block master 4") << 4 << 360 << 1220;
+        QTest::newRow("block master 79") << 79 << 1440 << 3070;
+        QTest::newRow("line master 80") << 80 << 1800 << 780;
+        QTest::newRow("line master 98") << 98 << 1800 << 2940;
+        QTest::newRow("area master 84") << 84 << 120 << 840;
+        QTest::newRow("area master 99") << 99 << 120 << 2700;
+        QTest::newRow("column master 100") << 100 << 360 << 650;
+        QTest::newRow("column master 103") << 103 << 1440 << 650;
+        QTest::newRow("page master 104") << 104 << 100 << 650;
+        QTest::newRow("upper master 106") << 106 << 100 << 440;
+        QTest::newRow("grand master 108") << 108 << 100 << 220;
+    }
+    void cellsStandAtTheirPlacesInTwips()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        auto* c = w->frmPage->findChild<mainview::KeyCell*>(QStringLiteral("ChgKey(%1)").arg(cell));
+        QVERIFY(c);
+        QCOMPARE(c, w->ChgKey[cell]);
+        QCOMPARE(c->pos(), QPoint(ui::twips(left), ui::twips(top)));
+        QCOMPARE(c->size(), mainview::cellIconSize());
+        QCOMPARE(w->frmPage->title(), QStringLiteral("Page View"));
+    }
+
+    // Every page drawn from its own rows and the matched upper masters equals
+    // a scan of every row, in label order and, once the view was reopened in
+    // page order, in page order.
+    void drawingAPageEqualsAScanOfEveryRow_data()
+    {
+        QTest::addColumn<bool>("byPage");
+        QTest::addColumn<bool>("readPrint");
+        QTest::newRow("view by label") << false << true;
+        QTest::newRow("view by page, tips without cuts") << true << false;
+    }
+    void drawingAPageEqualsAScanOfEveryRow()
+    {
+        QFETCH(bool, byPage);
+        QFETCH(bool, readPrint);
+        FreshStore fs;
+        GuiServices services;
+        const int n = createSystem(sixPins());
+        labelSystem(n);
+        Rights rights;
+        rights.readPrintPinning = readPrint;
+        frmMain* w = openMain(n, rights);
+        QVERIFY(w);
+        const auto order = byPage ? mainview::PatternsOrder::ByPage : mainview::PatternsOrder::ByLabel;
+        mainview::openPatternsView(n, order);
+        const store::Recordset view = byPage ? store::queries::patternsByPage(n) : store::queries::patternsByLabel(n);
+        QCOMPARE(w->MaxPage, 64);
+        int upperCopiesSeen = 0;
+        // From the last page down, so that every page, page 1 included, is drawn
+        // after the view's order was set.
+        for (int page = w->MaxPage; page >= 1; --page) {
+            w->scrlPage->setValue(page);
+            QCOMPARE(store::runState().CurrentPage, page);
+            const PageCells want = scanEveryRow(view, page, 6, QStringLiteral("654321"), readPrint);
+            compareCells(w->cells(), want, page);
+            if (QTest::currentTestFailed())
+                return;
+            for (int k = 105; k <= 107; ++k)
+                upperCopiesSeen += w->cells().CellDepartment[k].startsWith(QStringLiteral("COPY"));
+        }
+        // The copies decide some upper cells (the last in the order wins).
+        QVERIFY(upperCopiesSeen > 0);
+    }
+
+    void upperMastersShowOnEveryPage()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(sixPins()));
+        QVERIFY(w);
+        for (int page : {1, 2, 17, 40, 64}) {
+            w->scrlPage->setValue(page);
+            const auto& c = w->cells();
+            QCOMPARE(c.CellCuts[107], QStringLiteral("654321 "));
+            // The page master keeps the page's first three cuts, the base
+            // master two of them, the group master one.
+            const QString key = c.CellCuts[0];
+            QCOMPARE(c.CellCuts[104].left(6), key.left(3) + QStringLiteral("321"));
+            QCOMPARE(c.CellCuts[105].left(6), key.left(2) + QStringLiteral("4321"));
+            QCOMPARE(c.CellCuts[106].left(6), key.left(1) + QStringLiteral("54321"));
+            QCOMPARE(c.CellCuts[108], mainview::EmptyCellCuts);
+        }
+    }
+
+    void positionsWithoutAPatternAreBlankAndIgnoreClicks_data()
+    {
+        QTest::addColumn<QString>("pins");
+        QTest::addColumn<QList<int>>("empty");
+        QTest::newRow("5 pins") << QString("5") << QList<int>{107, 108};
+        QTest::newRow("6 pins") << QString("6") << QList<int>{108};
+    }
+    void positionsWithoutAPatternAreBlankAndIgnoreClicks()
+    {
+        QFETCH(QString, pins);
+        QFETCH(QList<int>, empty);
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(pins == "5" ? fivePins() : sixPins()));
+        QVERIFY(w);
+        for (int k = 0; k < mainview::CellCount; ++k) {
+            const bool blank = empty.contains(k);
+            QCOMPARE(w->cells().CellState[k] == 15, blank);
+            QCOMPARE(w->ChgKey[k]->isEnabled(), !blank);
+            QCOMPARE(w->ChgKey[k]->property("iconName").toString() == "BlankKey", blank);
+        }
+        clickCell(w, 50);
+        clickCell(w, empty.first());
+        QCOMPARE(store::runState().CurrentPosition, 50);
+    }
+
+    void hoverTextsShowCutsOnlyToUsersWhoMayReadThem_data()
+    {
+        QTest::addColumn<bool>("readPrint");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("with the right") << true << "GATE-7  10121  Front gate ";
+        QTest::newRow("without it") << false << "GATE-7  Front gate ";
+    }
+    void hoverTextsShowCutsOnlyToUsersWhoMayReadThem()
+    {
+        QFETCH(bool, readPrint);
+        QFETCH(QString, tip);
+        FreshStore fs;
+        GuiServices services;
+        const int n = createSystem(fivePins());
+        sql("UPDATE Patterns SET Label = 'GATE-7', Description = 'Front gate' WHERE SystemNumber = ? AND "
+            "PageNumber = 1 AND Position = 0",
+            {n});
+        Rights rights;
+        rights.readPrintPinning = readPrint;
+        frmMain* w = openMain(n, rights);
+        QVERIFY(w);
+        // The stored texts are blank-filled columns; the tip cuts each after its text.
+        sql("UPDATE Patterns SET Label = ?, Description = ? WHERE SystemNumber = ? AND PageNumber = 1 AND "
+            "Position = 0",
+            {store::fixedWidth("GATE-7", 20), store::fixedWidth("Front gate", 80), n});
+        w->scrlPage->setValue(2);
+        w->scrlPage->setValue(1);
+        QCOMPARE(w->ChgKey[0]->toolTip(), tip);
+        QCOMPARE(w->ChgKey[0]->accessibleName(), tip);
+    }
+
+    void notRecommendedPatternsCarryTheNavyLine()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        int marked = 0, plain = 0;
+        for (int k = 0; k < mainview::CellCount; ++k) {
+            const QString& cuts = w->cells().CellCuts[k];
+            const int state = w->cells().CellState[k];
+            if (cuts == mainview::EmptyCellCuts) {
+                QCOMPARE(state, 15);
+            } else if (cuts.endsWith('*')) {
+                ++marked;
+                QVERIFY2(state >= 20, qPrintable(QString::number(k)));
+                QVERIFY(w->ChgKey[k]->property("iconName").toString().startsWith("NR"));
+            } else {
+                ++plain;
+                QVERIFY2(state < 10, qPrintable(QString::number(k)));
+            }
+        }
+        QVERIFY(marked > 0);
+        QVERIFY(plain > 0);
+    }
+
+    void scrollBarTurnsOneOrThreePages()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QScrollBar* bar = w->scrlPage;
+        QCOMPARE(bar->minimum(), 1);
+        QCOMPARE(bar->maximum(), 16);
+        QCOMPARE(bar->singleStep(), 1);
+        QCOMPARE(bar->pageStep(), 3);
+        clickCell(w, 33);
+        const QString before = w->cells().CellCuts[0];
+
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(store::runState().CurrentPage, 4);
+        QCOMPARE(w->lblCurrentPage->text(), QStringLiteral("4"));
+        QVERIFY(w->cells().CellCuts[0] != before);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(store::runState().CurrentPage, 5);
+        QCOMPARE(bar->value(), 5);
+        // The same position is selected on the new page.
+        QCOMPARE(store::runState().CurrentPosition, 33);
+        QCOMPARE(w->cells().CellState[33] % 10, 1);
+        QCOMPARE(w->lblCuts->text(), w->cells().CellCuts[33]);
+        QVERIFY(bar->isEnabled());
+    }
+
+    void draggingTheThumbShowsThePageWithoutDrawingIt()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        const QString page1 = w->cells().CellCuts[0];
+        w->scrlPage->setSliderDown(true);
+        w->scrlPage->setSliderPosition(9);
+        QCOMPARE(w->lblCurrentPage->text(), QStringLiteral("9"));
+        QCOMPARE(w->cells().CellCuts[0], page1);
+        w->scrlPage->setSliderDown(false);
+        QCOMPARE(store::runState().CurrentPage, 9);
+        QVERIFY(w->cells().CellCuts[0] != page1);
+    }
+
+    void pageZeroIsDrawnAsPageOneWithoutUpperMasters()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        const QString key0 = w->cells().CellCuts[0];
+        store::runState().CurrentPage = 0;
+        w->ResetCells();
+        w->DrawPage();
+        QCOMPARE(store::runState().CurrentPage, 1);
+        QCOMPARE(w->cells().CellCuts[0], key0);
+        // Page 1's own page master lands by its place; the others found by cuts stay empty.
+        QVERIFY(w->cells().CellCuts[104] != mainview::EmptyCellCuts);
+        QCOMPARE(w->cells().CellCuts[105], mainview::EmptyCellCuts);
+        QCOMPARE(w->cells().CellCuts[106], mainview::EmptyCellCuts);
+    }
+
+    void legendShowsTheIconsWithTheirCaptions()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QCOMPARE(w->frmLegend->title(), QStringLiteral("Cell Icon Legend"));
+        QVERIFY(!w->frmLegend->isVisible());
+        QTest::mouseClick(w->cmdLegend, Qt::LeftButton);
+        QVERIFY(w->frmLegend->isVisible());
+        QStringList captions;
+        for (QLabel* l : w->frmLegend->findChildren<QLabel*>())
+            if (l->objectName().startsWith("lblLegend"))
+                captions << l->text();
+        QCOMPARE(captions, (QStringList{"Unselected Key  No ID", "Selected Key  No ID", "Active Sub Key  No ID",
+                                        "Active Pre-Master  No ID", "Active Sub-Master  No ID",
+                                        "Unselected Key with ID", "Selected Key with ID", "Active Sub Key with ID ",
+                                        "Active Pre-Master with ID", "Active Sub-Master with ID",
+                                        "Blue Line-Not Recomended"}));
+        QTest::mouseClick(w->cmdLegend, Qt::LeftButton);
+        QVERIFY(!w->frmLegend->isVisible());
+    }
+
+    // The pictures: each role in its colour, an outline without ID, a key
+    // with cuts with one, a navy line along the top when not recommended.
+    void iconsCarryTheColoursAndMarksOfTheirCodes_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("0 unselected, no ID") << 0 << QColor(128, 128, 128);
+        QTest::newRow("1 selected, no ID") << 1 << QColor(210, 0, 0);
+        QTest::newRow("2 sub key, no ID") << 2 << QColor(0, 0, 0);
+        QTest::newRow("3 pre-master, no ID") << 3 << QColor(0, 140, 0);
+        QTest::newRow("4 sub-master, no ID") << 4 << QColor(0, 150, 170);
+        QTest::newRow("11 selected with ID") << 11 << QColor(235, 20, 20);
+        QTest::newRow("13 pre-master with ID") << 13 << QColor(0, 170, 0);
+        QTest::newRow("14 sub-master with ID") << 14 << QColor(20, 60, 230);
+        QTest::newRow("22 sub key not recommended") << 22 << QColor(0, 0, 0);
+        QTest::newRow("31 selected with ID, not recommended") << 31 << QColor(235, 20, 20);
+    }
+    void iconsCarryTheColoursAndMarksOfTheirCodes()
+    {
+        QFETCH(int, state);
+        QFETCH(QColor, colour);
+        const QImage img = mainview::cellIcon(state).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(img.size(), mainview::cellIconSize());
+        auto has = [&](const QColor& c, int fromRow, int toRow) {
+            for (int y = fromRow; y < toRow; ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor p = img.pixelColor(x, y);
+                    if (p.alpha() == 255 && qAbs(p.red() - c.red()) < 40 && qAbs(p.green() - c.green()) < 40
+                        && qAbs(p.blue() - c.blue()) < 40)
+                        return true;
+                }
+            return false;
+        };
+        QVERIFY(has(colour, 2, img.height()));
+        const bool navyTop = has(QColor(0, 0, 128), 0, 1);
+        QCOMPARE(navyTop, state >= 20);
+        // A key with an ID is a filled shape: far more of it is painted than
+        // of the outline of the same role without one.
+        auto painted = [](int code) {
+            const QImage i = mainview::cellIcon(code).toImage().convertToFormat(QImage::Format_ARGB32);
+            int count = 0;
+            for (int y = 2; y < i.height(); ++y)
+                for (int x = 0; x < i.width(); ++x)
+                    count += i.pixelColor(x, y).alpha() > 128;
+            return count;
+        };
+        const bool withId = state % 20 >= 10;
+        const int outline = painted(withId ? state - 10 : state);
+        const int filled = painted(withId ? state : state + 10);
+        QVERIFY2(filled > outline + 60, qPrintable(QStringLiteral("%1 vs %2").arg(filled).arg(outline)));
+    }
+
+    void blankPictureIsEmptyAndUnknownCodesHaveNone()
+    {
+        const QImage blank = mainview::cellIcon(15).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < blank.height(); ++y)
+            for (int x = 0; x < blank.width(); ++x)
+                QCOMPARE(blank.pixelColor(x, y).alpha(), 0);
+        for (int code : {5, 9, 16, 19, 25, 35, 40})
+            QVERIFY(mainview::cellIcon(code).isNull());
+        QCOMPARE(mainview::cellIconName(33), QStringLiteral("NRUsedPreKey"));
+        QCOMPARE(mainview::cellIconName(24), QStringLiteral("NRSubMaster"));
+    }
+};
+
+QTEST_MAIN(TestPageView)
+#include "tst_pageview.moc"
