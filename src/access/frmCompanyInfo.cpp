@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +47,8 @@ frmCompanyInfo::frmCompanyInfo()
         lbl = ui::label(this, lblName, caption);
         box = ui::textBox(this, boxName, 50, QStringLiteral(" "));
         box->setAlignment(Qt::AlignCenter);
+        // The blank a box holds until filled is selected on entry, so typing replaces it.
+        box->installEventFilter(this);
         ui::labelFor(lbl, box);
         layout->addWidget(lbl);
         layout->addWidget(box);
@@ -90,6 +93,14 @@ frmCompanyInfo::frmCompanyInfo()
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
+}
+
+bool frmCompanyInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmCompanyInfo::saveInfo()

@@ -25,6 +25,7 @@ public:
     QPushButton* cmdHelp;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -16,7 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, const QString& text)
 {
     auto* box = ui::textBox(parent, name, 32767, text);
     box->setAlignment(Qt::AlignCenter);
-    box->setFixedWidth(ui::twips(600));
+    box->setFixedWidth(ui::twips(400));
     return box;
 }
 
@@ -88,54 +88,57 @@ frmCreateFile::frmCreateFile()
 
     // Layout: the system on top, the keying parameters in one row of
     // labelled boxes, the master key, then the commands.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(18, 14, 18, 14);
-    grid->setHorizontalSpacing(18);
-    grid->setVerticalSpacing(3);
-    int row = 0;
-    auto wide = [&](QLabel* lbl, QWidget* box) {
-        grid->addWidget(lbl, row++, 0, 1, 4);
-        grid->addWidget(box, row++, 0, 1, 4);
-        grid->setRowMinimumHeight(row++, 8);
-    };
-    wide(lblSystemName, txtSystemName);
-    wide(lblSystemAddress, txtSystemAddress);
-    wide(lblLockBrand, txtLockBrand);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(3);
+    for (auto [lbl, box] : {std::pair<QLabel*, QWidget*>{lblSystemName, txtSystemName},
+                            {lblSystemAddress, txtSystemAddress},
+                            {lblLockBrand, txtLockBrand}}) {
+        layout->addWidget(lbl);
+        layout->addWidget(box);
+        layout->addSpacing(8);
+    }
 
-    auto* pins = new QGridLayout;
-    pins->setHorizontalSpacing(6);
-    pins->setVerticalSpacing(3);
-    pins->addWidget(lblPinSizes, 0, 0, 1, 2, Qt::AlignLeft);
-    pins->addWidget(lblMinMax, 1, 0, 1, 2, Qt::AlignLeft);
-    pins->addWidget(txtMinimumPin, 2, 0);
-    pins->addWidget(txtMaximumPin, 2, 1);
-    grid->addLayout(pins, row, 0, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
-    auto param = [&](int column, QLabel* lbl, QLineEdit* box) {
-        lbl->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        grid->addWidget(lbl, row + 1, column, Qt::AlignHCenter | Qt::AlignBottom);
-        grid->addWidget(box, row + 2, column, Qt::AlignHCenter);
-    };
-    param(1, lblSafetyFactor, txtSafetyFactor);
-    param(2, lblNumberofPins, txtNumberofPins);
-    param(3, lblIncrement, txtIncrement);
-    row += 3;
-    grid->setRowMinimumHeight(row++, 12);
+    auto* parameters = new QHBoxLayout;
+    parameters->setSpacing(12);
+    auto* pinSizes = new QVBoxLayout;
+    pinSizes->setSpacing(3);
+    pinSizes->addWidget(lblPinSizes);
+    pinSizes->addWidget(lblMinMax);
+    auto* minMax = new QHBoxLayout;
+    minMax->setSpacing(4);
+    minMax->addWidget(txtMinimumPin);
+    minMax->addWidget(txtMaximumPin);
+    minMax->addStretch();
+    pinSizes->addLayout(minMax);
+    parameters->addLayout(pinSizes);
+    for (auto [lbl, box] : {std::pair<QLabel*, QLineEdit*>{lblSafetyFactor, txtSafetyFactor},
+                            {lblNumberofPins, txtNumberofPins},
+                            {lblIncrement, txtIncrement}}) {
+        parameters->addStretch(1);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(3);
+        column->addStretch();
+        column->addWidget(lbl, 0, Qt::AlignHCenter);
+        column->addWidget(box, 0, Qt::AlignHCenter);
+        parameters->addLayout(column);
+    }
+    layout->addLayout(parameters);
+    layout->addSpacing(14);
 
-    grid->addWidget(lblMasterKey, row++, 0, 1, 4);
+    layout->addWidget(lblMasterKey);
     auto* master = new QHBoxLayout;
     master->addWidget(txtMasterKey, 1);
     master->addWidget(cmdRandomMaster);
-    grid->addLayout(master, row++, 0, 1, 4);
-    grid->setRowMinimumHeight(row++, 16);
+    layout->addLayout(master);
+    layout->addSpacing(18);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdCreate);
     buttons->addWidget(cmdCancel);
     buttons->addStretch();
     buttons->addWidget(cmdHelp);
-    grid->addLayout(buttons, row++, 0, 1, 4);
-    grid->setColumnMinimumWidth(0, ui::twips(1300));
-    grid->setColumnStretch(0, 1);
+    layout->addLayout(buttons);
     setFixedSize(std::max(sizeHint().width(), ui::twips(5400)), sizeHint().height());
 
     // The tab order is the order the controls were made in.

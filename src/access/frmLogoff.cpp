@@ -57,7 +57,7 @@ frmLogoff::frmLogoff() : Timer1(new QTimer(this))
     row->addWidget(CancelButton);
     row->addStretch();
     layout->addLayout(row);
-    setFixedSize(ui::twips(5400), ui::twips(2900));
+    setFixedSize(ui::twips(4600), ui::twips(2100));
 
     // Any movement over the window, its labels included, cancels.
     setMouseTracking(true);

@@ -116,11 +116,12 @@ frmLogon::frmLogon()
     ui::placeWindow(this, 2);
 }
 
-void frmLogon::changeEvent(QEvent* event)
+void frmLogon::showEvent(QShowEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        txtUserName->setFocus();
-    QWidget::changeEvent(event);
+    // On showing only: coming back from a failure's message the focus stays
+    // in the password box.
+    txtUserName->setFocus();
+    QWidget::showEvent(event);
 }
 
 void frmLogon::logOn()
@@ -167,7 +168,9 @@ void frmLogon::logOn()
     }
     ui::message(QStringLiteral("Invalid Entry, please check User Name and Password"), ui::Buttons::OK,
                 ui::Icon::Information);
+    // Selected, so that the next try replaces it.
     txtPassword->setFocus();
+    txtPassword->selectAll();
 }
 
 void frmLogon::exitProgram()

@@ -28,7 +28,7 @@ public:
     int failures() const { return failureCount; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -61,7 +61,7 @@ frmOpenFile::frmOpenFile()
     buttons->addWidget(cmdOpen);
     buttons->addWidget(cmdNew);
     layout->addLayout(buttons);
-    resize(ui::twips(5200), ui::twips(4200));
+    resize(ui::twips(4600), ui::twips(3400));
 }
 
 bool frmOpenFile::formLoad()
