@@ -58,6 +58,19 @@ private slots:
         QCOMPARE(services.end.count, 0);
     }
 
+    void typingReplacesTheBlankOfABox()
+    {
+        FreshStore fs;
+        GuiServices services;
+        store::runState().FirstRun = true;
+        auto* w = openCompany();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->txtCompanySlogan, Qt::LeftButton);
+        QVERIFY(waitFor([&] { return w->txtCompanySlogan->hasSelectedText(); }));
+        QTest::keyClicks(w->txtCompanySlogan, "555 0100");
+        QCOMPARE(w->txtCompanySlogan->text(), QString("555 0100"));
+    }
+
     void firstRunClosedByItsFrameGoesOnToTheLogOn()
     {
         FreshStore fs;

@@ -99,6 +99,7 @@ private slots:
             QCOMPARE(w->txtUserName->text(), name);
             QCOMPARE(w->txtPassword->text(), password.left(50));
             QCOMPARE(w->focusWidget(), w->txtPassword);
+            QCOMPARE(w->txtPassword->selectedText(), password.left(50));
             QVERIFY(!visibleWindow("frmCreateFile"));
         }
     }
@@ -116,6 +117,27 @@ private slots:
         QCOMPARE(services.dialogs.texts(), QStringList({invalidEntry, invalidEntry, tooMany}));
         QCOMPARE(services.dialogs.boxes[2].icon, ui::Icon::Information);
         QCOMPARE(services.end.count, 1);
+    }
+
+    void afterAFailureTheNextTryGoesIntoThePasswordBox()
+    {
+        FreshStore fs;
+        GuiServices services;
+        auto* w = openLogon();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), w->txtUserName);
+        logOnAs(w, "Administrator", "wrong");
+        // The window is left and comes back, as around a message box.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), w->txtPassword);
+        QTest::keyClicks(QApplication::focusWidget(), "vintrelo");
+        click(w->cmdLogon);
+        QCOMPARE(services.dialogs.boxes.size(), 1);
+        QVERIFY(!w->isVisible());
     }
 
     void failuresCountForTheWholeRun()
