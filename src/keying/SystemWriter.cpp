@@ -53,6 +53,7 @@ CreateResult createSystem(const CreationFields& fields, const CreateOptions& opt
                 if (options.afterPatternRow)
                     options.afterPatternRow(written);
             });
+            inserter.finish();
         }
         transaction.commit();
         result.ok = true;

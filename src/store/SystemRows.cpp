@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -41,6 +42,25 @@ namespace {
 const char* const insertPattern = "INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, "
                                   "Label, Department, Description) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 
+// Rows per multi-row statement: one statement per row costs about twice
+// the time in SQLite's per-statement work.
+constexpr int rowsPerStatement = 64;
+
+// A statement for `rows` rows: ?1 is the system number, ?2 to ?4 the blank
+// texts, then four values (cuts, page, position, master) per row.
+std::string multiRowInsert(int rows)
+{
+    std::string sql = "INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, "
+                      "Label, Department, Description) VALUES ";
+    for (int r = 0; r < rows; ++r) {
+        const int first = 5 + 4 * r;
+        sql += r == 0 ? "(" : ",(";
+        sql += "?1, ?" + std::to_string(first) + ", ?" + std::to_string(first + 1) + ", ?" +
+               std::to_string(first + 2) + ", ?" + std::to_string(first + 3) + ", ?2, ?3, ?4)";
+    }
+    return sql;
+}
+
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
@@ -52,18 +72,69 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 } // namespace
 
 struct PatternInserter::Impl {
+    struct Pending {
+        QByteArray cuts; // UTF-8
+        int page;
+        int position;
+        bool master;
+    };
+
     const std::string label = std::string(20, ' ');
     const std::string department = std::string(34, ' ');
     const std::string description = std::string(80, ' ');
+    int systemNumber = 0;
     sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* full = nullptr;   // rowsPerStatement rows
+    sqlite3_stmt* single = nullptr; // the rest, one by one
+    std::vector<Pending> pending;
     std::optional<QSqlQuery> query; // engines other than SQLite
 
     [[noreturn]] void fail() const { throw StoreError(QString::fromUtf8(sqlite3_errmsg(db))); }
+
+    sqlite3_stmt* prepare(int rows)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, multiRowInsert(rows).c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            fail();
+        // Bindings outlive each reset, so the constant fields are bound once.
+        if (sqlite3_bind_int(statement, 1, systemNumber) != SQLITE_OK ||
+            sqlite3_bind_text(statement, 2, label.data(), static_cast<int>(label.size()), SQLITE_STATIC) !=
+                SQLITE_OK ||
+            sqlite3_bind_text(statement, 3, department.data(), static_cast<int>(department.size()),
+                              SQLITE_STATIC) != SQLITE_OK ||
+            sqlite3_bind_text(statement, 4, description.data(), static_cast<int>(description.size()),
+                              SQLITE_STATIC) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            fail();
+        }
+        return statement;
+    }
+
+    // Writes pending rows [from, from + rows) through a statement made for that many.
+    void write(sqlite3_stmt* statement, size_t from, int rows)
+    {
+        for (int r = 0; r < rows; ++r) {
+            const Pending& p = pending[from + static_cast<size_t>(r)];
+            const int first = 5 + 4 * r;
+            if (sqlite3_bind_text(statement, first, p.cuts.constData(), static_cast<int>(p.cuts.size()),
+                                  SQLITE_STATIC) != SQLITE_OK ||
+                sqlite3_bind_int(statement, first + 1, p.page) != SQLITE_OK ||
+                sqlite3_bind_int(statement, first + 2, p.position) != SQLITE_OK ||
+                sqlite3_bind_int(statement, first + 3, p.master ? 1 : 0) != SQLITE_OK)
+                fail();
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(statement);
+            throw StoreError(error);
+        }
+        sqlite3_reset(statement);
+    }
 };
 
 PatternInserter::PatternInserter(int systemNumber) : d(std::make_unique<Impl>())
 {
+    d->systemNumber = systemNumber;
     const QSqlDatabase database = Store::db();
     d->db = sqliteHandle(database);
     if (!d->db) {
@@ -75,23 +146,16 @@ PatternInserter::PatternInserter(int systemNumber) : d(std::make_unique<Impl>())
         d->query->bindValue(7, QString::fromStdString(d->description));
         return;
     }
-    if (sqlite3_prepare_v2(d->db, insertPattern, -1, &d->statement, nullptr) != SQLITE_OK)
-        d->fail();
-    // Bindings outlive each reset, so the constant fields are bound once.
-    if (sqlite3_bind_int(d->statement, 1, systemNumber) != SQLITE_OK ||
-        sqlite3_bind_text(d->statement, 6, d->label.data(), static_cast<int>(d->label.size()),
-                          SQLITE_STATIC) != SQLITE_OK ||
-        sqlite3_bind_text(d->statement, 7, d->department.data(), static_cast<int>(d->department.size()),
-                          SQLITE_STATIC) != SQLITE_OK ||
-        sqlite3_bind_text(d->statement, 8, d->description.data(), static_cast<int>(d->description.size()),
-                          SQLITE_STATIC) != SQLITE_OK)
-        d->fail();
+    d->pending.reserve(rowsPerStatement);
+    d->full = d->prepare(rowsPerStatement);
 }
 
 PatternInserter::~PatternInserter()
 {
-    if (d->statement)
-        sqlite3_finalize(d->statement);
+    for (sqlite3_stmt* statement : {d->full, d->single}) {
+        if (statement)
+            sqlite3_finalize(statement);
+    }
 }
 
 void PatternInserter::add(const QString& storedCuts, int page, int position, bool master)
@@ -104,20 +168,22 @@ void PatternInserter::add(const QString& storedCuts, int page, int position, boo
         execOrThrow(*d->query);
         return;
     }
-    const QByteArray cuts = storedCuts.toUtf8();
-    sqlite3_stmt* s = d->statement;
-    if (sqlite3_bind_text(s, 2, cuts.constData(), static_cast<int>(cuts.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK ||
-        sqlite3_bind_int(s, 3, page) != SQLITE_OK || sqlite3_bind_int(s, 4, position) != SQLITE_OK ||
-        sqlite3_bind_int(s, 5, master ? 1 : 0) != SQLITE_OK)
-        d->fail();
-    const int stepped = sqlite3_step(s);
-    if (stepped != SQLITE_DONE) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(d->db));
-        sqlite3_reset(s);
-        throw StoreError(error);
+    d->pending.push_back({storedCuts.toUtf8(), page, position, master});
+    if (d->pending.size() == rowsPerStatement) {
+        d->write(d->full, 0, rowsPerStatement);
+        d->pending.clear();
     }
-    sqlite3_reset(s);
+}
+
+void PatternInserter::finish()
+{
+    if (d->query || d->pending.empty())
+        return;
+    if (!d->single)
+        d->single = d->prepare(1);
+    for (size_t i = 0; i < d->pending.size(); ++i)
+        d->write(d->single, i, 1);
+    d->pending.clear();
 }
 
 QStringList manufacturerNames()

@@ -29,10 +29,12 @@ struct KeySystemRow {
 };
 void insertKeySystem(const KeySystemRow& row);
 
-// Adds the Patterns rows of one new system through one prepared statement,
-// with Label, Department and Description blank-filled (20, 34 and 80).
-// Tens of thousands of rows go through it per system, so it talks to SQLite
-// directly when that is the engine, and through Qt SQL otherwise.
+// Adds the Patterns rows of one new system in the order given, with Label,
+// Department and Description blank-filled (20, 34 and 80). Tens of thousands
+// of rows go through it per system, so with SQLite it writes them straight
+// through the engine, many rows per statement; other engines get one
+// prepared Qt SQL insert per row. Rows may wait in a buffer until finish(),
+// which must be called before the transaction commits.
 class PatternInserter {
 public:
     explicit PatternInserter(int systemNumber);
@@ -41,6 +43,7 @@ public:
     PatternInserter& operator=(const PatternInserter&) = delete;
 
     void add(const QString& storedCuts, int page, int position, bool master);
+    void finish();
 
 private:
     struct Impl;
