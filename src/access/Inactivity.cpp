@@ -45,7 +45,7 @@ const QSet<QString>& watchedWindows()
 bool isKeyCell(const QWidget* w) { return w->objectName().startsWith(QStringLiteral("ChgKey(")); }
 
 // A bare container (such as a main window's central widget) is part of the
-// window's surface; a named or specialised widget is a control.
+// window's surface; a named widget, or one of any other kind, is a control.
 bool isSurface(const QWidget* w, const QWidget* window)
 {
     return w == window || (w->metaObject() == &QWidget::staticMetaObject && w->objectName().isEmpty());
