@@ -5,6 +5,8 @@
 #include "keying/Layout.h"
 #include "keying/Parameters.h"
 #include "keying/SystemWriter.h"
+#include "store/Queries.h"
+#include "store/Recordset.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
 
@@ -13,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <cstdio>
@@ -202,43 +203,35 @@ int exportSystem(const QStringList& args)
         return exitFailure;
 
     try {
-        QSqlQuery q(store::Store::db());
-        q.setForwardOnly(true);
-        q.prepare(
-            QStringLiteral("SELECT NumberOfPins FROM KeySystem WHERE SystemID = ? ORDER BY rowid LIMIT 1"));
-        q.addBindValue(systemNumber);
-        store::execOrThrow(q);
-        if (!q.next()) {
+        store::Recordset system = store::queries::keySystem(systemNumber);
+        if (system.Eof()) {
             writeErr(QStringLiteral("cylindra-cli: the store %1 holds no key system %2")
                          .arg(path)
                          .arg(systemNumber));
             return exitFailure;
         }
-        const int pins = keying::wholeValue(q.value(0).toString());
-        q.finish();
+        const int pins = keying::wholeValue(system.text(QStringLiteral("NumberOfPins")));
 
-        q.prepare(QStringLiteral("SELECT PageNumber, Position, Master, Cuts, Label, Department, Description "
-                                 "FROM Patterns WHERE SystemNumber = ? ORDER BY rowid"));
-        q.addBindValue(systemNumber);
-        store::execOrThrow(q);
-
+        // Every row of the system in the order it was written.
+        store::Recordset patterns = store::Recordset::openWhere(QStringLiteral("Patterns"),
+                                                                QStringLiteral("SystemNumber"), systemNumber);
         const bool csv = format == QLatin1String("csv");
         QString csvText;
         QJsonArray json;
         if (csv)
             csvText =
                 QStringLiteral("page,position,level,master,cuts,mark,key_id,department,description\r\n");
-        while (q.next()) {
-            const int page = q.value(0).toInt();
-            const int position = q.value(1).toInt();
-            const bool master = q.value(2).toBool();
-            const QString cutText = UnscrambleText(q.value(3).toString());
+        for (; !patterns.Eof(); patterns.MoveNext()) {
+            const int page = patterns.integer(QStringLiteral("PageNumber"));
+            const int position = patterns.integer(QStringLiteral("Position"));
+            const bool master = patterns.boolean(QStringLiteral("Master"));
+            const QString cutText = UnscrambleText(patterns.text(QStringLiteral("Cuts")));
             const QString cuts = cutText.left(pins);
             const QString mark = cutText.mid(pins, 1).trimmed();
             const QString level = keying::levelName(position, pins);
-            const QString keyId = q.value(4).toString().trimmed();
-            const QString department = q.value(5).toString().trimmed();
-            const QString description = q.value(6).toString().trimmed();
+            const QString keyId = patterns.text(QStringLiteral("Label")).trimmed();
+            const QString department = patterns.text(QStringLiteral("Department")).trimmed();
+            const QString description = patterns.text(QStringLiteral("Description")).trimmed();
             if (csv) {
                 csvText +=
                     QStringList{

@@ -27,8 +27,9 @@ struct CreateOptions {
     // transaction as the system (the window runs it on its own when the
     // brand field is left).
     bool applyBrandRule = false;
-    // Called after each Patterns row is written with the number written so
-    // far; an exception thrown from it aborts the creation like a store error.
+    // Called after each Patterns row is handed to the store, with the number
+    // handed over so far; an exception thrown from it aborts the creation
+    // like a store error.
     std::function<void(qsizetype rowsWritten)> afterPatternRow;
 };
 
