@@ -624,7 +624,7 @@ void frmMain::Load()
         lblMaxPage->setText(QString::number(MaxPage));
         {
             QSignalBlocker block(scrlPage);
-            scrlPage->setMaximum(MaxPage);
+            scrlPage->setRange(1, qMax(1, MaxPage));
         }
 
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -1177,8 +1177,11 @@ void frmMain::SaveKeyRecord()
         cellData.CellTip[cell] = tip;
     }
     KeyRecordChanged = false;
-    if (!newDepartment.isEmpty())
+    if (!newDepartment.isEmpty()) {
+        // Showing the name as stored is no edit of the record.
+        QSignalBlocker block(cmbDepartment);
         cmbDepartment->setEditText(newDepartment);
+    }
     FillDepartmentBox();
 }
 
