@@ -2,6 +2,7 @@
 #include "access/frmExit.h"
 #include "access/frmFirst.h"
 #include "access/frmStart.h"
+#include "keying/SystemWriter.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "support/GuiTest.h"
@@ -139,6 +140,11 @@ private slots:
     {
         FreshStore fs;
         GuiServices services;
+        keying::CreationFields fields;
+        fields.systemName = "North Campus";
+        const keying::CreateResult created = keying::createSystem(fields);
+        QVERIFY(created.ok);
+        store::runState().CurrentSystemNumber = created.systemNumber;
         store::runState().ProgramTitle = "Cylindra for Acme Locks";
 
         flow::showExit();
@@ -148,7 +154,11 @@ private slots:
         QCOMPARE(exitWindow->lblExiting->text(), QString("Now Exiting Cylindra"));
         QTest::mouseClick(exitWindow->cmdCancel, Qt::LeftButton);
         QCOMPARE(services.end.count, 0);
-        QVERIFY(visibleWindow("frmMain"));
+        // The main window had closed: Cancel loads it anew on the same system.
+        QWidget* main = visibleWindow("frmMain");
+        QVERIFY(main);
+        QVERIFY(main->findChild<QLabel*>("lblSystem"));
+        QCOMPARE(main->findChild<QLabel*>("lblSystem")->text(), QString("North Campus"));
         QVERIFY(waitFor([] { return !loadedWindow("frmExit"); }));
 
         flow::showExit();
