@@ -26,12 +26,17 @@ namespace {
 PatternsOrder currentOrder = PatternsOrder::ByLabel;
 
 // The same ORDER BY the shared view uses (store::Recordset): texts without
-// regard to case, ties in stored order. rid is the row's rowid.
-QString orderClause(PatternsOrder order)
+// regard to case, ties in stored order. rid is the row's rowid. Within one
+// look-up by index the first term is written as an expression (+Label), so
+// that the planner keeps to the look-up's own index rather than walking the
+// whole system in label order.
+QString orderClause(PatternsOrder order, bool lookUp = false)
 {
+    const QString first = lookUp ? QStringLiteral("+") : QString();
     return order == PatternsOrder::ByLabel
-               ? QStringLiteral(" ORDER BY Label COLLATE NOCASE, rid")
-               : QStringLiteral(" ORDER BY PageNumber COLLATE NOCASE, Position COLLATE NOCASE, rid");
+               ? QStringLiteral(" ORDER BY ") + first + QStringLiteral("Label COLLATE NOCASE, rid")
+               : QStringLiteral(" ORDER BY ") + first
+                     + QStringLiteral("PageNumber COLLATE NOCASE, Position COLLATE NOCASE, rid");
 }
 
 // The smallest text greater than every text that begins with prefix.
@@ -102,7 +107,7 @@ int fillPage(PageCells& cells, const PageRequest& r)
     QString positionZero;
     if (!q.prepare(QStringLiteral("SELECT rowid AS rid, Cuts, Label, PageNumber, Position FROM Patterns "
                                   "WHERE SystemNumber = ? AND PageNumber = ? AND Position = 0")
-                   + order + QStringLiteral(" LIMIT 1")))
+                   + orderClause(r.order, true) + QStringLiteral(" LIMIT 1")))
         throw store::StoreError(store::errorText(q.lastError()));
     q.addBindValue(r.systemNumber);
     q.addBindValue(r.page);

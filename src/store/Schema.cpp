@@ -52,6 +52,9 @@ QStringList schemaStatements()
         "CREATE INDEX PatternsByLabel ON Patterns (SystemNumber, Label)",
         // The upper master cells of a page are found by the beginning of their cuts.
         "CREATE INDEX PatternsByCuts ON Patterns (SystemNumber, Cuts)",
+        // The patterns view by Key ID is read in this order (letter case aside,
+        // ties in stored order), so that opening it needs no sort.
+        "CREATE INDEX PatternsByLabelNoCase ON Patterns (SystemNumber, Label COLLATE NOCASE)",
         "CREATE INDEX AllKeysBySystem ON AllKeys (SystemNumber, KeyID)",
         "CREATE INDEX DoorsBySystem ON Doors (SystemNumber)",
         "CREATE INDEX DepartmentBySystem ON Department (SystemNumber)",
