@@ -14,12 +14,17 @@ namespace mainview {
 
 void PageCells::reset()
 {
+    clearTexts();
+    CellState.fill(0);
+}
+
+void PageCells::clearTexts()
+{
     CellCuts.fill(EmptyCellCuts);
     CellTip.fill(QString());
     CellLabel.fill(QString(LabelWidth, QLatin1Char(' ')));
     CellDescription.fill(QString(DescriptionWidth, QLatin1Char(' ')));
     CellDepartment.fill(QString(DepartmentWidth, QLatin1Char(' ')));
-    CellState.fill(0);
 }
 
 namespace {
@@ -148,7 +153,7 @@ int fillPage(PageCells& cells, const PageRequest& r)
         q.addBindValue(v);
     store::execOrThrow(q);
 
-    cells.reset();
+    cells.clearTexts();
     while (q.next()) {
         const QString cuts = UnscrambleText(q.value(1).toString());
         const int rowPage = q.value(2).toInt();

@@ -35,6 +35,8 @@ struct PageCells {
     PageCells() { reset(); }
     // Every cell empty, state 0.
     void reset();
+    // Every cell empty; the states stay as they are.
+    void clearTexts();
     bool isEmpty(int cell) const { return CellCuts[cell] == EmptyCellCuts; }
 };
 
@@ -72,7 +74,7 @@ struct CellValues {
 CellValues cellValuesOf(const QString& plainCuts, const QString& label, const QString& description,
                         const QString& department, int pinCount, bool readPrintPinning);
 
-// Fills cells (after clearing them) with the rows of the requested page and
+// Fills cells (after clearing their texts) with the rows of the requested page and
 // the five upper masters matched by their cuts, reading only those rows from
 // the store, applied in the view's order so that the last row in that order
 // wins a cell. Returns the page drawn. Throws store::StoreError.

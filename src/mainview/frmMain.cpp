@@ -3,6 +3,7 @@
 #include "access/Flow.h"
 #include "access/Inactivity.h"
 #include "access/StandIn.h"
+#include "keying/Layout.h"
 #include "mainview/CellIcons.h"
 #include "mainview/KeyCell.h"
 #include "store/Queries.h"
@@ -1259,13 +1260,168 @@ void frmMain::helpIndex()
 
 // ---------------------------------------------------------------- side lists
 
-void frmMain::listDoors() {}
+namespace {
 
-void frmMain::listUsers() {}
+const QString none = QStringLiteral("None");
 
-void frmMain::listAllIDs() {}
+// The first word of a Key ID: up to and including its first blank within
+// its first 20 characters, or the whole text.
+QString firstWord(const QString& text)
+{
+    const int blank = text.left(20).indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank + 1);
+}
 
-void frmMain::jumpToKey() {}
+// A Key ID box that holds no ID: empty, blank, or beginning with two blanks.
+bool boxHoldsNoId(const QString& text)
+{
+    return text.trimmed().isEmpty() || text.startsWith(QStringLiteral("  "));
+}
+
+void addDoorsOf(QListWidget* list, store::Recordset& doors, const QString& keyId)
+{
+    const QString word = firstWord(keyId);
+    for (doors.MoveFirst(); !doors.Eof(); doors.MoveNext())
+        if (firstWord(doors.text(QStringLiteral("CutsLabel"))) == word)
+            list->addItem(doors.text(QStringLiteral("DoorLabel")) + QLatin1Char(' ')
+                          + doors.text(QStringLiteral("DoorDescription")));
+}
+
+} // namespace
+
+void frmMain::listDoors()
+{
+    ui::BusyPointer busy;
+    auto& rs = store::runState();
+    lstActiveDoors->clear();
+    const QString keyId = txtKeyID->text();
+    if (boxHoldsNoId(keyId)) {
+        lstActiveDoors->addItem(none);
+        return;
+    }
+    try {
+        if (keying::CheckMaster(rs.CurrentPosition)) {
+            // The keys a master opens: every reserved ID whose cuts agree with
+            // the master's wherever the master's cut differs from the system
+            // master key's.
+            const int n = rs.PinCount;
+            const QString cuts = lblCuts->text();
+            const QString top = cellData.CellCuts[qBound(0, 101 + n, CellCount - 1)];
+            QString pattern;
+            for (int j = 0; j < n; ++j) {
+                const QChar c = j < cuts.size() ? cuts[j] : QChar(QLatin1Char(' '));
+                pattern += (j < top.size() && c == top[j]) ? QChar(QLatin1Char('x')) : c;
+            }
+            lstSubs->clear();
+            store::Recordset& keys = rs.AllKeysView;
+            for (keys.MoveFirst(); !keys.Eof(); keys.MoveNext()) {
+                const QString keyCuts = UnscrambleText(keys.text(QStringLiteral("Cuts")));
+                bool agrees = keyCuts.size() >= n;
+                for (int j = 0; j < n && agrees; ++j)
+                    agrees = pattern[j] == QLatin1Char('x') || pattern[j] == keyCuts[j];
+                if (agrees)
+                    lstSubs->addItem(keys.text(QStringLiteral("KeyID")));
+            }
+            for (int i = 0; i < lstSubs->count(); ++i)
+                addDoorsOf(lstActiveDoors, rs.DoorsView, lstSubs->item(i)->text());
+        } else {
+            addDoorsOf(lstActiveDoors, rs.DoorsView, keyId);
+        }
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    }
+    if (lstActiveDoors->count() == 0)
+        lstActiveDoors->addItem(none);
+}
+
+void frmMain::listUsers()
+{
+    ui::BusyPointer busy;
+    auto& rs = store::runState();
+    lstKeyUsers->clear();
+    const QString keyId = txtKeyID->text();
+    if (boxHoldsNoId(keyId)) {
+        lstKeyUsers->addItem(none);
+        return;
+    }
+    // The box's ID as a label column, so that a typed "A1" meets a stored
+    // "A1" and not "A10".
+    const QString column = store::labelColumn(keyId);
+    try {
+        rs.UsertoUnitView = store::queries::usertoUnit(rs.CurrentSystemNumber);
+        store::Recordset& units = rs.UsertoUnitView;
+        for (units.MoveFirst(); !units.Eof(); units.MoveNext()) {
+            const QString unitKey = units.text(QStringLiteral("KeyID"));
+            int i = 13;
+            for (int p = 1; p <= 12; ++p) {
+                if (p > unitKey.size() || unitKey.mid(p - 1, 2) == QStringLiteral("  ")) {
+                    i = p;
+                    break;
+                }
+            }
+            if (column.left(i) == unitKey.left(i))
+                lstKeyUsers->addItem(units.text(QStringLiteral("UnitID")) + QLatin1Char('-')
+                                     + units.text(QStringLiteral("UserID")));
+        }
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    }
+    if (lstKeyUsers->count() == 0)
+        lstKeyUsers->addItem(none);
+}
+
+void frmMain::listAllIDs()
+{
+    ui::BusyPointer busy;
+    lstAllIDs->clear();
+    store::Recordset& view = store::runState().PatternsView;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        const QString label = view.text(QStringLiteral("Label"));
+        if (label.isEmpty() || label.startsWith(QStringLiteral("  ")))
+            continue;
+        lstAllIDs->addItem(store::labelColumn(label) + QLatin1Char(' ') + view.text(QStringLiteral("Department")));
+    }
+    if (lstAllIDs->count() == 0)
+        lstAllIDs->addItem(none);
+}
+
+void frmMain::jumpToKey()
+{
+    QListWidgetItem* item = lstAllIDs->currentItem();
+    if (!item)
+        return;
+    // The whole label column of the entry decides, so that IDs alike in
+    // their first characters each lead to their own key.
+    const QString column = item->text().left(12);
+    auto& rs = store::runState();
+    store::Recordset& view = rs.PatternsView;
+    int page = -1, position = -1;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        if (store::labelColumn(view.text(QStringLiteral("Label"))) == column) {
+            page = view.integer(QStringLiteral("PageNumber"));
+            position = view.integer(QStringLiteral("Position"));
+            break;
+        }
+    }
+    if (position < 0 || position >= CellCount)
+        return;
+    ui::BusyPointer busy;
+    if (KeyRecordChanged && txtKeyID->text().size() > 1)
+        SaveKeyRecord();
+    rs.CurrentPage = page;
+    lblCurrentPage->setText(QString::number(page));
+    setPageBar(page);
+    scrlPage->setEnabled(false);
+    KeyRecordChanged = false;
+    SelectCell(position);
+    rs.CurrentPosition = position;
+    scrlPage->setEnabled(true);
+    try {
+        DrawPage();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    }
+}
 
 // ---------------------------------------------------------------- flow
 

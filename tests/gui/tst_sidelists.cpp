@@ -1,0 +1,187 @@
+// The three side lists of the main window: doors of the selected key (and of
+// the keys a master opens), holders of its units, every Key ID with a jump.
+#include "MainKit.h"
+
+#include "store/Queries.h"
+#include "store/TextRules.h"
+
+#include <QListWidget>
+
+using namespace mainkit;
+
+namespace {
+
+QStringList entries(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void addDoor(int n, const QString& label, const QString& keyId)
+{
+    static int sequence = 0;
+    sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+        "VALUES (?, ?, ?, 'Site', ?, ?)",
+        {n, n * 10000 + ++sequence, label, "room " + label, store::labelColumn(keyId)});
+}
+
+// A five-pin system on page 1: A1, A10 and B2 in block 0 of column 0 (cells
+// 0, 1, 2), C5 in block 1 (cell 5), with doors for each and one unassigned.
+struct Fixture {
+    FreshStore fs;
+    GuiServices services;
+    int n = 0;
+    frmMain* w = nullptr;
+
+    explicit Fixture(const Rights& rights = {})
+    {
+        n = createSystem(fivePins());
+        w = openMain(n, rights);
+        give(0, "A1");
+        give(1, "A10");
+        give(2, "B2");
+        give(5, "C5");
+        addDoor(n, "D1", "A1");
+        addDoor(n, "D2", "A10");
+        addDoor(n, "D3", "B2");
+        addDoor(n, "D5", "C5");
+        addDoor(n, "D9", "");
+        store::runState().DoorsView = store::queries::doors(n);
+    }
+    void give(int cell, const QString& id)
+    {
+        clickCell(w, cell);
+        typeKeyId(w, id);
+        clickCell(w, cell == 50 ? 51 : 50);
+    }
+};
+
+} // namespace
+
+class TestSideLists : public QObject {
+    Q_OBJECT
+private slots:
+    void doorsOfTheSelectedKey_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("id"); // given to the cell first when not empty
+        QTest::addColumn<QStringList>("doors");
+        QTest::newRow("change key A1, not A10") << 0 << "" << QStringList{"D1 room D1"};
+        QTest::newRow("change key A10") << 1 << "" << QStringList{"D2 room D2"};
+        QTest::newRow("block master: its block") << 4 << "BM"
+                                                 << QStringList{"D1 room D1", "D2 room D2", "D3 room D3"};
+        QTest::newRow("page master: its page")
+            << 104 << "PM" << QStringList{"D1 room D1", "D2 room D2", "D3 room D3", "D5 room D5"};
+        QTest::newRow("key without an ID") << 3 << "" << QStringList{"None"};
+    }
+    void doorsOfTheSelectedKey()
+    {
+        QFETCH(int, cell);
+        QFETCH(QString, id);
+        QFETCH(QStringList, doors);
+        Fixture f;
+        QVERIFY(f.w);
+        if (!id.isEmpty())
+            f.give(cell, id);
+        clickCell(f.w, cell);
+        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstActiveDoors), doors);
+        // A new selection empties the list again.
+        clickCell(f.w, 60);
+        QCOMPARE(f.w->lstActiveDoors->count(), 0);
+    }
+
+    void masterDoorsCountAnIdTheKeyHeldBefore()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        f.give(0, "A1X"); // D1 still names A1, which stays reserved for this key
+        f.give(4, "BM");
+        clickCell(f.w, 4);
+        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstActiveDoors), (QStringList{"D1 room D1", "D2 room D2", "D3 room D3"}));
+    }
+
+    void masterDoorsNeedTheCutsToBeReadable()
+    {
+        Rights rights;
+        rights.readPrintPinning = false;
+        Fixture f(rights);
+        QVERIFY(f.w);
+        f.give(4, "BM");
+        clickCell(f.w, 4);
+        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstActiveDoors), QStringList{"None"});
+        // A change key's doors go by its ID alone.
+        clickCell(f.w, 0);
+        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstActiveDoors), QStringList{"D1 room D1"});
+    }
+
+    void holdersOfTheSelectedKeysUnits()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES "
+            "(?, 1, 'A1          ', 'U1', 'Smith Ann - OFFICE'), (?, 2, 'A10         ', 'U2', 'Jones Bob - OFFICE'), "
+            "(?, 3, 'A1          ', 'U3', 'Lee Kim - STORES')",
+            {f.n, f.n, f.n});
+        clickCell(f.w, 0);
+        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstKeyUsers), (QStringList{"U1-Smith Ann - OFFICE", "U3-Lee Kim - STORES"}));
+        // Just typed, not yet saved: the same ID, the same holders.
+        clickCell(f.w, 7);
+        typeKeyId(f.w, "A10");
+        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstKeyUsers), QStringList{"U2-Jones Bob - OFFICE"});
+        clickCell(f.w, 3);
+        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstKeyUsers), QStringList{"None"});
+    }
+
+    void allKeyIdsListAndJump()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        // Two IDs alike in their first eight characters, on pages 1 and 3.
+        f.give(8, "ABCDEFGH1");
+        f.w->scrlPage->setValue(3);
+        const QString cutsOnPage3 = f.w->cells().CellCuts[12];
+        f.give(12, "ABCDEFGH2");
+        f.w->scrlPage->setValue(1);
+        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
+        const QStringList listed = entries(f.w->lstAllIDs);
+        QCOMPARE(listed.size(), 6);
+        QCOMPARE(listed.first(), store::labelColumn("A1") + " " + QString(34, ' '));
+        QVERIFY(listed.contains(store::labelColumn("ABCDEFGH2") + " " + QString(34, ' ')));
+
+        QListWidgetItem* second = f.w->lstAllIDs->findItems("ABCDEFGH2", Qt::MatchStartsWith).first();
+        const QRect at = f.w->lstAllIDs->visualItemRect(second);
+        QTest::mouseClick(f.w->lstAllIDs->viewport(), Qt::LeftButton, {}, at.center());
+        QCOMPARE(store::runState().CurrentPage, 3);
+        QCOMPARE(f.w->scrlPage->value(), 3);
+        QCOMPARE(store::runState().CurrentPosition, 12);
+        QCOMPARE(f.w->cells().CellCuts[12], cutsOnPage3);
+        QCOMPARE(f.w->txtKeyID->text().trimmed(), QStringLiteral("ABCDEFGH2"));
+        QCOMPARE(f.w->cells().CellState[12] % 20, 11);
+    }
+
+    void allKeyIdsOfASystemWithoutIdsIsNone()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QTest::mouseClick(w->cmdKeyList, Qt::LeftButton);
+        QCOMPARE(entries(w->lstAllIDs), QStringList{"None"});
+        QTest::mouseClick(w->lstAllIDs->viewport(), Qt::LeftButton, {},
+                          w->lstAllIDs->visualItemRect(w->lstAllIDs->item(0)).center());
+        QCOMPARE(store::runState().CurrentPosition, 0);
+        QCOMPARE(store::runState().CurrentPage, 1);
+    }
+};
+
+QTEST_MAIN(TestSideLists)
+#include "tst_sidelists.moc"
