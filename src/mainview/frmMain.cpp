@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,7 +375,7 @@ void frmMain::buildSideLists(QWidget* s)
     const Spec specs[] = {
         {"Doors", "lstActiveDoors", "cmdListDoors", 2820, 900},
         {"Key Users", "lstKeyUsers", "cmdListUsers", 4140, 900},
-        {"All Key IDs", "lstAllIDs", "cmdKeyList", 5460, 1140},
+        {"All Key IDs", "lstAllIDs", "cmdKeyList", 5460, 800},
     };
     QListWidget* lists[3];
     QPushButton* buttons[3];
@@ -390,6 +391,10 @@ void frmMain::buildSideLists(QWidget* s)
         ui::labelFor(cap, lists[i]);
         buttons[i]->setAccessibleName(QString::fromLatin1(sp.caption) + QStringLiteral(" List"));
     }
+    // Key IDs are blank-filled columns: a fixed-pitch face keeps them aligned.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    lists[2]->setFont(fixed);
     lstActiveDoors = lists[0];
     lstKeyUsers = lists[1];
     lstAllIDs = lists[2];
@@ -468,17 +473,17 @@ void frmMain::buildMasterPanel(QWidget* s)
         cap = ui::label(s, base, text);
         cap->setFont(captionFont);
         cap->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        place(cap, left, top, 1260, 210);
+        place(cap, left, top, 1200, 210);
         id = valueBox(s, base + QStringLiteral("ID"));
         setTextColour(id, QColor(160, 0, 0));
-        place(id, left, top + 215, 1260, 240);
+        place(id, left, top + 215, 1200, 240);
         desc = valueBox(s, base + QStringLiteral("Desc"));
         desc->setFont(small);
-        place(desc, left, top + 470, 1260, 240);
+        place(desc, left, top + 470, 1200, 240);
         id->setAccessibleName(text + QStringLiteral(" Key ID"));
         desc->setAccessibleName(text + QStringLiteral(" Description"));
     };
-    const int leftCol = 5000, rightCol = 6240, centre = 5620;
+    const int leftCol = 5025, rightCol = 6270, centre = 5647;
     level("lblGrandMaster", QStringLiteral("Grand Master"), centre, 1840, lblGrandMaster, lblGrandMasterID,
           lblGrandMasterDesc);
     level("lblSystemMaster", QStringLiteral("System Master"), leftCol, 2620, lblSystemMaster, lblSystemMasterID,
@@ -542,9 +547,9 @@ void frmMain::buildButtons(QWidget* s)
     cmdLegend = ui::button(s, QStringLiteral("cmdLegend"), QStringLiteral("&Legend"));
     cmdHelp = ui::button(s, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     cmdExit = ui::button(s, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
-    place(cmdLegend, 4935, 5960, 825, 330);
-    place(cmdHelp, 5835, 5960, 825, 330);
-    place(cmdExit, 6735, 5960, 825, 330);
+    place(cmdLegend, 4935, 6230, 825, 330);
+    place(cmdHelp, 5835, 6230, 825, 330);
+    place(cmdExit, 6735, 6230, 825, 330);
     connect(cmdLegend, &QPushButton::clicked, this, [this] { frmLegend->setVisible(!frmLegend->isVisible()); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { helpCall(210); });
     connect(cmdExit, &QPushButton::clicked, this, [] { flow::showExit(); });
