@@ -641,7 +641,14 @@ void frmMain::Load()
         ResetCells();
         DrawPage();
         ArrangeMasterPanel();
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
+        // A half-filled window is no use to anyone: the failure is shown, the
+        // window unloaded, and the user is back at the catalogue.
+        ui::normalPointer();
+        hide();
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        deleteLater();
+        flow::showCatalogue();
         return;
     }
     Timer1->start();

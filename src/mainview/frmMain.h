@@ -33,7 +33,8 @@ public:
 
     // Loading: reads the open system (CurrentSystemNumber), opens the shared
     // views, draws the page and shows the window. A store failure ends it
-    // where it happened, without a message.
+    // where it happened: its description is shown, the window unloads and
+    // the catalogue opens.
     void Load();
     // Runs each time the window becomes active again from another window of
     // the program.

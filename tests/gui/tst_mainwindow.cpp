@@ -99,15 +99,20 @@ private slots:
         QCOMPARE(w->scrlPage->maximum(), qMax(1, shown.toInt()));
     }
 
-    void loadingStopsQuietlyWhenTheSystemIsGone()
+    void failedLoadingSaysWhyAndReturnsToTheCatalogue()
     {
         FreshStore fs;
         GuiServices services;
-        frmMain* w = openMain(77);
-        QVERIFY(w);
-        QVERIFY(!w->isVisible());
-        QCOMPARE(services.dialogs.texts(), QStringList{});
+        createSystem(fivePins());
+        frmMain* w = openMain(77); // no such system
+        QVERIFY(!w || !w->isVisible());
+        QCOMPARE(services.dialogs.texts(), QStringList{"No current record."});
         QCOMPARE(ui::busyDepth(), 0);
+        // The window was handed to the event loop for deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ui::FormSlot<frmMain>::loaded() == nullptr);
+        QVERIFY(visibleWindow("frmOpenFile"));
+        QVERIFY(!visibleWindow("frmExit"));
     }
 
     void rightsEnableTheMenusAndThePinningButton_data()
