@@ -13,6 +13,13 @@
 
 namespace store {
 
+namespace {
+
+// Text fields always hold a value; Qt binds a null QString as NULL.
+QString notNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+} // namespace
+
 std::optional<int> lastSystemId()
 {
     QSqlQuery q(Store::db());
@@ -33,7 +40,7 @@ void insertKeySystem(const KeySystemRow& row)
     for (const QString* text :
          {&row.systemName, &row.address, &row.lockBrand, &row.minimumPin, &row.maximumPin, &row.safetyFactor,
           &row.numberOfPins, &row.pinIncrement, &row.masterKey})
-        q.addBindValue(*text);
+        q.addBindValue(notNull(*text));
     execOrThrow(q);
 }
 
@@ -209,7 +216,7 @@ void insertManufacturer(const QString& name)
     }
     QSqlQuery q(Store::db());
     q.prepare(QStringLiteral("INSERT INTO Manufacturer (%1) VALUES (%2)").arg(fields, marks));
-    q.addBindValue(name);
+    q.addBindValue(notNull(name));
     for (int i = 0; i < 20; ++i)
         q.addBindValue(QStringLiteral(" "));
     execOrThrow(q);

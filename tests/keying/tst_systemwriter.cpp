@@ -59,6 +59,8 @@ private slots:
     void writesPatternsInOrder();
     void systemNumbers();
     void systemNumberFollowsLastStoredRow();
+    void emptyTextsAreStoredAsTexts();
+    void systemNumberBeyond16BitsFails();
     void injectedFailureLeavesStoreAsBefore_data();
     void injectedFailureLeavesStoreAsBefore();
     void storeErrorMidWayLeavesStoreAsBefore();
@@ -158,6 +160,29 @@ void TestSystemWriter::systemNumberFollowsLastStoredRow()
     exec(QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName) VALUES (5, 'Five')"));
     // The last row in stored order counts, not the highest number.
     QCOMPARE(keying::nextSystemNumber(), 6);
+}
+
+void TestSystemWriter::emptyTextsAreStoredAsTexts()
+{
+    FreshStore fresh;
+    CreationFields f; // no address, no brand
+    f.systemName = QStringLiteral("Bare");
+    QVERIFY(keying::createSystem(f).ok);
+    QCOMPARE(FreshStore::scalar(
+                 QStringLiteral("SELECT count(*) FROM KeySystem WHERE Address = '' AND LockBrand = ''"))
+                 .toInt(),
+             1);
+}
+
+// SystemID is a 16-bit number: the system after 32767 cannot be written.
+void TestSystemWriter::systemNumberBeyond16BitsFails()
+{
+    FreshStore fresh;
+    exec(QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName) VALUES (32767, 'Last')"));
+    const keying::CreateResult r = keying::createSystem(fields(QStringLiteral("Too many")));
+    QVERIFY(!r.ok);
+    QCOMPARE(FreshStore::count(QStringLiteral("KeySystem")), 1);
+    QCOMPARE(FreshStore::count(QStringLiteral("Patterns")), 0);
 }
 
 void TestSystemWriter::injectedFailureLeavesStoreAsBefore_data()
