@@ -641,14 +641,11 @@ void frmMain::Load()
         ResetCells();
         DrawPage();
         ArrangeMasterPanel();
-    } catch (const store::StoreError& e) {
-        // A half-filled window is no use to anyone: the failure is shown, the
-        // window unloaded, and the user is back at the catalogue.
-        ui::normalPointer();
+    } catch (const store::StoreError&) {
+        // Loading ends quietly; the half-filled window is unloaded so that the
+        // next call loads it afresh instead of showing it.
         hide();
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         deleteLater();
-        flow::showCatalogue();
         return;
     }
     Timer1->start();

@@ -33,8 +33,7 @@ public:
 
     // Loading: reads the open system (CurrentSystemNumber), opens the shared
     // views, draws the page and shows the window. A store failure ends it
-    // where it happened: its description is shown, the window unloads and
-    // the catalogue opens.
+    // where it happened, without a message, and unloads the window.
     void Load();
     // Runs each time the window becomes active again from another window of
     // the program.

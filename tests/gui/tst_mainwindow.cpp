@@ -99,20 +99,24 @@ private slots:
         QCOMPARE(w->scrlPage->maximum(), qMax(1, shown.toInt()));
     }
 
-    void failedLoadingSaysWhyAndReturnsToTheCatalogue()
+    void failedLoadingEndsQuietlyAndUnloads()
     {
         FreshStore fs;
         GuiServices services;
-        createSystem(fivePins());
+        const int n = createSystem(fivePins());
         frmMain* w = openMain(77); // no such system
         QVERIFY(!w || !w->isVisible());
-        QCOMPARE(services.dialogs.texts(), QStringList{"No current record."});
+        QCOMPARE(services.dialogs.texts(), QStringList{});
         QCOMPARE(ui::busyDepth(), 0);
-        // The window was handed to the event loop for deletion.
+        QVERIFY(!visibleWindow("frmExit"));
+        // The window was handed to the event loop for deletion, so the next
+        // call loads it afresh.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(ui::FormSlot<frmMain>::loaded() == nullptr);
-        QVERIFY(visibleWindow("frmOpenFile"));
-        QVERIFY(!visibleWindow("frmExit"));
+        store::runState().CurrentSystemNumber = n;
+        flow::showMain();
+        QVERIFY(visibleWindow("frmMain"));
+        QCOMPARE(ui::FormSlot<frmMain>::loaded()->lblSystem->text(), QStringLiteral("North Campus"));
     }
 
     void rightsEnableTheMenusAndThePinningButton_data()
