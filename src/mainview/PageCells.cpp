@@ -99,6 +99,17 @@ void put(PageCells& cells, int cell, const CellValues& v)
 }
 } // namespace
 
+int lastPage(int systemNumber)
+{
+    // Read through the page index rather than by scanning the view.
+    QSqlQuery q(store::Store::db());
+    if (!q.prepare(QStringLiteral("SELECT MAX(PageNumber) FROM Patterns WHERE SystemNumber = ?")))
+        throw store::StoreError(store::errorText(q.lastError()));
+    q.addBindValue(systemNumber);
+    store::execOrThrow(q);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 int fillPage(PageCells& cells, const PageRequest& r)
 {
     const int n = r.pinCount;

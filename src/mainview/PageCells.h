@@ -74,6 +74,10 @@ struct CellValues {
 CellValues cellValuesOf(const QString& plainCuts, const QString& label, const QString& description,
                         const QString& department, int pinCount, bool readPrintPinning);
 
+// The highest page of a system's patterns (of the rows the patterns view
+// holds when freshly opened), 0 when it has none. Throws store::StoreError.
+int lastPage(int systemNumber);
+
 // Fills cells (after clearing their texts) with the rows of the requested page and
 // the five upper masters matched by their cuts, reading only those rows from
 // the store, applied in the view's order so that the last row in that order

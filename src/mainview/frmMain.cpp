@@ -33,7 +33,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QWindow>
 
@@ -621,12 +620,7 @@ void frmMain::Load()
         FillDepartmentBox();
         KeyRecordChanged = false;
 
-        // The highest page of the view's rows, found through the page index.
-        QSqlQuery q(store::Store::db());
-        q.prepare(QStringLiteral("SELECT MAX(PageNumber) FROM Patterns WHERE SystemNumber = ?"));
-        q.addBindValue(n);
-        store::execOrThrow(q);
-        MaxPage = q.next() ? q.value(0).toInt() : 0;
+        MaxPage = mainview::lastPage(n);
         lblMaxPage->setText(QString::number(MaxPage));
         {
             QSignalBlocker block(scrlPage);
