@@ -292,6 +292,12 @@ void frmMain::buildHeader(QWidget* s)
     lblNumofPins = valueBox(s, QStringLiteral("lblNumofPins"));
     lblIncrement = valueBox(s, QStringLiteral("lblIncrement"));
     lblSafety = valueBox(s, QStringLiteral("lblSafety"));
+    lblSystem->setAccessibleName(QStringLiteral("System Name"));
+    lblAddress->setAccessibleName(QStringLiteral("Address"));
+    lblBrand->setAccessibleName(QStringLiteral("Lock Brand & Type"));
+    lblNumofPins->setAccessibleName(QStringLiteral("# of Pins"));
+    lblIncrement->setAccessibleName(QStringLiteral("Increment"));
+    lblSafety->setAccessibleName(QStringLiteral("Safety"));
     int left = 5400;
     for (QLabel* l : {lblNumofPins, lblIncrement, lblSafety}) {
         l->setAlignment(Qt::AlignCenter);
