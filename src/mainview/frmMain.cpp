@@ -641,11 +641,15 @@ void frmMain::Load()
         ResetCells();
         DrawPage();
         ArrangeMasterPanel();
-    } catch (const store::StoreError&) {
-        // Loading ends quietly; the half-filled window is unloaded so that the
-        // next call loads it afresh instead of showing it.
+    } catch (const store::StoreError& e) {
+        // A system that cannot be read would leave the run without a window:
+        // say why, unload the half-filled window and go back to the catalogue.
         hide();
         deleteLater();
+        ui::normalPointer();
+        ui::message(e.description());
+        store::runState().CatalogueHandingOver = false;
+        flow::showCatalogue();
         return;
     }
     Timer1->start();

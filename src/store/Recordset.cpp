@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 namespace store {
 namespace {
 
@@ -18,6 +20,67 @@ const QString& checkedName(const QString& name)
     if (!plain.match(name).hasMatch())
         throw StoreError(QStringLiteral("Invalid table or field name: %1").arg(name));
     return name;
+}
+
+// Reads the rows straight through SQLite: a large view (a seven-pin system's
+// patterns) loads several times faster than through QSqlQuery's per-value calls.
+void loadThroughSqlite(sqlite3* db, const QString& sql, const QVariant* bound, QStringList& columns,
+                       QVector<QVector<QVariant>>& values, QVector<qint64>& rowids)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    if (bound) {
+        int rc = SQLITE_OK;
+        switch (bound->typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(stmt, 1, bound->toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(stmt, 1, bound->toDouble());
+            break;
+        default: {
+            const QByteArray v = bound->toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, 1, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    const int n = sqlite3_column_count(stmt);
+    for (int i = 1; i < n; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rowids.push_back(sqlite3_column_int64(stmt, 0));
+        QVector<QVariant> row;
+        row.reserve(n - 1);
+        for (int i = 1; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: row.push_back(QVariant(qlonglong(sqlite3_column_int64(stmt, i)))); break;
+            case SQLITE_FLOAT: row.push_back(QVariant(sqlite3_column_double(stmt, i))); break;
+            case SQLITE_NULL: row.push_back(QVariant()); break;
+            case SQLITE_BLOB:
+                row.push_back(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                                  sqlite3_column_bytes(stmt, i))));
+                break;
+            default:
+                row.push_back(QVariant(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i))));
+            }
+        }
+        values.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 } // namespace
@@ -44,30 +107,39 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
     order << QStringLiteral("rowid");
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    QSqlQuery q(Store::db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw StoreError(errorText(q.lastError()));
-    if (where)
-        q.addBindValue(value);
-    execOrThrow(q);
-
     auto d = std::make_shared<Data>();
     d->table = table;
-    const QSqlRecord rec = q.record();
-    for (int i = 1; i < rec.count(); ++i) {
-        d->columns << rec.fieldName(i);
-        d->index.insert(rec.fieldName(i).toLower(), i - 1);
+    QSqlDatabase database = Store::db();
+    if (sqlite3* handle = sqliteHandle(database)) {
+        QVector<QVector<QVariant>> values;
+        QVector<qint64> rowids;
+        loadThroughSqlite(handle, sql, where ? &value : nullptr, d->columns, values, rowids);
+        d->rows.reserve(values.size());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            d->rows.push_back(Row{rowids[i], std::move(values[i]), false});
+    } else {
+        QSqlQuery q(database);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw StoreError(errorText(q.lastError()));
+        if (where)
+            q.addBindValue(value);
+        execOrThrow(q);
+        const QSqlRecord rec = q.record();
+        for (int i = 1; i < rec.count(); ++i)
+            d->columns << rec.fieldName(i);
+        const int n = static_cast<int>(d->columns.size());
+        while (q.next()) {
+            Row row;
+            row.rowid = q.value(0).toLongLong();
+            row.values.reserve(n);
+            for (int i = 1; i <= n; ++i)
+                row.values.push_back(q.value(i));
+            d->rows.push_back(std::move(row));
+        }
     }
-    const int n = static_cast<int>(d->columns.size());
-    while (q.next()) {
-        Row row;
-        row.rowid = q.value(0).toLongLong();
-        row.values.reserve(n);
-        for (int i = 1; i <= n; ++i)
-            row.values.push_back(q.value(i));
-        d->rows.push_back(std::move(row));
-    }
+    for (int i = 0; i < d->columns.size(); ++i)
+        d->index.insert(d->columns[i].toLower(), i);
     d->live = static_cast<int>(d->rows.size());
 
     Recordset rs;

@@ -61,16 +61,23 @@ QString openAndCheck(const QString& path)
     q.finish();
     // SQLite quietly opens a file it may not write read-only; refuse it here
     // rather than at the first save.
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
-        if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
-            return QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
-    }
+    sqlite3* sqlite = sqliteHandle(db);
+    if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+        return QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
     return {};
 }
 
 } // namespace
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
 
 bool Store::open(const QString& path, QString* error)
 {

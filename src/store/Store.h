@@ -7,6 +7,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct sqlite3;
 
 namespace store {
 
@@ -40,6 +41,9 @@ public:
     // How long a statement waits for another program that holds the file.
     static constexpr int busyTimeoutMs = 5000;
 };
+
+// The SQLite handle under a Qt connection, or nullptr for another engine.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
 
 // The delivered store's file name and its place, the program's own folder.
 inline constexpr const char* storeFileName = "DemoSystem.db";

@@ -68,14 +68,6 @@ std::string multiRowInsert(int rows)
     return sql;
 }
 
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 } // namespace
 
 struct PatternInserter::Impl {

@@ -118,6 +118,9 @@ private slots:
         // later save from the main window finds no row to edit.
         FreshStore fs;
         GuiServices services;
+        store::runState().CurrentSystemNumber = createSystem("Annex");
+        flow::showMain();
+        QVERIFY(visibleWindow("frmMain"));
         store::runState().FirstRun = false;
         store::runState().CompanyInfoFromMain = true;
         auto* w = openCompany();

@@ -99,16 +99,18 @@ private slots:
         QCOMPARE(w->scrlPage->maximum(), qMax(1, shown.toInt()));
     }
 
-    void failedLoadingEndsQuietlyAndUnloads()
+    void failedLoadingSaysWhyAndReturnsToTheCatalogue()
     {
         FreshStore fs;
         GuiServices services;
         const int n = createSystem(fivePins());
         frmMain* w = openMain(77); // no such system
         QVERIFY(!w || !w->isVisible());
-        QCOMPARE(services.dialogs.texts(), QStringList{});
+        QCOMPARE(services.dialogs.texts(), QStringList{"No current record."});
         QCOMPARE(ui::busyDepth(), 0);
         QVERIFY(!visibleWindow("frmExit"));
+        QVERIFY(visibleWindow("frmOpenFile"));
+        QCOMPARE(services.end.count, 0);
         // The window was handed to the event loop for deletion, so the next
         // call loads it afresh.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
