@@ -370,14 +370,14 @@ void frmMain::buildKeyFields(QWidget* s)
 
 void frmMain::buildSideLists(QWidget* s)
 {
-    struct Spec {
+    struct SideList {
         const char* caption;
         const char* list;
         const char* button;
         int top;
         int height;
     };
-    const Spec specs[] = {
+    const SideList sideLists[] = {
         {"Doors", "lstActiveDoors", "cmdListDoors", 2820, 900},
         {"Key Users", "lstKeyUsers", "cmdListUsers", 4140, 900},
         {"All Key IDs", "lstAllIDs", "cmdKeyList", 5460, 800},
@@ -385,7 +385,7 @@ void frmMain::buildSideLists(QWidget* s)
     QListWidget* lists[3];
     QPushButton* buttons[3];
     for (int i = 0; i < 3; ++i) {
-        const Spec& sp = specs[i];
+        const SideList& sp = sideLists[i];
         QLabel* cap = caption(s, QString::fromLatin1(sp.list) + QStringLiteral("Caption"),
                               QString::fromLatin1(sp.caption));
         place(cap, 120, sp.top + 30, 1700, 240);

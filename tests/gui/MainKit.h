@@ -29,7 +29,7 @@
 
 namespace mainkit {
 
-struct SystemSpec {
+struct SystemShape {
     QString pins = QStringLiteral("5");
     QString master = QStringLiteral("92705");
     QString safety = QStringLiteral("7");
@@ -38,23 +38,23 @@ struct SystemSpec {
     QString increment = QStringLiteral("2");
 };
 
-inline SystemSpec fivePins() { return {}; }
-inline SystemSpec sixPins() { return {QStringLiteral("6"), QStringLiteral("654321")}; }
-inline SystemSpec sevenPins() { return {QStringLiteral("7"), QStringLiteral("6543210")}; }
+inline SystemShape fivePins() { return {}; }
+inline SystemShape sixPins() { return {QStringLiteral("6"), QStringLiteral("654321")}; }
+inline SystemShape sevenPins() { return {QStringLiteral("7"), QStringLiteral("6543210")}; }
 
 // Writes a key system through the keying library; returns its number.
-inline int createSystem(const SystemSpec& spec, const QString& name = QStringLiteral("North Campus"))
+inline int createSystem(const SystemShape& shape, const QString& name = QStringLiteral("North Campus"))
 {
     keying::CreationFields f;
     f.systemName = name;
     f.systemAddress = QStringLiteral("12 Mill Road");
     f.lockBrand = QStringLiteral("Schlage");
-    f.numberOfPins = spec.pins;
-    f.masterKey = spec.master;
-    f.safetyFactor = spec.safety;
-    f.minimumPin = spec.minimum;
-    f.maximumPin = spec.maximum;
-    f.increment = spec.increment;
+    f.numberOfPins = shape.pins;
+    f.masterKey = shape.master;
+    f.safetyFactor = shape.safety;
+    f.minimumPin = shape.minimum;
+    f.maximumPin = shape.maximum;
+    f.increment = shape.increment;
     const keying::CreateResult r = keying::createSystem(f);
     if (!r.ok)
         qFatal("cannot create a test system: %s", qPrintable(r.error));

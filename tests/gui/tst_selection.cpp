@@ -10,9 +10,9 @@ namespace {
 
 // Labels every pattern after its position ("K60"), so that the panel shows
 // which cell it took each level from.
-int labelledSystem(const SystemSpec& spec)
+int labelledSystem(const SystemShape& shape)
 {
-    const int n = createSystem(spec);
+    const int n = createSystem(shape);
     sql("UPDATE Patterns SET Label = 'K' || Position, Description = 'door of ' || Position "
         "WHERE SystemNumber = ?",
         {n});
@@ -139,9 +139,9 @@ private slots:
     {
         FreshStore fs;
         GuiServices services;
-        SystemSpec spec = fivePins();
-        spec.safety = "4";
-        const int n = createSystem(spec);
+        SystemShape shape = fivePins();
+        shape.safety = "4";
+        const int n = createSystem(shape);
         frmMain* w = openMain(n);
         QVERIFY(w);
         // A block with one plain and one marked change key.
@@ -252,8 +252,8 @@ private slots:
         QFETCH(QString, masterCaptionCell);
         FreshStore fs;
         GuiServices services;
-        const SystemSpec spec = pins == "5" ? fivePins() : pins == "6" ? sixPins() : sevenPins();
-        const int n = labelledSystem(spec);
+        const SystemShape shape = pins == "5" ? fivePins() : pins == "6" ? sixPins() : sevenPins();
+        const int n = labelledSystem(shape);
         sql("UPDATE Patterns SET Label = 'TOP' WHERE SystemNumber = ? AND Position = ?",
             {n, 101 + pins.toInt()});
         frmMain* w = openMain(n);
