@@ -46,10 +46,8 @@ QStringList schemaStatements()
         "CREATE TABLE CompanyInfo (CompanyName TEXT, CompanyAddress TEXT, CompanySlogan TEXT, "
         "CompanyMemo TEXT)",
         "CREATE TABLE Manufacturer (Name TEXT" + pinFields + ")",
-        // A page of the main window is read by its number; the upper masters by position.
+        // A page of the main window is read by its number.
         "CREATE INDEX PatternsByPage ON Patterns (SystemNumber, PageNumber, Position)",
-        "CREATE INDEX PatternsByPosition ON Patterns (SystemNumber, Position)",
-        "CREATE INDEX PatternsByLabel ON Patterns (SystemNumber, Label)",
         // The upper master cells of a page are found by the beginning of their cuts.
         "CREATE INDEX PatternsByCuts ON Patterns (SystemNumber, Cuts)",
         // The patterns view by Key ID is read in this order (letter case aside,
