@@ -19,39 +19,28 @@
 
 namespace {
 
-struct Rights {
-    bool found = false;
-    bool CreateSystem = false;
-    bool ReadPrintPinning = false;
-    bool IssueKeys = false;
-    bool AddEditProgramUsers = false;
-    bool AddEditKeyUsers = false;
-    bool AlterKeyInformation = false;
-    bool RunReports = false;
-};
-
-// The first account whose name matches without regard to case and whose
-// stored hash accepts the password.
-Rights findAccount(const QString& name, const QString& password)
+// Copies the rights of the first account whose name matches without regard
+// to case and whose stored hash accepts the password into the run state, or
+// clears them all when none does. Returns whether an account matched.
+bool findAccount(const QString& name, const QString& password, store::RunState& rs)
 {
-    Rights r;
+    static const char* const rights[] = {"CreateSystem",    "ReadPrintPinning",    "IssueKeys", "AddEditProgramUsers",
+                                         "AddEditKeyUsers", "AlterKeyInformation", "RunReports"};
+    bool* const targets[] = {&rs.CreateSystem,    &rs.ReadPrintPinning,    &rs.IssueKeys, &rs.AddEditProgramUsers,
+                             &rs.AddEditKeyUsers, &rs.AlterKeyInformation, &rs.RunReports};
     auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
     for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
         if (users.text(QStringLiteral("UserName")).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!store::verifyPassword(users.text(QStringLiteral("Password")), password))
             continue;
-        r.found = true;
-        r.CreateSystem = users.boolean(QStringLiteral("CreateSystem"));
-        r.ReadPrintPinning = users.boolean(QStringLiteral("ReadPrintPinning"));
-        r.IssueKeys = users.boolean(QStringLiteral("IssueKeys"));
-        r.AddEditProgramUsers = users.boolean(QStringLiteral("AddEditProgramUsers"));
-        r.AddEditKeyUsers = users.boolean(QStringLiteral("AddEditKeyUsers"));
-        r.AlterKeyInformation = users.boolean(QStringLiteral("AlterKeyInformation"));
-        r.RunReports = users.boolean(QStringLiteral("RunReports"));
-        break;
+        for (int i = 0; i < 7; ++i)
+            *targets[i] = users.boolean(QString::fromLatin1(rights[i]));
+        return true;
     }
-    return r;
+    for (bool* right : targets)
+        *right = false;
+    return false;
 }
 
 } // namespace
@@ -128,26 +117,19 @@ void frmLogon::logOn()
 {
     auto& rs = store::runState();
     rs.AutoLogoffEnabled = true;
-    Rights r;
+    bool found = false;
     bool hasSystems = false;
     try {
         ui::BusyPointer busy;
-        r = findAccount(txtUserName->text(), txtPassword->text());
-        if (r.found)
+        found = findAccount(txtUserName->text(), txtPassword->text(), rs);
+        if (found)
             hasSystems = store::Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() > 0;
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
     }
-    rs.CreateSystem = r.CreateSystem;
-    rs.ReadPrintPinning = r.ReadPrintPinning;
-    rs.IssueKeys = r.IssueKeys;
-    rs.AddEditProgramUsers = r.AddEditProgramUsers;
-    rs.AddEditKeyUsers = r.AddEditKeyUsers;
-    rs.AlterKeyInformation = r.AlterKeyInformation;
-    rs.RunReports = r.RunReports;
 
-    if (r.found) {
+    if (found) {
         // The window stays loaded for the rest of the run; the password need not.
         txtPassword->clear();
         hide();

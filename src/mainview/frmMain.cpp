@@ -1002,25 +1002,16 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         // The stored ID with its trailing blanks cut to one.
         const QString text = txtKeyID->text();
         const QString cut = store::CutAtDoubleSpace(text, 12);
-        int length = 13;
-        for (int i = 1; i <= 12; ++i) {
-            if (i > text.size() || text.mid(i - 1, 2) == QStringLiteral("  ")) {
-                length = i;
-                break;
-            }
-        }
+        const int found = store::doubleSpacePosition(text, 12);
+        const int length = found ? found : 13;
         if (cut != text)
             txtKeyID->setText(cut);
         QTimer::singleShot(0, txtKeyID, [this, length] { txtKeyID->setSelection(0, length); });
     } else if (watched == txtDescription) {
         const QString text = txtDescription->toPlainText();
-        for (int i = 1; i <= 40; ++i) {
-            if (i > text.size() || text.mid(i - 1, 2) == QStringLiteral("  ")) {
-                if (text.left(i) != text)
-                    txtDescription->setPlainText(text.left(i));
-                break;
-            }
-        }
+        const int i = store::doubleSpacePosition(text, 40);
+        if (i && text.left(i) != text)
+            txtDescription->setPlainText(text.left(i));
         QTimer::singleShot(0, txtDescription, [this] { txtDescription->selectAll(); });
     } else if (watched == cmbDepartment || (cmbDepartment->lineEdit() && watched == cmbDepartment->lineEdit())) {
         QTimer::singleShot(0, cmbDepartment, [this] {
@@ -1365,13 +1356,8 @@ void frmMain::listUsers()
         store::Recordset& units = rs.UsertoUnitView;
         for (units.MoveFirst(); !units.Eof(); units.MoveNext()) {
             const QString unitKey = units.text(QStringLiteral("KeyID"));
-            int i = 13;
-            for (int p = 1; p <= 12; ++p) {
-                if (p > unitKey.size() || unitKey.mid(p - 1, 2) == QStringLiteral("  ")) {
-                    i = p;
-                    break;
-                }
-            }
+            const int found = store::doubleSpacePosition(unitKey, 12);
+            const int i = found ? found : 13;
             if (column.left(i) == unitKey.left(i))
                 lstKeyUsers->addItem(units.text(QStringLiteral("UnitID")) + QLatin1Char('-')
                                      + units.text(QStringLiteral("UserID")));

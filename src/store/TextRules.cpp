@@ -9,13 +9,19 @@ QString fixedWidth(const QString& text, int width)
 
 QString labelColumn(const QString& label) { return fixedWidth(label, 12); }
 
-QString CutAtDoubleSpace(const QString& text, int n)
+int doubleSpacePosition(const QString& text, int n)
 {
     for (int i = 1; i <= n; ++i) {
         if (i > text.size() || text.mid(i - 1, 2) == QLatin1String("  "))
-            return text.left(i);
+            return i;
     }
-    return text.left(n + 1);
+    return 0;
+}
+
+QString CutAtDoubleSpace(const QString& text, int n)
+{
+    const int i = doubleSpacePosition(text, n);
+    return text.left(i ? i : n + 1);
 }
 
 bool SameDepartment(const QString& a, const QString& b)

@@ -10,6 +10,10 @@ QString labelColumn(const QString& label);
 // text cut or filled with blanks to exactly width characters.
 QString fixedWidth(const QString& text, int width);
 
+// The first position i from 1 to n at which a double blank starts or the
+// text has ended; 0 when there is none.
+int doubleSpacePosition(const QString& text, int n);
+
 // A blank-filled stored text cut after the first character of its first
 // double blank, looked for at positions 1..n; the first n + 1 characters when
 // there is none.
