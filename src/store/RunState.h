@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PageRows.h"
 #include "store/Recordset.h"
 
 #include <QString>
@@ -38,6 +39,7 @@ struct RunState {
     // Shared views: the newest opening serves every window.
     Recordset KeySystemView;
     Recordset PatternsView;
+    PatternOrder PatternsViewOrder = PatternOrder::ByLabel; // the order PatternsView was opened in
     Recordset DoorsView;
     Recordset DepartmentView;
     Recordset KeyUsersView;

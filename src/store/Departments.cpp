@@ -1,0 +1,110 @@
+#include "store/Departments.h"
+
+#include "store/ListRows.h"
+#include "store/SharedViews.h"
+#include "store/Store.h"
+#include "store/TextRules.h"
+
+#include <QVariant>
+
+namespace store {
+namespace {
+
+bool sameIgnoringCase(const QString& a, const QString& b) { return a.toUpper() == b.toUpper(); }
+
+// Gives every row of table (Patterns or KeyUsers) whose Department is the
+// same department as name (SameDepartment) the value replacement. The
+// distinct stored spellings are matched here, so that the rule is exactly
+// SameDepartment's, and each is then rewritten by one statement.
+void rewriteDepartment(const QString& table, int n, const QString& name, const QString& replacement)
+{
+    QStringList spellings;
+    {
+        QSqlQuery q = runBound(QStringLiteral("SELECT DISTINCT Department FROM ") + table
+                                   + QStringLiteral(" WHERE SystemNumber = ? AND Department IS NOT NULL"),
+                               {n});
+        while (q.next()) {
+            const QString stored = q.value(0).toString();
+            if (SameDepartment(stored, name))
+                spellings << stored;
+        }
+    }
+    for (const QString& stored : spellings)
+        runBound(QStringLiteral("UPDATE ") + table
+                     + QStringLiteral(" SET Department = ? WHERE SystemNumber = ? AND Department = ?"),
+                 {replacement, n, stored});
+}
+
+struct DepartmentRow {
+    qint64 rowid;
+    QString name;
+};
+
+QList<DepartmentRow> departmentRows(int n)
+{
+    QList<DepartmentRow> rows;
+    QSqlQuery q = runBound(
+        QStringLiteral("SELECT rowid, Department FROM Department WHERE SystemNumber = ? ORDER BY rowid"), {n});
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    return rows;
+}
+
+void deleteRow(const QString& table, qint64 rowid)
+{
+    runBound(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {rowid});
+}
+
+} // namespace
+
+QStringList FillDepartmentList(int n)
+{
+    QStringList names;
+    for (const DepartmentRow& row : departmentRows(n))
+        if (!row.name.startsWith(QLatin1String("  ")))
+            names << row.name;
+    sortAsShown(names);
+    return names;
+}
+
+std::optional<QString> renameDepartment(int n, const QString& oldName, const QString& newName)
+{
+    const QString stored = newName.trimmed().toUpper().left(DepartmentWidth);
+    if (stored.isEmpty() || oldName.trimmed().isEmpty())
+        return std::nullopt;
+
+    Transaction transaction;
+    const QList<DepartmentRow> rows = departmentRows(n);
+    bool found = false;
+    for (const DepartmentRow& row : rows) {
+        if (sameIgnoringCase(row.name, oldName)) {
+            deleteRow(QStringLiteral("Department"), row.rowid);
+        } else if (sameIgnoringCase(row.name, stored)) {
+            runBound(QStringLiteral("UPDATE Department SET Department = ? WHERE rowid = ?"), {stored, row.rowid});
+            found = true;
+        }
+    }
+    if (!found)
+        runBound(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"), {n, stored});
+    rewriteDepartment(QStringLiteral("Patterns"), n, oldName, stored);
+    rewriteDepartment(QStringLiteral("KeyUsers"), n, oldName, stored);
+    transaction.commit();
+
+    reopenOpenViews(n, DepartmentShared | PatternsShared | KeyUsersShared);
+    return stored;
+}
+
+void deleteDepartment(int n, const QString& name)
+{
+    Transaction transaction;
+    rewriteDepartment(QStringLiteral("Patterns"), n, name, QString(DepartmentWidth, QLatin1Char(' ')));
+    for (const DepartmentRow& row : departmentRows(n))
+        if (sameIgnoringCase(row.name, name))
+            deleteRow(QStringLiteral("Department"), row.rowid);
+    rewriteDepartment(QStringLiteral("KeyUsers"), n, name, QString());
+    transaction.commit();
+
+    reopenOpenViews(n, DepartmentShared | PatternsShared | KeyUsersShared);
+}
+
+} // namespace store

@@ -1,0 +1,200 @@
+#include "store/Doors.h"
+
+#include "store/ListRows.h"
+#include "store/RunState.h"
+#include "store/SharedViews.h"
+#include "store/Store.h"
+#include "store/TextRules.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace store {
+namespace {
+
+double systemBase(int n) { return double(n) * 10000.0; }
+
+// The highest sequence number among the system's doors, 0 when it has none.
+double highestSequence(int n)
+{
+    const QVariant top = firstValue(QStringLiteral("SELECT MAX(Doorid) FROM Doors WHERE SystemNumber = ?"), {n});
+    return top.isNull() ? 0.0 : std::max(0.0, top.toDouble() - systemBase(n));
+}
+
+// The rowid of the first door (stored order) whose label is exactly label.
+std::optional<qint64> firstDoorNamed(int n, const QString& label)
+{
+    const QVariant id = firstValue(
+        QStringLiteral("SELECT rowid FROM Doors WHERE SystemNumber = ? AND DoorLabel = ? ORDER BY rowid LIMIT 1"),
+        {n, label});
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+// Sets CutsLabel of every door whose label column is column; returns how many.
+int setAssignment(int n, const QString& column, const QString& cutsLabel)
+{
+    Transaction transaction;
+    QList<qint64> doors;
+    {
+        QSqlQuery q = runBound(QStringLiteral("SELECT rowid, DoorLabel FROM Doors WHERE SystemNumber = ? ORDER BY rowid"),
+                               {n});
+        while (q.next())
+            if (labelColumn(q.value(1).toString()) == column)
+                doors << q.value(0).toLongLong();
+    }
+    for (qint64 rowid : doors)
+        runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE rowid = ?"), {cutsLabel, rowid});
+    transaction.commit();
+    if (!doors.isEmpty())
+        reopenOpenViews(n, DoorsShared);
+    return static_cast<int>(doors.size());
+}
+
+// The label column named by an entry's first 12 characters; empty for an
+// empty entry, which names no door.
+QString entryColumn(const QString& entry) { return entry.isEmpty() ? QString() : labelColumn(entry.left(12)); }
+
+} // namespace
+
+QString doorKeyEntry(const QString& label, const QString& description) { return labelColumn(label) + description; }
+
+QString doorEntry(const QString& doorLabel, const QString& doorDescription)
+{
+    return labelColumn(doorLabel) + doorDescription;
+}
+
+DoorLists RefreshDoorLists(int n)
+{
+    DoorLists lists;
+    lists.hasPatterns =
+        !firstValue(QStringLiteral("SELECT 1 FROM Patterns WHERE SystemNumber = ? LIMIT 1"), {n}).isNull();
+    if (lists.hasPatterns) {
+        // Keyable keys: not masters, with a Key ID (a label that begins with
+        // something other than a blank), in the view's page order.
+        QSqlQuery q = runBound(QStringLiteral("SELECT Label, Description FROM Patterns WHERE SystemNumber = ? "
+                                              "AND NOT coalesce(Master, 0) AND Label <> '' "
+                                              "AND substr(Label, 1, 1) <> ' ' "
+                                              "ORDER BY PageNumber, Position, rowid"),
+                               {n});
+        while (q.next())
+            lists.keyIds << doorKeyEntry(q.value(0).toString(), q.value(1).toString());
+    }
+    {
+        QSqlQuery q = runBound(
+            QStringLiteral("SELECT DoorLabel, DoorDescription FROM Doors WHERE SystemNumber = ? ORDER BY rowid"), {n});
+        while (q.next()) {
+            const QString label = q.value(0).toString();
+            if (label.isEmpty() || label.startsWith(QLatin1String("  ")))
+                continue;
+            lists.doorLabels << label;
+            lists.doors << doorEntry(label, q.value(1).toString());
+        }
+    }
+    // Every door counts for the sequence, listed or not, so that a door
+    // without a label never shares its Doorid with a later one.
+    auto& rs = runState();
+    rs.DoorSequence = std::max(rs.DoorSequence, highestSequence(n));
+    sortAsShown(lists.keyIds);
+    sortAsShown(lists.doorLabels);
+    sortAsShown(lists.doors);
+    return lists;
+}
+
+DoorLists loadDoors(int n)
+{
+    openDoorsViews(n);
+    return RefreshDoorLists(n);
+}
+
+AssignedDoors ShowAssignedDoors(int n, const QString& keyEntry)
+{
+    AssignedDoors result;
+    const QString column = labelColumn(keyEntry.left(12));
+    QSqlQuery q = runBound(
+        QStringLiteral("SELECT DoorLabel, DoorDescription, CutsLabel FROM Doors WHERE SystemNumber = ? ORDER BY rowid"),
+        {n});
+    const bool keyHasId = !column.trimmed().isEmpty();
+    while (q.next()) {
+        result.anyDoors = true;
+        if (keyHasId && labelColumn(q.value(2).toString()) == column)
+            result.entries << doorEntry(q.value(0).toString(), q.value(1).toString());
+    }
+    sortAsShown(result.entries);
+    return result;
+}
+
+std::optional<DoorDetails> doorDetails(int n, const QString& label)
+{
+    QSqlQuery q = runBound(QStringLiteral("SELECT DoorLocation, DoorDescription FROM Doors "
+                                          "WHERE SystemNumber = ? AND DoorLabel = ? ORDER BY rowid LIMIT 1"),
+                           {n, label});
+    if (!q.next())
+        return std::nullopt;
+    return DoorDetails{q.value(0).toString(), q.value(1).toString()};
+}
+
+SavedDoor SaveDoor(int n, const QString& label, const QString& location, const QString& description)
+{
+    const QString place = location.left(DoorLocationWidth);
+    const QString about = description.left(DoorDescriptionWidth);
+    auto& rs = runState();
+    SavedDoor saved;
+    double sequence = 0;
+    {
+        Transaction transaction;
+        if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
+            runBound(QStringLiteral("UPDATE Doors SET DoorDescription = ?, DoorLocation = ?, SystemNumber = ? "
+                                    "WHERE rowid = ?"),
+                     {about, place, n, *existing});
+            saved.doorid =
+                firstValue(QStringLiteral("SELECT Doorid FROM Doors WHERE rowid = ?"), {*existing}).toDouble();
+        } else {
+            sequence = std::max(rs.DoorSequence, highestSequence(n)) + 1;
+            saved.added = true;
+            saved.doorid = sequence + systemBase(n);
+            runBound(QStringLiteral("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, "
+                                    "DoorDescription, CutsLabel) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {n, saved.doorid, label, place, about, labelColumn(QString())});
+        }
+        transaction.commit();
+    }
+    if (saved.added)
+        rs.DoorSequence = sequence;
+    reopenOpenViews(n, DoorsShared);
+    return saved;
+}
+
+bool deleteDoor(int n, const QString& label)
+{
+    bool deleted = false;
+    {
+        Transaction transaction;
+        if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
+            runBound(QStringLiteral("DELETE FROM Doors WHERE rowid = ?"), {*existing});
+            deleted = true;
+        }
+        transaction.commit();
+    }
+    if (deleted)
+        reopenOpenViews(n, DoorsShared);
+    return deleted;
+}
+
+int assignDoor(int n, const QString& doorEntry, const QString& keyEntry)
+{
+    if (doorEntry.isEmpty())
+        return 0;
+    return setAssignment(n, entryColumn(doorEntry), labelColumn(keyEntry.left(12)));
+}
+
+int removeDoor(int n, const QString& doorEntry)
+{
+    if (doorEntry.isEmpty())
+        return 0;
+    return setAssignment(n, entryColumn(doorEntry), labelColumn(QString()));
+}
+
+} // namespace store

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+// Helpers shared by the look-ups and writes behind the assignment and find
+// windows.
+namespace store {
+
+// Prepares sql on the run's store, binds the values in order and runs it,
+// forward only. Throws StoreError with the store's description.
+QSqlQuery runBound(const QString& sql, const QVariantList& values = {});
+
+// The first value of the first row of a bound query, or an invalid value
+// when it has no row.
+QVariant firstValue(const QString& sql, const QVariantList& values = {});
+
+// Texts in the order a sorted list shows them: without regard to letter
+// case, texts that differ only in case in the order given.
+void sortAsShown(QStringList& texts);
+
+} // namespace store

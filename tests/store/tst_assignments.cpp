@@ -1,0 +1,657 @@
+// Departments, doors, key users and issued units as the store keeps them:
+// what each window action writes, what the lists show afterwards, and that
+// a failing action leaves nothing half done.
+
+#include "AssignKit.h"
+
+#include "store/Departments.h"
+#include "store/Doors.h"
+#include "store/KeyUsers.h"
+#include "store/Queries.h"
+#include "store/RunState.h"
+#include "store/SharedViews.h"
+#include "support/TestStore.h"
+
+#include <functional>
+
+using namespace assignkit;
+
+namespace {
+
+const QString blank34(34, QLatin1Char(' '));
+
+QStringList departmentRows(int n)
+{
+    return column(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? ORDER BY rowid"), {n});
+}
+
+QString keyDepartment(int n, int position)
+{
+    return column(QStringLiteral("SELECT Department FROM Patterns WHERE SystemNumber = ? AND PageNumber = 1 "
+                                 "AND Position = ?"),
+                  {n, position})
+        .value(0);
+}
+
+QStringList userDepartments(int n)
+{
+    return column(QStringLiteral("SELECT Department FROM KeyUsers WHERE SystemNumber = ? ORDER BY rowid"), {n});
+}
+
+QString key12(const QString& id) { return store::labelColumn(id); }
+
+// Everything the assignment actions write, in one text.
+QString storeDigest()
+{
+    return column("SELECT group_concat(x, '|') FROM ("
+                  "SELECT Department AS x FROM Department UNION ALL "
+                  "SELECT Department FROM Patterns WHERE Position = 0 AND PageNumber = 1 UNION ALL "
+                  "SELECT Department FROM KeyUsers UNION ALL "
+                  "SELECT KeyID || UnitID FROM KeyUnit UNION ALL "
+                  "SELECT UserID FROM UsertoUnit UNION ALL "
+                  "SELECT DoorLabel || CutsLabel FROM Doors)")
+        .value(0);
+}
+
+// A five-pin system with keys A1 (cell 0), A10 (cell 1) and B2 (cell 2) on page 1.
+struct Site {
+    FreshStore fs;
+    int n = createSystem();
+    Site()
+    {
+        label(n, 1, 0, QStringLiteral("A1"), QString(), QStringLiteral("Front door"));
+        label(n, 1, 1, QStringLiteral("A10"), QString(), QStringLiteral("Store room"));
+        label(n, 1, 2, QStringLiteral("B2"), QString(), QStringLiteral("Boiler"));
+    }
+    QString keyEntry(const QString& id) const { return store::keyUsersKeyEntry(id, QStringLiteral("x")); }
+    QString caption(const QString& id) const { return store::keyCaption(keyEntry(id)); }
+};
+
+} // namespace
+
+class TestAssignments : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ------------------------------------------------------------ departments
+
+    void renameDepartment_data()
+    {
+        QTest::addColumn<QStringList>("departments"); // Department rows before
+        QTest::addColumn<QStringList>("keys");        // departments of cells 0..n, as typed
+        QTest::addColumn<QStringList>("users");       // departments of key users
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::addColumn<QStringList>("keysAfter");
+        QTest::addColumn<QStringList>("usersAfter");
+
+        const QStringList salesKeys{"Sales", "SALES", "sales", "SALES EAST", ""};
+        QTest::newRow("SALES to Stores everywhere, whatever case the copies had")
+            << QStringList{"SALES", "SALES EAST"} << salesKeys << QStringList{"SALES", "SALES EAST"} << "SALES"
+            << "Stores" << QStringList{"SALES EAST", "STORES"}
+            << QStringList{"STORES", "STORES", "STORES", "SALES EAST", ""} << QStringList{"STORES", "SALES EAST"};
+        QTest::newRow("renaming to an existing name merges the two")
+            << QStringList{"SALES", "STORES"} << QStringList{"Sales", "Stores", "STORES"}
+            << QStringList{"SALES", "STORES"} << "SALES" << "stores" << QStringList{"STORES"}
+            << QStringList{"STORES", "Stores", "STORES"} << QStringList{"STORES", "STORES"};
+        QTest::newRow("a change of case only keeps one row")
+            << QStringList{"SALES"} << QStringList{"sales"} << QStringList{"SALES"} << "SALES" << "Sales"
+            << QStringList{"SALES"} << QStringList{"SALES"} << QStringList{"SALES"};
+        QTest::newRow("blanks around the new name are dropped; too long is cut to 34")
+            << QStringList{"SALES"} << QStringList{"Sales"} << QStringList{"SALES"} << "SALES"
+            << "  " + QString(40, QLatin1Char('x')) + " " << QStringList{QString(34, QLatin1Char('X'))}
+            << QStringList{QString(34, QLatin1Char('X'))} << QStringList{QString(34, QLatin1Char('X'))};
+        QTest::newRow("quotes and pattern characters are plain text")
+            << QStringList{"SALES"} << QStringList{"Sales"} << QStringList{"SALES"} << "SALES" << "o'brien_%*?["
+            << QStringList{"O'BRIEN_%*?["} << QStringList{"O'BRIEN_%*?["} << QStringList{"O'BRIEN_%*?["};
+    }
+    void renameDepartment()
+    {
+        QFETCH(QStringList, departments);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, users);
+        QFETCH(QString, oldName);
+        QFETCH(QString, newName);
+        FreshStore fs;
+        const int n = createSystem();
+        for (const QString& d : departments)
+            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+        for (int i = 0; i < keys.size(); ++i)
+            label(n, 1, i, QStringLiteral("K%1").arg(i), keys[i]);
+        for (const QString& d : users)
+            store::addKeyUser(n, QStringLiteral("Smith"), QStringLiteral("Ann"), d);
+
+        const std::optional<QString> stored = store::renameDepartment(n, oldName, newName);
+        QVERIFY(stored.has_value());
+
+        QTEST(departmentRows(n), "rowsAfter");
+        QStringList keysAfter;
+        for (int i = 0; i < keys.size(); ++i)
+            keysAfter << keyDepartment(n, i).trimmed();
+        QTEST(keysAfter, "keysAfter");
+        QTEST(userDepartments(n), "usersAfter");
+        QVERIFY(departmentRows(n).contains(*stored));
+        // Keys that never had a department keep their blanks.
+        QCOMPARE(keyDepartment(n, 50), blank34);
+    }
+
+    void renameRefusesBlankNames_data()
+    {
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("empty new name") << "SALES" << "";
+        QTest::newRow("new name of blanks") << "SALES" << "    ";
+        // A blank old name would match every key without a department.
+        QTest::newRow("empty old name") << "" << "STORES";
+    }
+    void renameRefusesBlankNames()
+    {
+        QFETCH(QString, oldName);
+        QFETCH(QString, newName);
+        FreshStore fs;
+        const int n = createSystem();
+        query("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'SALES'), (?, '')", {n, n});
+        label(n, 1, 0, "K0", "SALES");
+        QVERIFY(!store::renameDepartment(n, oldName, newName).has_value());
+        QCOMPARE(departmentRows(n), QStringList({"SALES", ""}));
+        QCOMPARE(keyDepartment(n, 0).trimmed(), QString("SALES"));
+        QCOMPARE(keyDepartment(n, 3), blank34);
+    }
+
+    void deleteSparesNamesThatBeginWithIt()
+    {
+        FreshStore fs;
+        const int n = createSystem();
+        const int other = createSystem();
+        for (const char* d : {"SALES", "SALES EAST", "SALESMEN"}) {
+            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+            store::addKeyUser(n, "Lee", "Kim", d);
+        }
+        store::addKeyUser(other, "Lee", "Kim", "SALES");
+        label(n, 1, 0, "K0", "sales");
+        label(n, 1, 1, "K1", "Sales East");
+        label(n, 1, 2, "K2", "SALESMEN");
+        label(other, 1, 0, "K0", "SALES");
+
+        store::deleteDepartment(n, "SALES");
+
+        QCOMPARE(departmentRows(n), QStringList({"SALES EAST", "SALESMEN"}));
+        QCOMPARE(keyDepartment(n, 0), blank34);
+        QCOMPARE(keyDepartment(n, 1), QString("Sales East"));
+        QCOMPARE(keyDepartment(n, 2), QString("SALESMEN"));
+        QCOMPARE(userDepartments(n), QStringList({"", "SALES EAST", "SALESMEN"}));
+        // Another system's department of the same name is its own.
+        QCOMPARE(departmentRows(other), QStringList({"SALES"}));
+        QCOMPARE(keyDepartment(other, 0), QString("SALES"));
+        QCOMPARE(userDepartments(other), QStringList({"SALES"}));
+    }
+
+    void departmentListHidesBlankNamesAndSortsWithoutCase()
+    {
+        FreshStore fs;
+        const int n = createSystem();
+        for (const char* d : {"beta", "ALPHA", "  HIDDEN", "Alpha", "GAMMA"})
+            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+        QCOMPARE(store::FillDepartmentList(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
+        QCOMPARE(store::FillUserDepartments(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
+    }
+
+    // Open shared views follow a rename, and PatternsView keeps its order.
+    void renameReopensTheOpenViews()
+    {
+        FreshStore fs;
+        const int n = createSystem();
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = n;
+        store::addKeyUser(n, "Lee", "Kim", "SALES");
+        label(n, 1, 0, "K0", "Sales");
+        store::openKeyUsersViews(n);
+        QCOMPARE(rs.PatternsViewOrder, store::PatternOrder::ByPage);
+
+        store::renameDepartment(n, "SALES", "Stores");
+
+        rs.DepartmentView.MoveFirst();
+        QCOMPARE(rs.DepartmentView.text("Department"), QString("STORES"));
+        rs.KeyUsersView.MoveFirst();
+        QCOMPARE(rs.KeyUsersView.text("Department"), QString("STORES"));
+        QCOMPARE(rs.PatternsViewOrder, store::PatternOrder::ByPage);
+        rs.PatternsView.MoveFirst();
+        QCOMPARE(rs.PatternsView.integer("Position"), 0);
+        QCOMPARE(rs.PatternsView.text("Department"), QString("STORES"));
+    }
+
+    // ------------------------------------------------------------ doors
+
+    void doorSequence_data()
+    {
+        QTest::addColumn<bool>("otherSystemSeenFirst");
+        QTest::addColumn<QList<double>>("doorids");
+        QTest::newRow("first door of system 3 is 30001") << false << QList<double>{30001, 30002};
+        // The sequence lives for the run: doors seen in system 1 first count on.
+        QTest::newRow("after two doors seen in system 1") << true << QList<double>{30003, 30004};
+    }
+    void doorSequence()
+    {
+        QFETCH(bool, otherSystemSeenFirst);
+        FreshStore fs;
+        const int one = createSystem();
+        createSystem();
+        const int three = createSystem();
+        QCOMPARE(three, 3);
+        if (otherSystemSeenFirst) {
+            store::SaveDoor(one, "D1", "", "");
+            store::SaveDoor(one, "D2", "", "");
+            store::resetRunState();
+            store::RefreshDoorLists(one);
+        }
+        store::RefreshDoorLists(three);
+        QList<double> ids;
+        ids << store::SaveDoor(three, "Front", "Hall", "Oak").doorid;
+        ids << store::SaveDoor(three, "Back", "Yard", "Steel").doorid;
+        QTEST(ids, "doorids");
+        // Saving a label that exists changes that door only.
+        const store::SavedDoor again = store::SaveDoor(three, "Front", "Porch", "Glass");
+        QVERIFY(!again.added);
+        QCOMPARE(again.doorid, ids[0]);
+        QCOMPARE(column("SELECT DoorLocation || '/' || DoorDescription FROM Doors WHERE SystemNumber = 3 "
+                        "ORDER BY rowid"),
+                 QStringList({"Porch/Glass", "Yard/Steel"}));
+    }
+
+    // A door without a label shows in no list but still takes its number, so
+    // a later run does not hand the same Doorid out again.
+    void unlabelledDoorKeepsItsNumber()
+    {
+        FreshStore fs;
+        const int n = createSystem();
+        QCOMPARE(store::SaveDoor(n, "", "", "").doorid, 10001.0);
+        QVERIFY(store::RefreshDoorLists(n).doors.isEmpty());
+        store::resetRunState();
+        store::RefreshDoorLists(n);
+        QCOMPARE(store::SaveDoor(n, "D", "", "").doorid, 10002.0);
+        // An unlabelled door saved again is the same door.
+        QVERIFY(!store::SaveDoor(n, "", "x", "").added);
+        QCOMPARE(FreshStore::count("Doors"), 2);
+    }
+
+    void doorTextsAreCutToTheirFields()
+    {
+        FreshStore fs;
+        const int n = createSystem();
+        const QString label(70, QLatin1Char('L'));
+        store::SaveDoor(n, label, QString(80, 'p'), QString(90, 'd'));
+        QCOMPARE(column("SELECT DoorLabel FROM Doors"), QStringList{label});
+        QCOMPARE(column("SELECT length(DoorLocation) || ',' || length(DoorDescription) FROM Doors"),
+                 QStringList{"50,60"});
+        const std::optional<store::DoorDetails> d = store::doorDetails(n, label);
+        QVERIFY(d.has_value());
+        QCOMPARE(d->location, QString(50, 'p'));
+    }
+
+    void labelsDifferingInCaseAreTwoDoors()
+    {
+        Site s;
+        store::SaveDoor(s.n, "a1", "low", "one");
+        store::SaveDoor(s.n, "A1", "up", "two");
+        QCOMPARE(FreshStore::count("Doors"), 2);
+        QCOMPARE(store::doorDetails(s.n, "a1")->location, QString("low"));
+        QCOMPARE(store::doorDetails(s.n, "A1")->location, QString("up"));
+        QVERIFY(!store::doorDetails(s.n, "A 1").has_value());
+        QVERIFY(store::deleteDoor(s.n, "A1"));
+        QVERIFY(!store::deleteDoor(s.n, "A1"));
+        QCOMPARE(column("SELECT DoorLabel FROM Doors"), QStringList{"a1"});
+    }
+
+    void doorLists()
+    {
+        Site s;
+        label(s.n, 1, 4, "BM", "", "block master");
+        label(s.n, 1, 104, "PM", "", "page master");
+        for (const char* d : {"back", "Front", "", "  hidden", "7"})
+            store::SaveDoor(s.n, d, "", QStringLiteral("of %1").arg(d));
+        const store::DoorLists lists = store::RefreshDoorLists(s.n);
+        QVERIFY(lists.hasPatterns);
+        // Masters and keys without an ID are never keyable.
+        QCOMPARE(lists.keyIds, QStringList({key12("A1") + "Front door", key12("A10") + "Store room",
+                                            key12("B2") + "Boiler"}));
+        QCOMPARE(lists.doorLabels, QStringList({"7", "back", "Front"}));
+        QCOMPARE(lists.doors, QStringList({key12("7") + "of 7", key12("back") + "of back",
+                                           key12("Front") + "of Front"}));
+    }
+
+    void assignAndRemoveDoors()
+    {
+        Site s;
+        for (const char* d : {"7", "Main Entrance A", "Main EntranceB", "Gate"})
+            store::SaveDoor(s.n, d, "", d);
+        const QString a1 = store::doorKeyEntry("A1", "Front door");
+        const QString a10 = store::doorKeyEntry("A10", "Store room");
+        auto assigned = [&](const QString& key) { return store::ShowAssignedDoors(s.n, key).entries; };
+
+        // A one-character label is a door like any other.
+        QCOMPARE(store::assignDoor(s.n, store::doorEntry("7", "7"), a1), 1);
+        QCOMPARE(assigned(a1), QStringList{store::doorEntry("7", "7")});
+        QVERIFY(assigned(a10).isEmpty());
+        QCOMPARE(store::removeDoor(s.n, store::doorEntry("7", "7")), 1);
+        QVERIFY(assigned(a1).isEmpty());
+
+        // Labels alike in their first 12 characters are one door.
+        QCOMPARE(store::assignDoor(s.n, store::doorEntry("Main Entrance A", "x"), a10), 2);
+        QCOMPARE(assigned(a10).size(), 2);
+        // Assigning again moves the doors to the other key.
+        store::assignDoor(s.n, store::doorEntry("Main EntranceB", "x"), a1);
+        QCOMPARE(assigned(a1).size(), 2);
+        QVERIFY(assigned(a10).isEmpty());
+        // With no Key ID chosen the doors lose their assignment.
+        store::assignDoor(s.n, store::doorEntry("Main EntranceB", "x"), QString());
+        QVERIFY(assigned(a1).isEmpty());
+        QCOMPARE(column("SELECT DISTINCT CutsLabel FROM Doors"), QStringList{key12("")});
+        // No door chosen: nothing changes.
+        QCOMPARE(store::assignDoor(s.n, QString(), a1), 0);
+        QCOMPARE(store::removeDoor(s.n, QString()), 0);
+
+        // A key without an ID lists no doors, even though unassigned doors
+        // carry blanks; the system has doors all the same.
+        const store::AssignedDoors none = store::ShowAssignedDoors(s.n, QString());
+        QVERIFY(none.entries.isEmpty());
+        QVERIFY(none.anyDoors);
+    }
+
+    void doorsViewFollowsDoorWrites()
+    {
+        Site s;
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = s.n;
+        const store::DoorLists lists = store::loadDoors(s.n);
+        QCOMPARE(rs.PatternsViewOrder, store::PatternOrder::ByPage);
+        QCOMPARE(rs.DoorsView.RecordCount(), 0);
+        store::SaveDoor(s.n, "Gate", "", "");
+        store::assignDoor(s.n, store::doorEntry("Gate", ""), lists.keyIds.first());
+        rs.DoorsView.MoveFirst();
+        QCOMPARE(rs.DoorsView.text("CutsLabel"), key12("A1"));
+        QVERIFY(!store::ShowAssignedDoors(s.n, store::doorKeyEntry("A1", "")).entries.isEmpty());
+    }
+
+    // ------------------------------------------------------------ key users
+
+    void addUserDepartmentRule_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("SALES EAST while SALES exists") << QStringList{"SALES"} << "Sales East" << "SALES EAST" << false;
+        QTest::newRow("same name, other case") << QStringList{"SALES"} << "sales" << "SALES" << false;
+        QTest::newRow("a new name") << QStringList{"SALES"} << "Stores" << "STORES" << true;
+        QTest::newRow("shorter than an existing name") << QStringList{"SALES"} << "sal" << "SAL" << true;
+        QTest::newRow("one character") << QStringList{} << "s" << "S" << false;
+        QTest::newRow("none") << QStringList{} << "" << "" << false;
+        QTest::newRow("blanks only") << QStringList{} << "    " << "" << false;
+        QTest::newRow("blanks around") << QStringList{} << "  Stores " << "STORES" << true;
+        QTest::newRow("cut to 34") << QStringList{} << QString(40, 'q') << QString(34, 'Q') << true;
+        QTest::newRow("an empty department row is no prefix") << QStringList{""} << "Stores" << "STORES" << true;
+    }
+    void addUserDepartmentRule()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, added);
+        FreshStore fs;
+        const int n = createSystem();
+        for (const QString& d : existing)
+            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+        const store::AddedUser user = store::addKeyUser(n, "Lee", "Kim", typed);
+        QCOMPARE(user.department, stored);
+        QCOMPARE(user.departmentAdded, added);
+        QCOMPARE(userDepartments(n), QStringList{stored});
+        QStringList rows = existing;
+        if (added)
+            rows << stored;
+        QCOMPARE(departmentRows(n), rows);
+    }
+
+    void usersAreNumberedAndListedByHolderText()
+    {
+        FreshStore fs;
+        const int n = createSystem();
+        QCOMPARE(store::addKeyUser(n, "Smith", "John", "sales").userId, 1);
+        QCOMPARE(store::addKeyUser(n, "", "", "").userId, 2); // empty names are allowed
+        QCOMPARE(store::addKeyUser(n, QString(60, 'L'), "Ann", "").userId, 3);
+        QCOMPARE(column("SELECT length(Lastname) FROM KeyUsers WHERE UserID = 3"), QStringList{"50"});
+        QCOMPARE(store::ShowKeyHolders(n),
+                 QStringList({"  - ", QString(50, 'L') + " Ann - ", "Smith John - SALES"}));
+    }
+
+    void keyCaption_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the label column") << store::keyUsersKeyEntry("A1", "Front door") << key12("A1");
+        QTest::newRow("a dash in the label") << store::keyUsersKeyEntry("A-1", "Front door") << key12("A-1");
+        QTest::newRow("a dash early in the description")
+            << store::keyUsersKeyEntry("A1", "a-b door") << key12("A1") + "-  a";
+        QTest::newRow("a dash after the first 20 characters")
+            << store::keyUsersKeyEntry("A1", "front-door") << key12("A1");
+        QTest::newRow("no dash") << QString("A1") << QString();
+        QTest::newRow("nothing chosen") << QString() << QString();
+    }
+    void keyCaption()
+    {
+        QFETCH(QString, entry);
+        QTEST(store::keyCaption(entry), "caption");
+    }
+
+    void keyIdListHoldsLabelledKeysMastersIncluded()
+    {
+        Site s;
+        label(s.n, 1, 104, "PM", "", "page master");
+        QCOMPARE(store::FillKeyIDList(s.n),
+                 QStringList({store::keyUsersKeyEntry("A1", "Front door"), store::keyUsersKeyEntry("A10", "Store room"),
+                              store::keyUsersKeyEntry("B2", "Boiler"), store::keyUsersKeyEntry("PM", "page master")}));
+    }
+
+    void issueUnit_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("unitsOfA1");
+        const QStringList before{"1", "2"};
+        QTest::newRow("a new unit") << "A1" << "3" << int(store::IssueOutcome::Issued) << QStringList{"1", "2", "3"};
+        QTest::newRow("the same unit twice") << "A1" << "2" << int(store::IssueOutcome::AlreadyIssued) << before;
+        QTest::newRow("the same unit with a trailing blank")
+            << "A1" << "2 " << int(store::IssueOutcome::AlreadyIssued) << before;
+        QTest::newRow("differs in case") << "A1" << "u1" << int(store::IssueOutcome::Issued)
+                                         << QStringList{"1", "2", "u1"};
+        QTest::newRow("the same unit ID under another key") << "A10" << "1" << int(store::IssueOutcome::Issued)
+                                                            << before;
+        QTest::newRow("cut to 8") << "A1" << "ABCDEFGHIJ" << int(store::IssueOutcome::Issued)
+                                  << QStringList{"1", "2", "ABCDEFGH"};
+        QTest::newRow("blank unit ID") << "A1" << "   " << int(store::IssueOutcome::BlankUnitId) << before;
+        QTest::newRow("no key chosen") << "" << "9" << int(store::IssueOutcome::NoKey) << before;
+        QTest::newRow("quotes and pattern characters") << "A1" << "%_'*?[" << int(store::IssueOutcome::Issued)
+                                                       << QStringList{"%_'*?[", "1", "2"};
+    }
+    void issueUnit()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, unit);
+        Site s;
+        const QString a1 = s.caption("A1");
+        QCOMPARE(store::issueUnit(s.n, a1, "1").unitIdNumber, 100001);
+        QCOMPARE(store::issueUnit(s.n, a1, "2").unitIdNumber, 100002);
+        const store::IssuedUnit issued = store::issueUnit(s.n, key.isEmpty() ? QString() : s.caption(key), unit);
+        QTEST(int(issued.outcome), "outcome");
+        QTEST(store::ShowKeyUnits(s.n, a1), "unitsOfA1");
+        if (issued.outcome == store::IssueOutcome::Issued)
+            QCOMPARE(issued.unitIdNumber, 100003);
+        else
+            QCOMPARE(FreshStore::count("KeyUnit"), 2);
+    }
+
+    void unitNumbersStartAtTheSystemsBase()
+    {
+        FreshStore fs;
+        createSystem();
+        const int two = createSystem();
+        label(two, 1, 0, "A1");
+        const QString a1 = store::keyCaption(store::keyUsersKeyEntry("A1", ""));
+        QCOMPARE(store::issueUnit(two, a1, "1").unitIdNumber, 200001);
+        QCOMPARE(store::issueUnit(two, a1, "2").unitIdNumber, 200002);
+    }
+
+    void unitsOfA1AreNotThoseOfA10()
+    {
+        Site s;
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        const QString john = "Smith John - SALES";
+        for (const char* id : {"A1", "A10"}) {
+            store::issueUnit(s.n, s.caption(id), QStringLiteral("U-%1").arg(id));
+            QCOMPARE(store::assignUser(s.n, s.caption(id), QStringLiteral("U-%1").arg(id), john),
+                     store::AssignOutcome::Assigned);
+        }
+        QCOMPARE(store::ShowKeyUnits(s.n, s.caption("A1")), QStringList{"U-A1"});
+        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"U-A1 - " + john});
+        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A10")), QStringList{"U-A10 - " + john});
+        // A caption longer than the label column still finds the key's holders.
+        const QString longer = store::keyCaption(store::keyUsersKeyEntry("A1", "a-b"));
+        QCOMPARE(store::ShowUnitUsers(s.n, longer), QStringList{"U-A1 - " + john});
+        QCOMPARE(store::assignUser(s.n, longer, "U-A1", john), store::AssignOutcome::AlreadyAssigned);
+    }
+
+    void assignAndRemoveUsers()
+    {
+        Site s;
+        const QString a1 = s.caption("A1");
+        store::issueUnit(s.n, a1, "1");
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        const QString longName = QString("Featherstonehaugh-Cholmondeley") + " Maximilian - FACILITIES";
+        QVERIFY(longName.size() > 49);
+        store::addKeyUser(s.n, "Featherstonehaugh-Cholmondeley", "Maximilian", "Facilities");
+        QVERIFY(store::ShowKeyHolders(s.n).contains(longName));
+
+        QCOMPARE(store::assignUser(s.n, a1, "1", longName), store::AssignOutcome::Assigned);
+        QCOMPARE(store::assignUser(s.n, a1, "1", longName), store::AssignOutcome::AlreadyAssigned);
+        QCOMPARE(store::assignUser(s.n, a1, "1", "Smith John - SALES"), store::AssignOutcome::Assigned);
+        QCOMPARE(store::assignUser(s.n, a1, QString(), "Smith John - SALES"), store::AssignOutcome::Incomplete);
+        QCOMPARE(store::assignUser(s.n, a1, "1", QString()), store::AssignOutcome::Incomplete);
+        QCOMPARE(column("SELECT UTUID FROM UsertoUnit ORDER BY rowid"), QStringList({"1", "2"}));
+
+        // The holder text over 49 characters is stored cut, and listed so.
+        const QString cut = longName.left(49);
+        QCOMPARE(store::ShowUnitUsers(s.n, a1), QStringList({"1 - " + cut, "1 - Smith John - SALES"}));
+        QCOMPARE(store::removeUser(s.n, a1, "1 - " + cut), 1);
+        QCOMPARE(store::ShowUnitUsers(s.n, a1), QStringList({"1 - Smith John - SALES"}));
+        // Another key's caption removes nothing of A1.
+        QCOMPARE(store::removeUser(s.n, s.caption("A10"), "1 - Smith John - SALES"), 0);
+        QCOMPARE(store::removeUser(s.n, a1, QString()), 0);
+    }
+
+    void deleteUnitTakesItsHoldersAlong()
+    {
+        Site s;
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        store::addKeyUser(s.n, "Wu", "Mei", "SALES");
+        for (const char* id : {"A1", "A10"}) {
+            store::issueUnit(s.n, s.caption(id), "7");
+            store::assignUser(s.n, s.caption(id), "7", "Smith John - SALES");
+            store::assignUser(s.n, s.caption(id), "7", "Wu Mei - SALES");
+        }
+        store::issueUnit(s.n, s.caption("A1"), "8");
+        store::assignUser(s.n, s.caption("A1"), "8", "Wu Mei - SALES");
+
+        const store::DeletedUnit deleted = store::deleteUnit(s.n, s.caption("A1"), "7");
+        QCOMPARE(deleted.units, 1);
+        QCOMPARE(deleted.holders, 2);
+        QCOMPARE(store::ShowKeyUnits(s.n, s.caption("A1")), QStringList{"8"});
+        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"8 - Wu Mei - SALES"});
+        // The same unit ID under A10 is another unit.
+        QCOMPARE(store::ShowKeyUnits(s.n, s.caption("A10")), QStringList{"7"});
+        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A10")).size(), 2);
+        QCOMPARE(store::deleteUnit(s.n, s.caption("A1"), QString()).units, 0);
+    }
+
+    void deletedPersonKeepsTheirHolders()
+    {
+        Site s;
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        store::addKeyUser(s.n, "Smith", "John", "SALES"); // the same holder text twice
+        store::addKeyUser(s.n, "Smith", "Joan", "SALES");
+        store::issueUnit(s.n, s.caption("A1"), "1");
+        store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
+
+        QCOMPARE(store::deleteKeyUser(s.n, "Smith John - SALES"), 2);
+        QCOMPARE(store::ShowKeyHolders(s.n), QStringList{"Smith Joan - SALES"});
+        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
+        QCOMPARE(store::deleteKeyUser(s.n, "Smith John - SALES"), 0);
+    }
+
+    // A holder text written before a rename keeps the old department.
+    void renameLeavesStoredHolderTexts()
+    {
+        Site s;
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        store::issueUnit(s.n, s.caption("A1"), "1");
+        store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
+        store::renameDepartment(s.n, "SALES", "Stores");
+        QCOMPARE(store::ShowKeyHolders(s.n), QStringList{"Smith John - STORES"});
+        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
+    }
+
+    // ------------------------------------------------------------ all or nothing
+
+    // A store that fails part-way through an action (here a trigger that
+    // refuses one of its statements) keeps everything as it was, and the
+    // store's own text reaches the caller.
+    void failingActionWritesNothing_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("action");
+        QTest::newRow("rename: key users refused after patterns")
+            << "BEFORE UPDATE ON KeyUsers" << 0;
+        QTest::newRow("delete department: key users refused") << "BEFORE UPDATE ON KeyUsers" << 1;
+        QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department" << 2;
+        QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit" << 3;
+        QTest::newRow("assign door: the second door refused")
+            << "BEFORE UPDATE ON Doors WHEN old.DoorLabel = 'Main EntranceB'" << 4;
+        QTest::newRow("save door refused") << "BEFORE INSERT ON Doors" << 5;
+    }
+    void failingActionWritesNothing()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(int, action);
+        Site s;
+        label(s.n, 1, 0, "A1", "Sales", "Front door");
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        store::issueUnit(s.n, s.caption("A1"), "1");
+        store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
+        store::SaveDoor(s.n, "Main Entrance A", "", "");
+        store::SaveDoor(s.n, "Main EntranceB", "", "");
+        const QString before = storeDigest();
+        query("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+
+        const std::function<void()> actions[] = {
+            [&] { store::renameDepartment(s.n, "SALES", "STORES"); },
+            [&] { store::deleteDepartment(s.n, "SALES"); },
+            [&] { store::addKeyUser(s.n, "Wu", "Mei", "Stores"); },
+            [&] { store::deleteUnit(s.n, s.caption("A1"), "1"); },
+            [&] { store::assignDoor(s.n, store::doorEntry("Main Entrance", ""), s.keyEntry("A1")); },
+            [&] { store::SaveDoor(s.n, "Gate", "", ""); },
+        };
+        try {
+            actions[action]();
+            QFAIL("the action went through");
+        } catch (const store::StoreError& e) {
+            QVERIFY2(e.description().contains("refused by the test"), qPrintable(e.description()));
+        }
+        query("DROP TRIGGER refuse");
+        const QString after = storeDigest();
+        QCOMPARE(after, before);
+        QCOMPARE(FreshStore::count("KeyUsers"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAssignments)
+#include "tst_assignments.moc"
