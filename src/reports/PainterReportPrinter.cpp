@@ -1,0 +1,137 @@
+#include "reports/PainterReportPrinter.h"
+
+#include "reports/Logo.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+
+namespace reports {
+
+PainterReportPrinter::PainterReportPrinter(QPagedPaintDevice* device) : device(device) { fontChanged(); }
+
+PainterReportPrinter::~PainterReportPrinter()
+{
+    if (painter.isActive())
+        painter.end();
+}
+
+bool PainterReportPrinter::ensureActive()
+{
+    if (painter.isActive())
+        return true;
+    if (refused || pages > 0)
+        return false;
+    if (!painter.begin(device)) {
+        refused = true;
+        return false;
+    }
+    pages = 1;
+    y = 0;
+    // The body font at its own size tells how wide the frame is.
+    QFont body(QString::fromLatin1(reportFace));
+    body.setStyleHint(QFont::TypeWriter);
+    body.setFixedPitch(true);
+    body.setPointSizeF(bodySize);
+    const qreal frame = QFontMetricsF(body, device).horizontalAdvance(QLatin1Char('M')) * frameColumns;
+    scale = frame > device->width() ? device->width() / frame : 1.0;
+    fontChanged();
+    return true;
+}
+
+bool PainterReportPrinter::finish()
+{
+    if (!painter.isActive())
+        return !refused;
+    return painter.end() && !refused;
+}
+
+QFont PainterReportPrinter::qtFont() const
+{
+    QFont f(font().name);
+    // fontconfig serves a fixed-pitch face for "Courier New"; the hints keep
+    // to a fixed-pitch one where it does not.
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(font().size * scale);
+    f.setBold(font().bold);
+    f.setItalic(font().italic);
+    f.setKerning(false);
+    return f;
+}
+
+void PainterReportPrinter::fontChanged()
+{
+    activeFont = qtFont();
+    const QFontMetricsF m(activeFont, device);
+    charWidth = m.horizontalAdvance(QLatin1Char('M'));
+    lineHeight = m.height();
+    ascent = m.ascent();
+}
+
+void PainterReportPrinter::newSheet()
+{
+    device->newPage();
+    ++pages;
+    y = 0;
+    painted = false;
+}
+
+void PainterReportPrinter::startPageIfNeeded()
+{
+    if (!docEnded)
+        return;
+    docEnded = false;
+    newSheet();
+}
+
+void PainterReportPrinter::keepLineOnPage()
+{
+    startPageIfNeeded();
+    if (lineStarted)
+        return;
+    lineStarted = true;
+    // Past the foot of the sheet the text goes on at the top of a new one.
+    if (y > 0 && y + lineHeight > device->height())
+        newSheet();
+}
+
+void PainterReportPrinter::putText(int column, const QString& text)
+{
+    if (!ensureActive())
+        return;
+    keepLineOnPage();
+    painter.setFont(activeFont);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(column * charWidth, y + ascent), text);
+    painted = true;
+}
+
+void PainterReportPrinter::endLine()
+{
+    if (!ensureActive())
+        return;
+    keepLineOnPage();
+    y += lineHeight;
+    lineStarted = false;
+    painted = true;
+}
+
+void PainterReportPrinter::putLogo()
+{
+    if (!ensureActive())
+        return;
+    startPageIfNeeded();
+    const qreal dotsX = device->logicalDpiX() * scale / logoDotsPerInch;
+    const qreal dotsY = device->logicalDpiY() * scale / logoDotsPerInch;
+    reports::paintLogo(painter, QRectF(0, 0, logoWidth * dotsX, logoHeight * dotsY));
+    painted = true;
+}
+
+void PainterReportPrinter::putEndDoc()
+{
+    // A document with nothing on it sends no sheet.
+    if (painted)
+        docEnded = true;
+}
+
+} // namespace reports
