@@ -45,7 +45,9 @@ int maxPageNumber(int systemNumber)
     prepareOrThrow(q, QStringLiteral("SELECT MAX(PageNumber) FROM Patterns WHERE SystemNumber = ?"));
     q.addBindValue(systemNumber);
     execOrThrow(q);
-    return q.next() ? q.value(0).toInt() : 0;
+    if (!q.next() || q.value(0).isNull())
+        return 0;
+    return storedInteger(q.value(0), QStringLiteral("Patterns"), QStringLiteral("PageNumber"));
 }
 
 QString storedCutsAt(int systemNumber, int page, int position, PatternOrder order)
@@ -86,8 +88,10 @@ std::vector<PageRow> pageRows(int systemNumber, int page, const QStringList& sto
     execOrThrow(q);
     std::vector<PageRow> rows;
     while (q.next())
-        rows.push_back(PageRow{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString(),
-                               q.value(5).toString(), q.value(6).toString()});
+        rows.push_back(PageRow{q.value(1).toString(),
+                               storedInteger(q.value(2), QStringLiteral("Patterns"), QStringLiteral("PageNumber")),
+                               storedInteger(q.value(3), QStringLiteral("Patterns"), QStringLiteral("Position")),
+                               q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
     return rows;
 }
 

@@ -234,9 +234,20 @@ QVariant Recordset::value(const QString& field) const
 }
 
 QString Recordset::text(const QString& field) const { return value(field).toString(); }
-int Recordset::integer(const QString& field) const { return qRound(value(field).toDouble()); }
-double Recordset::number(const QString& field) const { return value(field).toDouble(); }
-bool Recordset::boolean(const QString& field) const { return value(field).toBool(); }
+// Numbers and flags are checked against what their field can hold; a value
+// that cannot be there is reported as store damage.
+int Recordset::integer(const QString& field) const
+{
+    return storedInteger(value(field), data->table, data->columns[column(field)]);
+}
+double Recordset::number(const QString& field) const
+{
+    return storedNumber(value(field), data->table, data->columns[column(field)]);
+}
+bool Recordset::boolean(const QString& field) const
+{
+    return storedBoolean(value(field), data->table, data->columns[column(field)]);
+}
 qint64 Recordset::rowid() const { return currentRow().rowid; }
 
 void Recordset::AddNew()

@@ -45,7 +45,8 @@ public:
     int AbsolutePosition() const { return current; }
     void setAbsolutePosition(int index);
 
-    // Current row's values.
+    // Current row's values. integer(), number() and boolean() throw
+    // StoreError when the stored value cannot be what the field holds.
     QVariant value(const QString& field) const;
     QString text(const QString& field) const;
     int integer(const QString& field) const;

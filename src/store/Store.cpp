@@ -1,14 +1,23 @@
 #include "store/Store.h"
 
+#include "store/TextRules.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace store {
 
@@ -40,25 +49,53 @@ namespace {
 
 // Opens the connection and checks the file; returns the failure's description,
 // or an empty text when the store is ready.
-QString openAndCheck(const QString& path)
+QString openAndCheck(const QString& path, Store::Access access)
 {
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    // Only a regular file (or a link to one) can hold a store. SQLite would
+    // open a FIFO and wait on its first read for good, and it reads an empty
+    // name as a temporary database; both are refused with SQLite's own text
+    // for a file it cannot open.
+    struct stat st {};
+    if (absolute.isEmpty() || ::stat(QFile::encodeName(absolute).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // mode=rw: open an existing file only, never create a new one.
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Store::busyTimeoutMs));
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    // mode=rw or ro: open an existing file only, never create a new one.
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Store::busyTimeoutMs);
+    if (access == Store::Access::ReadOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) +
+                       (access == Store::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!db.open())
         return errorText(db.lastError());
 
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     // The first read tells a file that is not a database; then the table that
-    // every start needs; then whether this program may write here at all.
+    // every start needs; then whether the file is whole; then whether this
+    // program may write here at all.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         return errorText(q.lastError());
     if (!q.exec(QStringLiteral("SELECT rowid, * FROM KeySystem LIMIT 1")))
         return errorText(q.lastError());
+    // A damaged file must not be written to: every later write would build
+    // on pages that are already wrong.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+        return errorText(q.lastError());
+    QStringList findings;
+    while (q.next())
+        findings << q.value(0).toString();
     q.finish();
+    if (findings != QStringList{QStringLiteral("ok")}) {
+        QString text = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+        if (!findings.isEmpty())
+            text += QLatin1Char('\n') + findings.first();
+        return text;
+    }
+    if (access == Store::Access::ReadOnly)
+        return {};
     // SQLite quietly opens a file it may not write read-only; refuse it here
     // rather than at the first save.
     sqlite3* sqlite = sqliteHandle(db);
@@ -79,10 +116,10 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
-bool Store::open(const QString& path, QString* error)
+bool Store::open(const QString& path, QString* error, Access access)
 {
     close();
-    const QString failure = openAndCheck(path);
+    const QString failure = openAndCheck(path, access);
     if (failure.isEmpty())
         return true;
     if (error)
@@ -127,8 +164,18 @@ QString defaultStorePath()
 Transaction::Transaction()
 {
     QSqlDatabase db = Store::db();
-    if (!db.transaction())
-        throw StoreError(errorText(db.lastError()));
+    if (!sqliteHandle(db)) {
+        if (!db.transaction())
+            throw StoreError(errorText(db.lastError()));
+        return;
+    }
+    // Qt's transaction() is a deferred BEGIN, which takes the write lock only
+    // at the first write. A transaction that has read by then cannot wait for
+    // the lock (SQLite answers "database is locked" at once), so two writers
+    // would not queue. Commit and rollback still go through Qt.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw StoreError(errorText(begin.lastError()));
 }
 
 Transaction::~Transaction()
@@ -143,6 +190,145 @@ void Transaction::commit()
     if (!db.commit())
         throw StoreError(errorText(db.lastError()));
     done = true;
+}
+
+namespace {
+
+struct FieldRange {
+    const char* table; // nullptr: every table with this field
+    const char* field;
+    qint64 low;
+    qint64 high;
+    bool typed; // written from a text box: read by its leading number, rounded
+};
+
+constexpr qint64 int16Low = std::numeric_limits<qint16>::min();
+constexpr qint64 int16High = std::numeric_limits<qint16>::max();
+
+// The whole-number fields and the values they can hold. Systems are numbered
+// from 1 (16-bit), pages from 1, positions 0 to 108, and a key has 5 to 7 pins.
+constexpr FieldRange fieldRanges[] = {
+    {"KeySystem", "SystemID", 1, int16High, false},
+    {nullptr, "SystemNumber", 1, int16High, false},
+    {"KeySystem", "NumberOfPins", 5, 7, true},
+    {"KeySystem", "minimumpin", int16Low, int16High, true},
+    {"KeySystem", "MaximumPin", int16Low, int16High, true},
+    {"KeySystem", "SafetyFactor", int16Low, int16High, true},
+    {"KeySystem", "PinIncrement", int16Low, int16High, true},
+    {"Patterns", "PageNumber", 1, int16High, false},
+    {"Patterns", "Position", 0, 108, false},
+    {"AllKeys", "PageNumber", 1, int16High, false},
+    {"AllKeys", "Position", 0, 108, false},
+    {"KeyUsers", "UserID", int16Low, int16High, false},
+    {"UsertoUnit", "UTUID", int16Low, int16High, false},
+    {"ProgramUsers", "ProgramUserID", int16Low, int16High, false},
+    {"KeyUnit", "UnitIDNumber", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), false},
+};
+
+FieldRange rangeOf(const QString& table, const QString& field)
+{
+    for (const FieldRange& r : fieldRanges) {
+        if ((!r.table || table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0) &&
+            field.compare(QLatin1String(r.field), Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return {nullptr, nullptr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false};
+}
+
+// How a value looks in a message: quoted text cut to a readable length.
+QString shown(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("no value");
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("binary data");
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 17);
+    if (value.typeId() == QMetaType::QString) {
+        QString text = value.toString();
+        if (text.size() > 40)
+            text = text.left(40) + QStringLiteral("...");
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return value.toString();
+}
+
+[[noreturn]] void damaged(const QVariant& value, const QString& table, const QString& field, const QString& wanted)
+{
+    throw StoreError(QStringLiteral("The store is damaged: %1.%2 holds %3, where %4 belongs.")
+                         .arg(table, field, shown(value), wanted));
+}
+
+// The numeric reading of a stored value: numbers as they are, a text when it
+// is a number as a whole (typed: when it begins with one). Empty when there
+// is no number.
+std::optional<double> numberIn(const QVariant& value, bool typed)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (typed) {
+            // The leading number of a typed text; blanks before it are passed over.
+            static const QRegularExpression leading(QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)"));
+            const QRegularExpressionMatch m = leading.match(text);
+            if (!m.hasMatch())
+                return std::nullopt;
+            return leadingNumber(text);
+        }
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return v;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int storedInteger(const QVariant& value, const QString& table, const QString& field)
+{
+    const FieldRange r = rangeOf(table, field);
+    const QString wanted = QStringLiteral("a whole number from %1 to %2").arg(r.low).arg(r.high);
+    const std::optional<double> number = numberIn(value, r.typed);
+    if (!number || !std::isfinite(*number))
+        damaged(value, table, field, wanted);
+    // Compared as doubles before any conversion, so that no value can
+    // overflow the int.
+    const double whole = r.typed ? std::round(*number) : *number;
+    if (whole != std::floor(whole) || whole < static_cast<double>(r.low) || whole > static_cast<double>(r.high))
+        damaged(value, table, field, wanted);
+    return static_cast<int>(whole);
+}
+
+double storedNumber(const QVariant& value, const QString& table, const QString& field)
+{
+    const std::optional<double> number = numberIn(value, false);
+    if (!number || !std::isfinite(*number))
+        damaged(value, table, field, QStringLiteral("a number"));
+    return *number;
+}
+
+bool storedBoolean(const QVariant& value, const QString& table, const QString& field)
+{
+    const std::optional<double> number = numberIn(value, false);
+    if (!number || !std::isfinite(*number))
+        damaged(value, table, field, QStringLiteral("true or false"));
+    return *number != 0.0;
 }
 
 } // namespace store

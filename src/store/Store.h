@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -29,11 +30,14 @@ void execOrThrow(QSqlQuery& query, const QString& sql);
 // The one store handle of the run.
 class Store {
 public:
-    // Opens an existing store file for reading and writing; never creates one.
-    // Checks that it is an SQLite database holding a KeySystem table and that
-    // it can be written. On failure *error holds the store's description text
-    // and nothing stays open.
-    static bool open(const QString& path, QString* error);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens an existing store file; never creates one. Checks that it is a
+    // regular file holding an SQLite database with a KeySystem table, that
+    // the database passes SQLite's quick check, and (for ReadWrite) that it
+    // can be written. On failure *error holds the store's description text,
+    // nothing stays open and nothing was written.
+    static bool open(const QString& path, QString* error, Access access = Access::ReadWrite);
     static void close();
     static bool isOpen();
     static QSqlDatabase db();
@@ -50,7 +54,10 @@ inline constexpr const char* storeFileName = "DemoSystem.db";
 QString programFolder();
 QString defaultStorePath();
 
-// All or nothing: rolls back unless commit() was called.
+// All or nothing: rolls back unless commit() was called. The write lock is
+// taken when the transaction begins, so that a second program writing to the
+// same file waits for this one (up to the busy timeout) instead of failing
+// half-way through.
 class Transaction {
 public:
     Transaction();
@@ -62,5 +69,20 @@ public:
 private:
     bool done = false;
 };
+
+// Values read back from the store. A value that cannot be what its field
+// holds (no value, not a number, a fraction in a whole-number field, a
+// number out of the field's range) is store damage: these throw StoreError
+// with a message that names the table and the field.
+//
+// Whole-number fields: the system numbers, pages and positions, the
+// numbering fields, and the five small numbers of KeySystem, which were
+// typed into text boxes and are read like them (by their leading number,
+// rounded: "6.4" reads as 6).
+int storedInteger(const QVariant& value, const QString& table, const QString& field);
+// Fields that hold any finite number (Doorid).
+double storedNumber(const QVariant& value, const QString& table, const QString& field);
+// True or false: a number, 0 being false.
+bool storedBoolean(const QVariant& value, const QString& table, const QString& field);
 
 } // namespace store

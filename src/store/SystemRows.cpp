@@ -27,7 +27,8 @@ std::optional<int> lastSystemId()
     execOrThrow(q, QStringLiteral("SELECT SystemID FROM KeySystem ORDER BY rowid DESC LIMIT 1"));
     if (!q.next())
         return std::nullopt;
-    return q.value(0).toInt();
+    // A number that is not one would make the next system reuse a number.
+    return storedInteger(q.value(0), QStringLiteral("KeySystem"), QStringLiteral("SystemID"));
 }
 
 void insertKeySystem(const KeySystemRow& row)
