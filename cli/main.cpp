@@ -1,24 +1,22 @@
 // cylindra-cli: creates a key system from the command line and exports the
 // patterns of one, working on the same store file as the program.
 
+#include "Arguments.h"
+#include "Export.h"
+
 #include "keying/Checks.h"
-#include "keying/Layout.h"
 #include "keying/Parameters.h"
 #include "keying/SystemWriter.h"
 #include "store/Queries.h"
 #include "store/Recordset.h"
-#include "store/Scramble.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QMap>
 #include <QStringList>
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -29,12 +27,13 @@ constexpr int exitUsage = 2;
 const char* const usageText =
     "Usage:\n"
     "  cylindra-cli create --db FILE --name TEXT [--address TEXT] [--brand TEXT]\n"
-    "                      [--min TEXT] [--max TEXT] [--safety TEXT] [--pins TEXT]\n"
-    "                      [--increment TEXT] --master TEXT\n"
+    "                      [--min N] [--max N] [--safety N] [--pins N]\n"
+    "                      [--increment N] --master DIGITS\n"
     "  cylindra-cli export --db FILE --system N [--format csv|json]\n"
     "\n"
     "create  writes a new key system and prints its number.\n"
-    "export  prints every pattern of system N in stored order.\n";
+    "export  prints every pattern of system N in stored order.\n"
+    "N is a whole number. Neither command creates a file: --db names an existing store.\n";
 
 void writeOut(const QByteArray& bytes)
 {
@@ -56,59 +55,35 @@ int usage(const QString& problem = {})
     return exitUsage;
 }
 
-// "--name value" or "--name=value" pairs; only the names given are allowed,
-// each once.
-std::optional<QMap<QString, QString>> parseOptions(const QStringList& args, const QStringList& allowed,
-                                                   QString* problem)
+int failure(const QString& problem)
 {
-    QMap<QString, QString> options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString name = args[i];
-        QString value;
-        bool inlineValue = false;
-        if (!name.startsWith(QLatin1String("--"))) {
-            *problem = QStringLiteral("unexpected argument '%1'").arg(name);
-            return std::nullopt;
-        }
-        name = name.mid(2);
-        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq >= 0) {
-            value = name.mid(eq + 1);
-            name = name.left(eq);
-            inlineValue = true;
-        }
-        if (!allowed.contains(name)) {
-            *problem = QStringLiteral("unknown option '--%1'").arg(name);
-            return std::nullopt;
-        }
-        if (options.contains(name)) {
-            *problem = QStringLiteral("option '--%1' given twice").arg(name);
-            return std::nullopt;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                *problem = QStringLiteral("option '--%1' needs a value").arg(name);
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        options.insert(name, value);
-    }
-    return options;
+    writeErr(QStringLiteral("cylindra-cli: ") + problem);
+    return exitFailure;
 }
 
-bool openStore(const QString& path)
+bool openStore(const QString& path, store::Store::Access access)
 {
     QString error;
-    if (store::Store::open(path, &error))
+    if (store::Store::open(path, &error, access))
         return true;
-    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2").arg(path, error));
+    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2").arg(cli::shown(path), error));
     return false;
+}
+
+// The window's sentence of a side warning, without its question about the
+// OK and Cancel buttons, which a command line does not have.
+QString warningText(QString text)
+{
+    const QLatin1String question("\r\n Press OK to Continue, Cancel to Reenter Master.");
+    if (text.endsWith(question))
+        text.chop(question.size());
+    return QStringLiteral("warning: ") + text.trimmed();
 }
 
 int create(const QStringList& args)
 {
     QString problem;
-    const auto options = parseOptions(
+    const auto options = cli::parseOptions(
         args, {"db", "name", "address", "brand", "min", "max", "safety", "pins", "increment", "master"},
         &problem);
     if (!options)
@@ -117,13 +92,16 @@ int create(const QStringList& args)
         if (!options->contains(QLatin1String(required)))
             return usage(QStringLiteral("create needs --%1").arg(QLatin1String(required)));
     }
+    if (options->value("db").isEmpty())
+        return usage(QStringLiteral("--db needs the name of a store file"));
 
     keying::CreationFields fields;
     fields.systemName = options->value("name");
     fields.systemAddress = options->value("address");
     fields.lockBrand = options->value("brand");
     fields.masterKey = options->value("master");
-    // Each numeric text is held in its range as the window would on typing it.
+    // Each number is taken as a whole number only, then held in its range
+    // as the window holds a typed one.
     const struct {
         const char* option;
         keying::FieldKind kind;
@@ -136,12 +114,37 @@ int create(const QStringList& args)
         {"increment", keying::FieldKind::Increment, &fields.increment},
     };
     for (const auto& field : numeric) {
-        if (options->contains(QLatin1String(field.option)))
-            *field.text = options->value(QLatin1String(field.option));
+        const QString option = QLatin1String(field.option);
+        if (options->contains(option)) {
+            const QString typed = options->value(option);
+            const std::optional<QString> whole = cli::wholeNumberText(typed);
+            if (!whole)
+                return usage(QStringLiteral("--%1 takes a whole number, not '%2'").arg(option, cli::shown(typed)));
+            *field.text = *whole;
+        }
         *field.text = keying::keepInRange(field.kind, *field.text).text;
     }
+    // The creation window's boxes take no more than this; the brand box
+    // takes what a line of text can hold.
+    const struct {
+        const char* what;
+        const QString* text;
+        qsizetype limit;
+    } lengths[] = {
+        {"system name", &fields.systemName, 50},
+        {"address", &fields.systemAddress, 50},
+        {"lock brand", &fields.lockBrand, 32767},
+        {"master key", &fields.masterKey, 12},
+    };
+    for (const auto& field : lengths) {
+        if (field.text->size() > field.limit)
+            return failure(QStringLiteral("the %1 is %2 characters long; it may have at most %3")
+                               .arg(QLatin1String(field.what))
+                               .arg(field.text->size())
+                               .arg(field.limit));
+    }
 
-    if (!openStore(options->value("db")))
+    if (!openStore(options->value("db"), store::Store::Access::ReadWrite))
         return exitFailure;
 
     const keying::CreateChecks checks = keying::checkCreate(fields);
@@ -150,9 +153,9 @@ int create(const QStringList& args)
         return exitFailure;
     }
     if (checks.notice)
-        writeErr(checks.notice->text);
+        writeErr(warningText(checks.notice->text));
     for (const QString& warning : checks.warnings)
-        writeErr(warning);
+        writeErr(warningText(warning));
 
     keying::CreateOptions createOptions;
     // Typing a brand is what leaves the window's brand field, so the rule runs
@@ -168,49 +171,37 @@ int create(const QStringList& args)
     return exitOk;
 }
 
-// A CSV field per RFC 4180: quoted when it holds a comma, a quote or a line
-// break, with quotes doubled.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 int exportSystem(const QStringList& args)
 {
     QString problem;
-    const auto options = parseOptions(args, {"db", "system", "format"}, &problem);
+    const auto options = cli::parseOptions(args, {"db", "system", "format"}, &problem);
     if (!options)
         return usage(problem);
     for (const char* required : {"db", "system"}) {
         if (!options->contains(QLatin1String(required)))
             return usage(QStringLiteral("export needs --%1").arg(QLatin1String(required)));
     }
-    bool numberOk = false;
-    const int systemNumber = options->value("system").toInt(&numberOk);
-    if (!numberOk)
-        return usage(QStringLiteral("--system needs a whole number"));
+    if (options->value("db").isEmpty())
+        return usage(QStringLiteral("--db needs the name of a store file"));
+    const std::optional<QString> systemText = cli::wholeNumberText(options->value("system"));
+    if (!systemText)
+        return usage(
+            QStringLiteral("--system takes a whole number, not '%1'").arg(cli::shown(options->value("system"))));
+    const int systemNumber = systemText->toInt();
     const QString format = options->value("format", QStringLiteral("csv"));
     if (format != QLatin1String("csv") && format != QLatin1String("json"))
         return usage(QStringLiteral("--format is csv or json"));
 
+    // Reading only: the store is opened so, and a read-only file serves.
     const QString path = options->value("db");
-    if (!openStore(path))
+    if (!openStore(path, store::Store::Access::ReadOnly))
         return exitFailure;
 
     try {
         store::Recordset system = store::queries::keySystem(systemNumber);
-        if (system.Eof()) {
-            writeErr(QStringLiteral("cylindra-cli: the store %1 holds no key system %2")
-                         .arg(path)
-                         .arg(systemNumber));
-            return exitFailure;
-        }
-        const int pins = keying::wholeValue(system.text(QStringLiteral("NumberOfPins")));
+        if (system.Eof())
+            return failure(QStringLiteral("the store %1 holds no key system %2").arg(cli::shown(path)).arg(systemNumber));
+        const int pins = system.integer(QStringLiteral("NumberOfPins"));
 
         // Every row of the system in the order it was written.
         store::Recordset patterns = store::Recordset::openWhere(QStringLiteral("Patterns"),
@@ -219,45 +210,21 @@ int exportSystem(const QStringList& args)
         QString csvText;
         QJsonArray json;
         if (csv)
-            csvText =
-                QStringLiteral("page,position,level,master,cuts,mark,key_id,department,description\r\n");
+            csvText = cli::csvHeader();
         for (; !patterns.Eof(); patterns.MoveNext()) {
-            const int page = patterns.integer(QStringLiteral("PageNumber"));
-            const int position = patterns.integer(QStringLiteral("Position"));
-            const bool master = patterns.boolean(QStringLiteral("Master"));
-            const QString cutText = UnscrambleText(patterns.text(QStringLiteral("Cuts")));
-            const QString cuts = cutText.left(pins);
-            const QString mark = cutText.mid(pins, 1).trimmed();
-            const QString level = keying::levelName(position, pins);
-            const QString keyId = patterns.text(QStringLiteral("Label")).trimmed();
-            const QString department = patterns.text(QStringLiteral("Department")).trimmed();
-            const QString description = patterns.text(QStringLiteral("Description")).trimmed();
-            if (csv) {
-                csvText +=
-                    QStringList{
-                        QString::number(page), QString::number(position),
-                        csvField(level),       master ? QStringLiteral("true") : QStringLiteral("false"),
-                        csvField(cuts),        csvField(mark),
-                        csvField(keyId),       csvField(department),
-                        csvField(description)}
-                        .join(QLatin1Char(',')) +
-                    QStringLiteral("\r\n");
-            } else {
-                json.append(QJsonObject{{"page", page},
-                                        {"position", position},
-                                        {"level", level},
-                                        {"master", master},
-                                        {"cuts", cuts},
-                                        {"mark", mark},
-                                        {"key_id", keyId},
-                                        {"department", department},
-                                        {"description", description}});
-            }
+            const cli::ExportRow row = cli::exportRow(
+                patterns.text(QStringLiteral("Cuts")), patterns.integer(QStringLiteral("PageNumber")),
+                patterns.integer(QStringLiteral("Position")), patterns.boolean(QStringLiteral("Master")),
+                patterns.text(QStringLiteral("Label")), patterns.text(QStringLiteral("Department")),
+                patterns.text(QStringLiteral("Description")), pins);
+            if (csv)
+                csvText += cli::csvLine(row);
+            else
+                json.append(cli::jsonRow(row));
         }
         writeOut(csv ? csvText.toUtf8() : QJsonDocument(json).toJson(QJsonDocument::Indented));
     } catch (const store::StoreError& e) {
-        writeErr(QStringLiteral("cylindra-cli: ") + e.description());
-        return exitFailure;
+        return failure(e.description());
     }
     return exitOk;
 }
@@ -281,7 +248,7 @@ int main(int argc, char* argv[])
         writeOut(usageText);
         return exitOk;
     } else
-        return usage(QStringLiteral("unknown command '%1'").arg(command));
+        return usage(QStringLiteral("unknown command '%1'").arg(cli::shown(command)));
     store::Store::close();
     return code;
 }

@@ -1,0 +1,70 @@
+#include "Export.h"
+
+#include "keying/Layout.h"
+#include "store/Scramble.h"
+
+#include <QStringList>
+
+namespace cli {
+
+ExportRow exportRow(const QString& storedCuts, int page, int position, bool master, const QString& label,
+                    const QString& department, const QString& description, int pins)
+{
+    const QString cutText = UnscrambleText(storedCuts);
+    ExportRow row;
+    row.page = page;
+    row.position = position;
+    row.level = keying::levelName(position, pins);
+    row.master = master;
+    row.cuts = cutText.left(pins);
+    row.mark = cutText.mid(pins, 1).trimmed();
+    row.keyId = label.trimmed();
+    row.department = department.trimmed();
+    row.description = description.trimmed();
+    return row;
+}
+
+QString csvHeader()
+{
+    return QStringLiteral("page,position,level,master,cuts,mark,key_id,department,description\r\n");
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvLine(const ExportRow& row)
+{
+    return QStringList{QString::number(row.page),
+                       QString::number(row.position),
+                       csvField(row.level),
+                       row.master ? QStringLiteral("true") : QStringLiteral("false"),
+                       csvField(row.cuts),
+                       csvField(row.mark),
+                       csvField(row.keyId),
+                       csvField(row.department),
+                       csvField(row.description)}
+               .join(QLatin1Char(',')) +
+           QStringLiteral("\r\n");
+}
+
+QJsonObject jsonRow(const ExportRow& row)
+{
+    return QJsonObject{{"page", row.page},
+                       {"position", row.position},
+                       {"level", row.level},
+                       {"master", row.master},
+                       {"cuts", row.cuts},
+                       {"mark", row.mark},
+                       {"key_id", row.keyId},
+                       {"department", row.department},
+                       {"description", row.description}};
+}
+
+} // namespace cli
