@@ -132,6 +132,8 @@ void frmStart::finishStartUp()
         ui::message(e.description());
         ui::message(QStringLiteral("Sorry - Cylindra could not be opened."));
         close();
+        // Without its store the run counts as a failed start.
+        store::Store::close();
         ui::endProgram();
         return;
     }

@@ -58,14 +58,26 @@ public:
     }
 };
 
+// Ends the process by leaving the event loop; main() returns the status.
 class QuitEventLoop final : public ProgramEnd {
 public:
     void endProgram() override
     {
+        if (ended)
+            return;
         ended = true;
+        // Every normal end happens with the store open; a run that ends
+        // without one failed to start.
+        const int status = store::Store::isOpen() ? 0 : 1;
         for (QWidget* w : QApplication::topLevelWidgets())
             w->hide();
-        QCoreApplication::exit(0);
+        // Leaves every event loop running now. Start-up can end the run
+        // before the main loop runs, and an exit made then is lost (the loop
+        // would start and run for good with no window), so the exit is also
+        // queued for the main loop to meet as it starts.
+        QCoreApplication::exit(status);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
     }
     bool hasEnded() const override { return ended; }
 
