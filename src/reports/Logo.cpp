@@ -11,23 +11,32 @@ const QColor navy(0x1f, 0x3a, 0x68);
 const QColor brass(0xc8, 0x9b, 0x3c);
 const QColor brassDark(0x8a, 0x64, 0x1c);
 
-// The key's blade with its cuts, pointing right from the cylinder.
+// The key's blade with its cuts, from inside the cylinder to the bow.
 QPainterPath bladePath()
 {
     QPainterPath p;
-    p.moveTo(70, 30);
-    p.lineTo(176, 30);
-    p.lineTo(184, 38);
-    // cuts along the lower edge, from the tip back to the shoulder
-    const qreal cuts[][2] = {{176, 48}, {168, 54}, {160, 48}, {150, 56}, {140, 48}, {130, 53},
-                             {120, 47}, {110, 55}, {100, 48}, {92, 52}};
-    p.lineTo(184, 44);
+    p.moveTo(66, 31);
+    p.lineTo(134, 31);
+    p.lineTo(134, 47);
+    // cuts along the lower edge, from the shoulder back to the tip
+    const qreal cuts[][2] = {{127, 47}, {122, 53}, {116, 47}, {110, 55}, {104, 47},
+                             {98, 52},  {93, 47},  {87, 56},  {82, 47}};
     for (const auto& c : cuts)
         p.lineTo(c[0], c[1]);
-    p.lineTo(86, 46);
-    p.lineTo(70, 46);
+    p.lineTo(72, 47);
+    p.lineTo(66, 41);
     p.closeSubpath();
     return p;
+}
+
+// The bow: a rounded head with a ring hole.
+QPainterPath bowPath()
+{
+    QPainterPath head;
+    head.addRoundedRect(QRectF(132, 16, 40, 46), 13, 13);
+    QPainterPath hole;
+    hole.addEllipse(QPointF(155, 39), 7, 7);
+    return head.subtracted(hole);
 }
 
 } // namespace
@@ -59,12 +68,12 @@ void paintLogo(QPainter& painter, const QRectF& box)
     slot.closeSubpath();
     painter.drawPath(keyway.united(slot));
 
-    // The key, its blade entering the cylinder.
+    // The key, its blade in the keyway of the cylinder.
     painter.setPen(QPen(brassDark, 1.6));
     painter.setBrush(brass);
-    painter.drawPath(bladePath());
+    painter.drawPath(bladePath().united(bowPath()));
     painter.setPen(QPen(brassDark, 1.2));
-    painter.drawLine(QPointF(90, 38), QPointF(172, 38));
+    painter.drawLine(QPointF(76, 38), QPointF(130, 38));
 
     // The name under the cylinder, clear of the first rules of the pages.
     QFont name(QStringLiteral("Liberation Serif"));

@@ -5,9 +5,63 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 
+#include <algorithm>
+
 namespace reports {
 
-PainterReportPrinter::PainterReportPrinter(QPagedPaintDevice* device) : device(device) { fontChanged(); }
+namespace {
+
+// Runs a report without drawing and keeps the right end of its widest line,
+// trailing blanks aside.
+class WidthProbe : public ReportPrinter {
+public:
+    explicit WidthProbe(QPaintDevice* device) : device(device) { fontChanged(); }
+    qreal widest = 0;
+
+protected:
+    void putText(int column, const QString& text) override
+    {
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        if (end > 0)
+            widest = std::max(widest, (column + end) * charWidth);
+    }
+    void endLine() override {}
+    void putLogo() override {}
+    void putEndDoc() override {}
+    void fontChanged() override
+    {
+        QFont f(font().name);
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+        f.setPointSizeF(font().size);
+        f.setBold(font().bold);
+        f.setItalic(font().italic);
+        charWidth = QFontMetricsF(f, device).horizontalAdvance(QLatin1Char('M'));
+    }
+
+private:
+    QPaintDevice* device;
+    qreal charWidth = 0;
+};
+
+} // namespace
+
+qreal PainterReportPrinter::fittingScale(QPagedPaintDevice* device, const ReportBody& body)
+{
+    WidthProbe probe(device);
+    body(probe);
+    // Some glyphs (the underscore of a rule) reach a little past their
+    // advance; a small allowance keeps them inside the printable area.
+    const qreal room = device->width() * 0.98;
+    return probe.widest > room ? room / probe.widest : 1.0;
+}
+
+PainterReportPrinter::PainterReportPrinter(QPagedPaintDevice* device, qreal scale) : device(device), scale(scale)
+{
+    fontChanged();
+}
 
 PainterReportPrinter::~PainterReportPrinter()
 {
@@ -27,14 +81,6 @@ bool PainterReportPrinter::ensureActive()
     }
     pages = 1;
     y = 0;
-    // The body font at its own size tells how wide the frame is.
-    QFont body(QString::fromLatin1(reportFace));
-    body.setStyleHint(QFont::TypeWriter);
-    body.setFixedPitch(true);
-    body.setPointSizeF(bodySize);
-    const qreal frame = QFontMetricsF(body, device).horizontalAdvance(QLatin1Char('M')) * frameColumns;
-    scale = frame > device->width() ? device->width() / frame : 1.0;
-    fontChanged();
     return true;
 }
 

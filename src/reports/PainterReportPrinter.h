@@ -5,20 +5,23 @@
 #include <QFont>
 #include <QPainter>
 
+#include <functional>
+
 class QPagedPaintDevice;
 
 namespace reports {
 
+using ReportBody = std::function<void(ReportPrinter&)>;
+
 // The reports drawn on a paged device: a PDF writer, the platform printer,
 // a print preview. Every document begins on a new sheet; text that would run
-// past the foot of a sheet continues on a new one. The columns of the widest
-// report line (100 at the body size) are fitted to the printable width when
-// the sheet is narrower, everything scaled alike.
+// past the foot of a sheet continues on a new one. Everything is drawn at
+// the given scale of its sizes.
 class PainterReportPrinter : public ReportPrinter {
 public:
     // The device must outlive the printer. Painting begins with the first
     // output, so a report that prints nothing leaves the device untouched.
-    explicit PainterReportPrinter(QPagedPaintDevice* device);
+    explicit PainterReportPrinter(QPagedPaintDevice* device, qreal scale = 1.0);
     ~PainterReportPrinter() override;
 
     // Ends painting; the device then holds every page. False when the device
@@ -30,9 +33,10 @@ public:
     // Sheets begun so far; 0 while nothing has been printed.
     int pageCount() const { return pages; }
 
-    // The columns that fit across the sheet at the body size without scaling.
-    static constexpr int frameColumns = 100;
-    static constexpr int bodySize = 10;
+    // The scale at which the widest line the body prints fits across the
+    // printable width of the device: 1 when it fits at full size. The body
+    // runs once without drawing to find out.
+    static qreal fittingScale(QPagedPaintDevice* device, const ReportBody& body);
 
 protected:
     void putText(int column, const QString& text) override;
@@ -51,7 +55,7 @@ private:
     QPagedPaintDevice* device;
     QPainter painter;
     QFont activeFont;
-    qreal scale = 1.0;    // fit of the frame to the sheet
+    qreal scale = 1.0;
     qreal y = 0;          // top of the current line, device pixels
     qreal charWidth = 0;  // one column of the current font
     qreal lineHeight = 0; // line advance of the current font

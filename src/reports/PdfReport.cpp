@@ -28,7 +28,7 @@ PdfResult writePdf(const QString& path, const QString& title, const std::functio
         writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
                                          QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
                                          QPageLayout::Inch));
-        PainterReportPrinter printer(&writer);
+        PainterReportPrinter printer(&writer, PainterReportPrinter::fittingScale(&writer, body));
         body(printer);
         const bool finished = printer.finish();
         result.pages = printer.pageCount();

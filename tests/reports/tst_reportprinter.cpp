@@ -88,6 +88,7 @@ private slots:
     void pagesOfThePaintedForm_data();
     void pagesOfThePaintedForm();
     void pdfFileFailures();
+    void wideLinesFitTheSheet();
 };
 
 void TestReportPrinter::initTestCase()
@@ -250,6 +251,39 @@ void TestReportPrinter::pdfFileFailures()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.pdf"});
+}
+
+// The widest line of a report decides the scale: a report whose lines fit
+// prints at its own sizes, a wider one shrinks until its widest line fits.
+void TestReportPrinter::wideLinesFitTheSheet()
+{
+    QTemporaryDir dir;
+    QPdfWriter writer(dir.filePath("w.pdf"));
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    auto lineOf = [](int columns, int size) {
+        return [=](ReportPrinter& p) {
+            p.setFontSize(size);
+            p.print({QString(columns, QLatin1Char('_'))});
+        };
+    };
+    QCOMPARE(PainterReportPrinter::fittingScale(&writer, lineOf(80, 10)), 1.0);
+    // Trailing blanks take no room on paper.
+    QCOMPARE(PainterReportPrinter::fittingScale(&writer, [](ReportPrinter& p) {
+                 p.print({QString(80, QLatin1Char('x')) + QString(60, QLatin1Char(' '))});
+             }),
+             1.0);
+    // A4 less half an inch holds about 91 columns of 10-point Courier.
+    const qreal wide = PainterReportPrinter::fittingScale(&writer, lineOf(106, 10));
+    QVERIFY2(wide < 0.9 && wide > 0.8, qPrintable(QString::number(wide)));
+    // The same width in a larger size needs a smaller scale.
+    QVERIFY(PainterReportPrinter::fittingScale(&writer, lineOf(106, 15)) < wide * 0.7);
+    // A zone start counts like the blanks it stands for.
+    QCOMPARE(PainterReportPrinter::fittingScale(&writer, [](ReportPrinter& p) {
+                 p.print({comma, comma, QString(78, QLatin1Char('_'))});
+             }),
+             wide);
 }
 
 QTEST_MAIN(TestReportPrinter)
