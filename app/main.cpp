@@ -1,5 +1,5 @@
 // Cylindra: master-keyed pin-tumbler systems and their records.
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
 #include "store/Store.h"
 
 #include <QApplication>

@@ -1,11 +1,9 @@
 #include "access/frmCompanyInfo.h"
 
-#include "access/Flow.h"
 #include "store/Queries.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Controls.h"
-#include "ui/Form.h"
 #include "ui/Services.h"
 
 #include <QCloseEvent>
@@ -124,10 +122,7 @@ void frmCompanyInfo::saveInfo()
     }
     rs.ProgramTitle = QStringLiteral("Cylindra for ") + txtCompanyName->text();
     handedOver = true;
-    if (rs.CompanyInfoFromMain)
-        flow::showMain();
-    else
-        flow::showLogon();
+    ui::navigator().open(openedFrom == ui::CompanyInfoFrom::MainWindow ? ui::Window::frmMain : ui::Window::frmLogon);
     close();
 }
 
@@ -135,20 +130,10 @@ void frmCompanyInfo::closeEvent(QCloseEvent* event)
 {
     // Closed by its frame during the first set-up: the company data is
     // optional, so the run goes on to the log-on without saving.
-    if (!handedOver && !store::runState().CompanyInfoFromMain && !ui::programHasEnded()) {
+    if (!handedOver && openedFrom == ui::CompanyInfoFrom::FirstRun && !ui::programHasEnded()) {
         handedOver = true;
-        flow::showLogon();
+        ui::navigator().open(ui::Window::frmLogon);
     }
     event->accept();
 }
 
-namespace flow {
-
-void showCompanyInfo()
-{
-    auto* w = ui::FormSlot<frmCompanyInfo>::load();
-    w->show();
-    w->activateWindow();
-}
-
-} // namespace flow

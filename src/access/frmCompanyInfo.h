@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Navigator.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -24,6 +26,10 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdHelp;
 
+    // Who opened the window: saving returns to the main window or leads on to the log-on.
+    void setOpenedFrom(ui::CompanyInfoFrom from) { openedFrom = from; }
+    ui::CompanyInfoFrom opener() const { return openedFrom; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -31,4 +37,5 @@ protected:
 private:
     void saveInfo();
     bool handedOver = false;
+    ui::CompanyInfoFrom openedFrom = ui::CompanyInfoFrom::FirstRun;
 };

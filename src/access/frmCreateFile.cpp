@@ -1,16 +1,15 @@
 #include "access/frmCreateFile.h"
 
-#include "access/Flow.h"
-#include "access/StandIn.h"
 #include "keying/Checks.h"
 #include "keying/RandomMaster.h"
 #include "keying/SystemWriter.h"
-#include "store/Recordset.h"
 #include "store/RunState.h"
 #include "store/Store.h"
+#include "store/SystemRows.h"
+#include "store/Systems.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
-#include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QCloseEvent>
@@ -185,11 +184,7 @@ void frmCreateFile::loadBrands()
     const QString typed = txtLockBrand->currentText();
     txtLockBrand->clear();
     try {
-        QStringList names;
-        auto brands = store::Recordset::openTable(QStringLiteral("Manufacturer"));
-        for (brands.MoveFirst(); !brands.Eof(); brands.MoveNext())
-            names << brands.text(QStringLiteral("Name"));
-        ui::addItems(txtLockBrand, names, true);
+        ui::addItems(txtLockBrand, store::manufacturerNames(), true);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
@@ -245,7 +240,7 @@ void frmCreateFile::leftBrand()
         return;
     }
     if (added)
-        StandIn::show(QStringLiteral("frmManufacturer"), QStringLiteral("Pin sizes of ") + brand);
+        ui::navigator().openPinSizes(brand);
 }
 
 void frmCreateFile::randomMaster()
@@ -304,7 +299,7 @@ void frmCreateFile::create()
     handedOver = true;
     hide();
     store::runState().CurrentSystemNumber = result.systemNumber;
-    flow::showCatalogue();
+    ui::navigator().open(ui::Window::frmOpenFile);
     close();
 }
 
@@ -318,7 +313,7 @@ bool frmCreateFile::leave()
 {
     bool systemsExist = true;
     try {
-        systemsExist = store::Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() > 0;
+        systemsExist = store::hasSystems();
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return false;
@@ -326,7 +321,7 @@ bool frmCreateFile::leave()
     handedOver = true;
     // Without any system there is nothing to go back to.
     if (systemsExist)
-        flow::showCatalogue();
+        ui::navigator().open(ui::Window::frmOpenFile);
     else
         ui::endProgram();
     return true;
@@ -342,13 +337,3 @@ void frmCreateFile::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-namespace flow {
-
-void showCreateFile()
-{
-    auto* w = ui::FormSlot<frmCreateFile>::load();
-    w->show();
-    w->activateWindow();
-}
-
-} // namespace flow

@@ -1,10 +1,10 @@
 #include "access/frmExit.h"
 
-#include "access/Flow.h"
-#include "access/frmStart.h"
+#include "access/Pictures.h"
 #include "store/RunState.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QCloseEvent>
@@ -61,7 +61,7 @@ void frmExit::ok()
 void frmExit::cancel()
 {
     answered = true;
-    flow::showMain();
+    ui::navigator().open(ui::Window::frmMain);
     close();
 }
 
@@ -70,7 +70,7 @@ void frmExit::closeEvent(QCloseEvent* event)
     // Closed by its frame: taken as Cancel, back to the work.
     if (!answered && !ui::programHasEnded()) {
         answered = true;
-        flow::showMain();
+        ui::navigator().open(ui::Window::frmMain);
     }
     event->accept();
 }

@@ -1,7 +1,7 @@
 #include "access/frmFirst.h"
 
-#include "access/Flow.h"
 #include "ui/Controls.h"
+#include "ui/Navigator.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -60,7 +60,7 @@ frmFirst::frmFirst()
 void frmFirst::ok()
 {
     handedOver = true;
-    flow::showCompanyInfo();
+    ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::FirstRun);
     close();
 }
 
@@ -70,7 +70,7 @@ void frmFirst::closeEvent(QCloseEvent* event)
     // left without a window.
     if (!handedOver) {
         handedOver = true;
-        flow::showCompanyInfo();
+        ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::FirstRun);
     }
     event->accept();
 }

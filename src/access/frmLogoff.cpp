@@ -3,7 +3,7 @@
 #include "store/RunState.h"
 #include "store/TextRules.h"
 #include "ui/Controls.h"
-#include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QLabel>
@@ -72,12 +72,7 @@ frmLogoff::frmLogoff() : Timer1(new QTimer(this))
     Timer1->start();
 }
 
-void frmLogoff::open()
-{
-    auto* w = ui::FormSlot<frmLogoff>::load();
-    w->show();
-    w->activateWindow();
-}
+void frmLogoff::open() { ui::navigator().open(ui::Window::frmLogoff); }
 
 QString frmLogoff::timeText(int minutes, int tens, int seconds)
 {

@@ -13,7 +13,7 @@ class frmLogoff : public QWidget {
 public:
     frmLogoff();
 
-    // Loads the window when needed and shows it.
+    // Asks the navigator for the window: loads it when needed and shows it.
     static void open();
 
     // The time as the window shows it: " 1: 5 9", "-1: 5 9".

@@ -1,14 +1,13 @@
 #include "access/frmLogon.h"
 
-#include "access/Flow.h"
 #include "access/Pictures.h"
-#include "store/Passwords.h"
-#include "store/Recordset.h"
+#include "store/Accounts.h"
 #include "store/RunState.h"
 #include "store/Store.h"
+#include "store/Systems.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
-#include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QCloseEvent>
@@ -16,34 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// Copies the rights of the first account whose name matches without regard
-// to case and whose stored hash accepts the password into the run state, or
-// clears them all when none does. Returns whether an account matched.
-bool findAccount(const QString& name, const QString& password, store::RunState& rs)
-{
-    static const char* const rights[] = {"CreateSystem",    "ReadPrintPinning",    "IssueKeys", "AddEditProgramUsers",
-                                         "AddEditKeyUsers", "AlterKeyInformation", "RunReports"};
-    bool* const targets[] = {&rs.CreateSystem,    &rs.ReadPrintPinning,    &rs.IssueKeys, &rs.AddEditProgramUsers,
-                             &rs.AddEditKeyUsers, &rs.AlterKeyInformation, &rs.RunReports};
-    auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
-    for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
-        if (users.text(QStringLiteral("UserName")).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!store::verifyPassword(users.text(QStringLiteral("Password")), password))
-            continue;
-        for (int i = 0; i < 7; ++i)
-            *targets[i] = users.boolean(QString::fromLatin1(rights[i]));
-        return true;
-    }
-    for (bool* right : targets)
-        *right = false;
-    return false;
-}
-
-} // namespace
 
 frmLogon::frmLogon()
 {
@@ -101,7 +72,6 @@ frmLogon::frmLogon()
     grid->setColumnMinimumWidth(1, ui::twips(2600));
     setFixedSize(sizeHint());
 
-    store::runState().CompanyInfoFromMain = false;
     ui::placeWindow(this, 2);
 }
 
@@ -121,9 +91,13 @@ void frmLogon::logOn()
     bool hasSystems = false;
     try {
         ui::BusyPointer busy;
-        found = findAccount(txtUserName->text(), txtPassword->text(), rs);
+        // The first account whose name matches without regard to case and
+        // whose stored hash accepts the password; none clears every right.
+        const std::optional<store::Account> account = store::logOnAccount(txtUserName->text(), txtPassword->text());
+        found = account.has_value();
+        store::copyRights(found ? account->rights : store::Rights{}, rs);
         if (found)
-            hasSystems = store::Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() > 0;
+            hasSystems = store::hasSystems();
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -133,10 +107,7 @@ void frmLogon::logOn()
         // The window stays loaded for the rest of the run; the password need not.
         txtPassword->clear();
         hide();
-        if (hasSystems)
-            flow::showCatalogue();
-        else
-            flow::showCreateFile();
+        ui::navigator().open(hasSystems ? ui::Window::frmOpenFile : ui::Window::frmCreateFile);
         return;
     }
 
@@ -171,14 +142,3 @@ void frmLogon::closeEvent(QCloseEvent* event)
     }
     event->accept();
 }
-
-namespace flow {
-
-void showLogon()
-{
-    auto* w = ui::FormSlot<frmLogon>::load();
-    w->show();
-    w->activateWindow();
-}
-
-} // namespace flow

@@ -1,12 +1,11 @@
 #include "access/frmOpenFile.h"
 
-#include "access/Flow.h"
-#include "store/Recordset.h"
 #include "store/RunState.h"
 #include "store/Store.h"
+#include "store/Systems.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
-#include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QCloseEvent>
@@ -14,21 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Every table that holds rows of one key system by its SystemNumber, in the
-// order they are cleared; the KeySystem row itself goes last.
-const char* const systemTables[] = {"Doors", "KeyUnit", "KeyUsers", "Patterns", "UsertoUnit", "Department", "AllKeys"};
-
-void deleteRowsOf(const QString& table, const QString& field, int systemId)
-{
-    auto rows = store::Recordset::openWhere(table, field, systemId);
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-        rows.Delete();
-}
-
-} // namespace
 
 frmOpenFile::frmOpenFile()
 {
@@ -67,13 +51,13 @@ frmOpenFile::frmOpenFile()
 bool frmOpenFile::formLoad()
 {
     auto& rs = store::runState();
-    rs.CatalogueHandingOver = false;
+    handingOver = false;
     ui::placeWindow(this, 4);
     cmdNew->setEnabled(rs.CreateSystem);
     cmdDelete->setEnabled(rs.CreateSystem);
     cmdOpen->setEnabled(true);
     try {
-        if (store::Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() == 0) {
+        if (!store::hasSystems()) {
             handOverToCreation();
             return false;
         }
@@ -86,12 +70,12 @@ bool frmOpenFile::formLoad()
 
 void frmOpenFile::listSystems()
 {
+    const QList<store::SystemEntry> systems = store::systemList();
     lstSystemFiles->clear();
     systemIds.clear();
-    auto systems = store::Recordset::openTable(QStringLiteral("KeySystem"));
-    for (systems.MoveFirst(); !systems.Eof(); systems.MoveNext()) {
-        lstSystemFiles->addItem(systems.text(QStringLiteral("SystemName")));
-        systemIds << systems.integer(QStringLiteral("SystemID"));
+    for (const store::SystemEntry& system : systems) {
+        lstSystemFiles->addItem(system.name);
+        systemIds << system.id;
     }
     if (lstSystemFiles->count() > 0)
         lstSystemFiles->setCurrentRow(0);
@@ -100,8 +84,14 @@ void frmOpenFile::listSystems()
 
 void frmOpenFile::handOverToCreation()
 {
-    store::runState().CatalogueHandingOver = true;
-    flow::showCreateFile();
+    handingOver = true;
+    ui::navigator().open(ui::Window::frmCreateFile);
+    close();
+}
+
+void frmOpenFile::handOver()
+{
+    handingOver = true;
     close();
 }
 
@@ -124,24 +114,23 @@ void frmOpenFile::open()
 {
     // The entry's own system, also when another one has the same name.
     const int id = selectedId();
-    if (id < 0 || store::runState().CatalogueHandingOver)
+    if (id < 0 || handingOver)
         return;
     ui::BusyPointer busy;
-    auto& rs = store::runState();
-    rs.CatalogueHandingOver = true;
+    handingOver = true;
     hide();
-    rs.CurrentSystemNumber = id;
-    flow::showMain();
-    close();
+    store::runState().CurrentSystemNumber = id;
+    if (ui::navigator().open(ui::Window::frmMain))
+        close();
+    else
+        handingOver = false; // the system could not be read: the catalogue is back
 }
 
 void frmOpenFile::newSystem()
 {
     if (!store::runState().CreateSystem)
         return;
-    store::runState().CatalogueHandingOver = true;
-    flow::showCreateFile();
-    close();
+    handOverToCreation();
 }
 
 void frmOpenFile::deleteSystem()
@@ -168,13 +157,9 @@ void frmOpenFile::deleteSystem()
     try {
         ui::BusyPointer busy;
         // All of the system's rows go, or none of them.
-        store::Transaction transaction;
-        for (const char* table : systemTables)
-            deleteRowsOf(QString::fromLatin1(table), QStringLiteral("SystemNumber"), id);
-        deleteRowsOf(QStringLiteral("KeySystem"), QStringLiteral("SystemID"), id);
-        transaction.commit();
+        store::deleteSystem(id);
         rs.CurrentSystemNumber = id;
-        systemsLeft = store::Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() > 0;
+        systemsLeft = store::hasSystems();
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -188,25 +173,8 @@ void frmOpenFile::deleteSystem()
 void frmOpenFile::closeEvent(QCloseEvent* event)
 {
     // Closed without another window taking over: the run ends here.
-    if (!store::runState().CatalogueHandingOver && !ui::programHasEnded())
+    if (!handingOver && !ui::programHasEnded())
         ui::endProgram();
     event->accept();
 }
 
-namespace flow {
-
-void showCatalogue()
-{
-    if (auto* loaded = ui::FormSlot<frmOpenFile>::loaded()) {
-        loaded->show();
-        loaded->activateWindow();
-        return;
-    }
-    auto* w = ui::FormSlot<frmOpenFile>::load();
-    if (!w->formLoad())
-        return;
-    w->show();
-    w->activateWindow();
-}
-
-} // namespace flow

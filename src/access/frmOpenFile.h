@@ -28,6 +28,12 @@ public:
     // The SystemID of each entry of lstSystemFiles, in the same order.
     const QList<int>& entryIds() const { return systemIds; }
 
+    // Whether the catalogue is closing because another window takes over;
+    // closing it otherwise ends the run.
+    bool isHandingOver() const { return handingOver; }
+    // Closes the catalogue for a window that took over (a system it opened).
+    void handOver();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -41,4 +47,5 @@ private:
     int selectedId() const;
 
     QList<int> systemIds;
+    bool handingOver = false;
 };

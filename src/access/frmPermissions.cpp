@@ -1,13 +1,11 @@
 #include "access/frmPermissions.h"
 
-#include "access/Flow.h"
-#include "store/Passwords.h"
-#include "store/Recordset.h"
+#include "store/Accounts.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
-#include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QCheckBox>
@@ -20,29 +18,22 @@
 
 namespace {
 
-// The seven rights: field name and the box that edits it, in the order of the boxes.
-struct RightField {
-    const char* field;
+// Each right and the box that edits it, in the order of the boxes.
+struct RightBox {
+    bool store::Rights::*right;
     QCheckBox* frmPermissions::*box;
 };
-const RightField rightFields[] = {
-    {"CreateSystem", &frmPermissions::ckCS},     {"ReadPrintPinning", &frmPermissions::ckRP},
-    {"IssueKeys", &frmPermissions::ckIK},         {"AddEditProgramUsers", &frmPermissions::ckAEPU},
-    {"AddEditKeyUsers", &frmPermissions::ckAEKU}, {"AlterKeyInformation", &frmPermissions::ckAK},
-    {"RunReports", &frmPermissions::ckRR},
+const RightBox rightBoxList[] = {
+    {&store::Rights::CreateSystem, &frmPermissions::ckCS},
+    {&store::Rights::ReadPrintPinning, &frmPermissions::ckRP},
+    {&store::Rights::IssueKeys, &frmPermissions::ckIK},
+    {&store::Rights::AddEditProgramUsers, &frmPermissions::ckAEPU},
+    {&store::Rights::AddEditKeyUsers, &frmPermissions::ckAEKU},
+    {&store::Rights::AlterKeyInformation, &frmPermissions::ckAK},
+    {&store::Rights::RunReports, &frmPermissions::ckRR},
 };
 
 bool allowed() { return store::runState().AddEditProgramUsers; }
-
-// The row of the account numbered by txtUserID, or an ended cursor.
-store::Recordset findAccount(const QString& userIdText)
-{
-    auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
-    for (users.MoveFirst(); !users.Eof(); users.MoveNext())
-        if (QString::number(users.integer(QStringLiteral("ProgramUserID"))) == userIdText)
-            break;
-    return users;
-}
 
 } // namespace
 
@@ -158,7 +149,7 @@ frmPermissions::frmPermissions()
 QList<QCheckBox*> frmPermissions::rightBoxes() const
 {
     QList<QCheckBox*> boxes;
-    for (const auto& r : rightFields)
+    for (const auto& r : rightBoxList)
         boxes << this->*r.box;
     return boxes;
 }
@@ -171,21 +162,11 @@ void frmPermissions::showAutoLog()
 void frmPermissions::LoadProgramUserList()
 {
     ui::BusyPointer busy;
-    try {
-        auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
-        cmbUser->clear();
-        highestId = 1;
-        QStringList names;
-        for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
-            highestId = std::max(highestId, users.integer(QStringLiteral("ProgramUserID")));
-            names << users.text(QStringLiteral("UserName"));
-        }
-        ui::addItems(cmbUser, names, true);
-        cmbUser->setCurrentIndex(-1);
-        cmbUser->setEditText(QString());
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
-    }
+    highestId = 1;
+    if (!fillUserList())
+        return;
+    cmbUser->setCurrentIndex(-1);
+    cmbUser->setEditText(QString());
 }
 
 void frmPermissions::uncheckRights()
@@ -202,26 +183,24 @@ void frmPermissions::chooseUser(int index)
     txtPassword->clear();
     txtConfirmPassword->clear();
     uncheckRights();
+    std::optional<store::Account> account;
     try {
-        auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
-        for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
-            if (users.text(QStringLiteral("UserName")) != name)
-                continue;
-            const int id = users.integer(QStringLiteral("ProgramUserID"));
-            txtUserID->setText(QString::number(id));
-            for (const auto& r : rightFields)
-                if (users.boolean(QString::fromLatin1(r.field)))
-                    (this->*r.box)->setCheckState(Qt::Checked);
-            // The administration account's rights are never changed.
-            for (QCheckBox* box : rightBoxes()) {
-                if (id == administratorId)
-                    box->setCheckState(Qt::PartiallyChecked);
-                box->setEnabled(id != administratorId);
-            }
-            break;
-        }
+        account = store::accountNamed(name);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
+        return;
+    }
+    if (!account)
+        return;
+    txtUserID->setText(QString::number(account->id));
+    for (const auto& r : rightBoxList)
+        if (account->rights.*r.right)
+            (this->*r.box)->setCheckState(Qt::Checked);
+    // The administration account's rights are never changed.
+    for (QCheckBox* box : rightBoxes()) {
+        if (account->id == administratorId)
+            box->setCheckState(Qt::PartiallyChecked);
+        box->setEnabled(account->id != administratorId);
     }
 }
 
@@ -233,19 +212,8 @@ void frmPermissions::add()
         box->setEnabled(true);
     uncheckRights();
     // The list is refilled, but the highest number only ever rises here.
-    try {
-        auto users = store::Recordset::openTable(QStringLiteral("ProgramUsers"));
-        cmbUser->clear();
-        QStringList names;
-        for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
-            highestId = std::max(highestId, users.integer(QStringLiteral("ProgramUserID")));
-            names << users.text(QStringLiteral("UserName"));
-        }
-        ui::addItems(cmbUser, names, true);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!fillUserList())
         return;
-    }
     cmbUser->setCurrentIndex(-1);
     cmbUser->setEditText(newUserPlaceholder);
     txtPassword->clear();
@@ -267,23 +235,13 @@ void frmPermissions::save()
     const QString name = cmbUser->currentText().left(50);
     const QString password = txtPassword->text();
     // Both boxes empty keeps the account's password as it is.
-    const bool keepPassword = password.isEmpty();
-    auto writeRights = [this](store::Recordset& users) {
-        for (const auto& r : rightFields)
-            users.set(QString::fromLatin1(r.field), (this->*r.box)->checkState() == Qt::Checked);
-        if (ckAK->checkState() == Qt::Checked)
-            users.set(QStringLiteral("ReadPrintPinning"), true);
-    };
+    // Checked is true; unchecked or greyed is false.
+    store::Rights rights;
+    for (const auto& r : rightBoxList)
+        rights.*r.right = (this->*r.box)->checkState() == Qt::Checked;
     try {
-        auto users = findAccount(txtUserID->text());
-        if (!users.Eof()) {
-            users.Edit();
-            users.set(QStringLiteral("UserName"), name);
-            if (!keepPassword)
-                users.set(QStringLiteral("Password"), store::hashPassword(password));
-            if (users.integer(QStringLiteral("ProgramUserID")) != administratorId)
-                writeRights(users);
-            users.Update();
+        if (const auto account = store::accountNumbered(txtUserID->text())) {
+            store::saveAccount(account->id, name, password, rights);
         } else {
             if (cmbUser->currentText() == newUserPlaceholder) {
                 ui::message(QStringLiteral("You Must enter a Unique User Name"));
@@ -295,12 +253,7 @@ void frmPermissions::save()
                 txtPassword->setFocus();
                 return;
             }
-            users.AddNew();
-            users.set(QStringLiteral("UserName"), name);
-            users.set(QStringLiteral("Password"), store::hashPassword(password));
-            users.set(QStringLiteral("ProgramUserID"), highestId + 1);
-            writeRights(users);
-            users.Update();
+            store::saveAccount(highestId + 1, name, password, rights);
         }
     } catch (const store::StoreError& e) {
         ui::message(e.description());
@@ -326,13 +279,12 @@ void frmPermissions::deleteUser()
         return;
     }
     try {
-        auto users = findAccount(txtUserID->text());
-        if (!users.Eof()) {
-            if (users.integer(QStringLiteral("ProgramUserID")) == administratorId) {
+        if (const auto account = store::accountNumbered(txtUserID->text())) {
+            if (account->id == administratorId) {
                 ui::message(QStringLiteral("You Cannot Delete this Account or Change it's Permissions"));
                 return;
             }
-            users.Delete();
+            store::deleteAccount(account->id);
         }
     } catch (const store::StoreError& e) {
         ui::message(e.description());
@@ -356,16 +308,23 @@ void frmPermissions::exitWindow()
 {
     // Hidden, not closed: opened again it shows what was left in it.
     hide();
-    flow::showMain();
+    ui::navigator().open(ui::Window::frmMain);
 }
 
-namespace flow {
-
-void showPermissions()
+bool frmPermissions::fillUserList()
 {
-    auto* w = ui::FormSlot<frmPermissions>::load();
-    w->show();
-    w->activateWindow();
+    try {
+        const QList<store::Account> all = store::accounts();
+        cmbUser->clear();
+        QStringList names;
+        for (const store::Account& a : all) {
+            highestId = std::max(highestId, a.id);
+            names << a.name;
+        }
+        ui::addItems(cmbUser, names, true);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return false;
+    }
+    return true;
 }
-
-} // namespace flow

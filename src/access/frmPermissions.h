@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Accounts.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -16,7 +18,7 @@ class frmPermissions : public QWidget {
 public:
     frmPermissions();
 
-    static constexpr int administratorId = 1;
+    static constexpr int administratorId = store::administratorId;
     static constexpr int minimumNewPasswordLength = 4;
     static inline const QString newUserPlaceholder = QStringLiteral("Add New User Name");
 
@@ -48,6 +50,9 @@ public:
 
 private:
     QList<QCheckBox*> rightBoxes() const;
+    // Refills the name list, raising the highest number to every account's;
+    // false (after saying why) when the store fails.
+    bool fillUserList();
     void chooseUser(int index);
     void uncheckRights();
     void add();

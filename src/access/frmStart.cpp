@@ -1,11 +1,12 @@
 #include "access/frmStart.h"
 
-#include "access/Flow.h"
+#include "access/Pictures.h"
 #include "access/Startup.h"
 #include "store/Queries.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Controls.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QApplication>
@@ -142,10 +143,10 @@ void frmStart::finishStartUp()
         rs.CompanyInfoView.MoveFirst();
         rs.ProgramTitle = QStringLiteral("Cylindra for ") + rs.CompanyInfoView.text(QStringLiteral("CompanyName"));
         close();
-        flow::showLogon();
+        ui::navigator().open(ui::Window::frmLogon);
     } else {
         rs.FirstRun = true;
-        flow::showFirstRun();
+        ui::navigator().open(ui::Window::frmFirst);
         close();
     }
 }

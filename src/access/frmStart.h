@@ -30,7 +30,3 @@ private:
     QTimer* timer;
     int frame = 0;
 };
-
-// The pictures of the splash: frame 0 is the still picture, 1..frameCount
-// the animation.
-QPixmap splashFrame(int frame, QSize size);

@@ -9,7 +9,7 @@
 namespace mainview {
 namespace {
 
-// One original picture pixel in this scale.
+// One pixel of a cell picture, in the layout's twips.
 constexpr double unit = 225.0 / 15.0; // twips per picture pixel
 
 struct RoleColours {

@@ -9,15 +9,15 @@
 // 15 alone: no pattern at this position.
 namespace mainview {
 
-// Size of a cell picture: 15 x 7 pixels of the original layout, scaled as
-// the rest of the window is.
+// Size of a cell picture: 15 x 7 picture pixels, scaled as the rest of the
+// window is.
 QSize cellIconSize();
 
 bool isIconCode(int state);
 // The picture of a state code; a null pixmap for a code without one.
 QPixmap cellIcon(int state);
-// The picture's name, as the hidden picture controls of the frame were called
-// ("InactiveKey", "NRUsedSubMaster", "BlankKey"); empty for a code without one.
+// The picture's name ("InactiveKey", "NRUsedSubMaster", "BlankKey"), which
+// a cell carries as its "iconName" property; empty for a code without one.
 QString cellIconName(int state);
 
 } // namespace mainview

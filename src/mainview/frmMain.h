@@ -1,10 +1,13 @@
 #pragma once
 
 #include "mainview/PageCells.h"
+#include "mainview/Selection.h"
+#include "ui/Navigator.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -22,10 +25,24 @@ namespace mainview {
 class KeyCell;
 }
 
+namespace mainview {
+// The rights that enable the main window's menus and its Pinning button.
+struct MenuRights {
+    bool addEditProgramUsers = false;
+    bool createSystem = false;
+    bool readPrintPinning = false;
+    bool runReports = false;
+};
+} // namespace mainview
+
 // The main window: the hub of an open key system. Header, the selected key's
 // record, the page view of 109 cells, the panel of the masters above the
 // selected key, and the menus that open every other window.
-class frmMain : public QMainWindow {
+//
+// Its parts: the layout (MainLayout.cpp), the selection rules
+// (Selection.h), the page drawing (PageCells.h), the key-record and side-list
+// store work (store/KeyRecords.h, store/SideLists.h); this class is the glue.
+class frmMain : public QMainWindow, public ui::MainWindowLink {
     Q_OBJECT
 public:
     frmMain();
@@ -33,8 +50,8 @@ public:
 
     // Loading: reads the open system (CurrentSystemNumber), opens the shared
     // views, draws the page and shows the window. A store failure ends it
-    // where it happened, without a message, and unloads the window.
-    void Load();
+    // where it happened: the window says why, unloads itself and returns false.
+    bool Load();
     // Runs each time the window becomes active again from another window of
     // the program.
     void ActivateSequence();
@@ -46,13 +63,18 @@ public:
     void SelectCell(int i);
     void ArrangeMasterPanel();
     void SaveKeyRecord();
-    void ReserveKeyID();
-    void ReleaseKeyID();
 
-    // The help call every window makes: the help file with the force-file
-    // command, and the caller's topic recorded on the main window's Help
-    // button when the main window is loaded.
+    // The help call every window makes (ui::helpCall).
     static void helpCall(int topic);
+
+    // What other windows read from and tell the main window.
+    Header header() const override;
+    SelectedKey selectedKey() const override;
+    QString cellCuts(int cell) const override;
+    void showKey(int page, int position) override;
+    void departmentRenamed(const QString& oldName, const QString& newName) override;
+    void departmentDeleted(const QString& name) override;
+    void setHelpTopic(int topic) override;
 
     // The page view's cell data; other windows read it (the selected key,
     // the master key in cell 101 + PinCount).
@@ -155,18 +177,18 @@ private:
     void buildMasterPanel(QWidget* surface);
     void buildButtons(QWidget* surface);
     void buildMenus();
-    void applyRights();
+    void applyRights(const mainview::MenuRights& rights);
     void setFixedWindowSize();
+    void connectCommands();
 
     void fieldChanged();
     void pageScrolled(int value);
     void pageChanged(int value);
     void setPageBar(int page);
     void showMasterLevel(QLabel* id, QLabel* desc, int cell);
-    void showNotApplicable(QLabel* id, QLabel* desc);
-    bool cutsMatchKey(const QString& storedCuts) const;
-    void writeKeyRecord();
+    void showPanelEntry(QLabel* id, QLabel* desc, const mainview::selection::PanelEntry& entry);
     void restoreShownCell();
+    void reopenKeyRecordViews();
 
     void fileNew();
     void fileOpen();
@@ -176,6 +198,7 @@ private:
     void printerSetup();
     void helpContents();
     void helpIndex();
+    void fillSideList(QListWidget* list, const std::function<QStringList(const QString& keyId)>& entries);
     void listDoors();
     void listUsers();
     void listAllIDs();
@@ -193,7 +216,3 @@ private:
     bool activatedSinceLeft = false;
     QWidget* legendAnchor = nullptr;
 };
-
-// The text a cell shows in the cuts field: the cuts and mark for a user who
-// may read them, asterisks for anyone else.
-QString cutsFieldText(const QString& cellCuts, bool readPrintPinning);

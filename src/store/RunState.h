@@ -25,10 +25,8 @@ struct RunState {
     bool AutoLogoffEnabled = false;
     int InactivityCount = 0;
 
-    // Window flow.
+    // The store held no company at start-up (the first run).
     bool FirstRun = false;
-    bool CompanyInfoFromMain = false;
-    bool CatalogueHandingOver = false;
 
     int CurrentPage = 0;
     int CurrentPosition = 0;

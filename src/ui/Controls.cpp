@@ -11,7 +11,15 @@
 
 namespace ui {
 namespace {
-QString plainCaption(QString caption) { return caption.remove(QLatin1Char('&')); }
+// A caption as read: a doubled ampersand shows as one, a single one marks the
+// shortcut and is not shown.
+QString plainCaption(QString caption)
+{
+    caption.replace(QStringLiteral("&&"), QChar(1));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(1), QLatin1Char('&'));
+    return caption;
+}
 } // namespace
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
@@ -25,9 +33,16 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text)
 {
+    // No accessible name of its own: the label is read as the text it shows.
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setAccessibleName(plainCaption(text));
+    return l;
+}
+
+QLabel* valueLabel(QWidget* parent, const QString& name, const QString& caption)
+{
+    QLabel* l = label(parent, name, QString());
+    l->setAccessibleDescription(plainCaption(caption));
     return l;
 }
 
@@ -37,7 +52,6 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength, const QS
     t->setObjectName(name);
     t->setMaxLength(maxLength);
     t->setText(text);
-    t->setAccessibleName(name);
     return t;
 }
 
@@ -54,7 +68,6 @@ QComboBox* comboBox(QWidget* parent, const QString& name, bool editable, bool so
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(editable);
-    c->setAccessibleName(name);
     if (editable)
         c->setInsertPolicy(QComboBox::NoInsert);
     if (sorted)
@@ -67,14 +80,16 @@ QListWidget* listBox(QWidget* parent, const QString& name, bool sorted)
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
     l->setSortingEnabled(sorted);
-    l->setAccessibleName(name);
     return l;
 }
 
 void labelFor(QLabel* label, QWidget* control)
 {
     label->setBuddy(control);
-    control->setAccessibleName(plainCaption(label->text()));
+    const QString name = plainCaption(label->text());
+    control->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
 }
 
 void placeWindow(QWidget* window, int k, int kTop)

@@ -7,6 +7,10 @@ namespace keying {
 class RandomSource;
 }
 
+namespace ui {
+class Navigator;
+}
+
 // Every effect a window has on the world outside itself goes through these
 // services, so tests can replace and record them.
 namespace ui {
@@ -56,6 +60,8 @@ struct Services {
     ProgramEnd* programEnd = nullptr;
     keying::RandomSource* random = nullptr;
     Clock* clock = nullptr;
+    // Unset: the program's own navigator (ui/Navigator.h).
+    Navigator* navigator = nullptr;
 };
 
 // The services in force; real ones unless a test installed others.

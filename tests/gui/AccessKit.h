@@ -4,8 +4,8 @@
 
 #include "support/GuiTest.h"
 #include "support/TestStore.h"
+#include "support/TestSystems.h"
 
-#include "keying/SystemWriter.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 
@@ -17,18 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
-
-// Runs a statement on the run's store (fixtures and assertions); fails loudly.
-inline void sql(const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery q(store::Store::db());
-    if (!q.prepare(statement))
-        qFatal("cannot prepare %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-}
 
 inline int countWhere(const QString& table, const QString& field, int value)
 {
@@ -75,19 +63,6 @@ inline void addSystemRows(int id, const QString& name)
         {id, id * 100000 + 1});
     sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, 1, 'K1', 'U1', 'Smith')",
         {id});
-}
-
-// A real five-pin system written as the creation window writes it; returns its number.
-inline int createSystem(const QString& name, const QString& master = QStringLiteral("98731"))
-{
-    keying::CreationFields f;
-    f.systemName = name;
-    f.numberOfPins = QStringLiteral("5");
-    f.masterKey = master;
-    const keying::CreateResult r = keying::createSystem(f);
-    if (!r.ok)
-        qFatal("cannot create a system: %s", qPrintable(r.error));
-    return r.systemNumber;
 }
 
 inline void giveAllRights()

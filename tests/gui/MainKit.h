@@ -5,15 +5,15 @@
 
 #include "support/GuiTest.h"
 #include "support/TestStore.h"
+#include "support/TestSystems.h"
 
-#include "access/Flow.h"
-#include "keying/SystemWriter.h"
 #include "mainview/KeyCell.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
 #include "ui/Form.h"
+#include "ui/Navigator.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,38 +28,6 @@
 #include <QtTest>
 
 namespace mainkit {
-
-struct SystemShape {
-    QString pins = QStringLiteral("5");
-    QString master = QStringLiteral("92705");
-    QString safety = QStringLiteral("7");
-    QString minimum = QStringLiteral("0");
-    QString maximum = QStringLiteral("9");
-    QString increment = QStringLiteral("2");
-};
-
-inline SystemShape fivePins() { return {}; }
-inline SystemShape sixPins() { return {QStringLiteral("6"), QStringLiteral("654321")}; }
-inline SystemShape sevenPins() { return {QStringLiteral("7"), QStringLiteral("6543210")}; }
-
-// Writes a key system through the keying library; returns its number.
-inline int createSystem(const SystemShape& shape, const QString& name = QStringLiteral("North Campus"))
-{
-    keying::CreationFields f;
-    f.systemName = name;
-    f.systemAddress = QStringLiteral("12 Mill Road");
-    f.lockBrand = QStringLiteral("Schlage");
-    f.numberOfPins = shape.pins;
-    f.masterKey = shape.master;
-    f.safetyFactor = shape.safety;
-    f.minimumPin = shape.minimum;
-    f.maximumPin = shape.maximum;
-    f.increment = shape.increment;
-    const keying::CreateResult r = keying::createSystem(f);
-    if (!r.ok)
-        qFatal("cannot create a test system: %s", qPrintable(r.error));
-    return r.systemNumber;
-}
 
 struct Rights {
     bool readPrintPinning = true;
@@ -89,9 +57,23 @@ inline frmMain* openMain(int systemNumber, const Rights& rights = {})
     rs.CurrentPage = 1;
     rs.CurrentPosition = 0;
     setRights(rights);
-    flow::showMain();
+    ui::navigator().open(ui::Window::frmMain);
     return ui::FormSlot<frmMain>::loaded();
 }
+
+// A fresh store with a five-pin system opened in the main window.
+struct MainFixture {
+    FreshStore fs;
+    GuiServices services;
+    int n = 0;
+    frmMain* w = nullptr;
+
+    explicit MainFixture(const Rights& rights = {})
+    {
+        n = createSystem(fivePins());
+        w = openMain(n, rights);
+    }
+};
 
 inline void clickCell(frmMain* w, int cell) { QTest::mouseClick(w->ChgKey[cell], Qt::LeftButton); }
 
@@ -105,18 +87,6 @@ inline void typeKeyId(frmMain* w, const QString& text)
 }
 inline void typeDepartment(frmMain* w, const QString& text) { w->cmbDepartment->setEditText(text); }
 inline void typeDescription(frmMain* w, const QString& text) { w->txtDescription->setPlainText(text); }
-
-// Runs a statement on the run's store; fails loudly.
-inline void sql(const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery q(store::Store::db());
-    if (!q.prepare(statement))
-        qFatal("cannot prepare %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-}
 
 // The stored rows of the patterns whose plain cuts begin with the given digits.
 struct StoredPattern {

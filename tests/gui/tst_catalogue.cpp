@@ -1,6 +1,7 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmCreateFile.h"
 #include "access/frmOpenFile.h"
 #include "ui/Busy.h"
@@ -12,7 +13,7 @@ namespace {
 
 frmOpenFile* openCatalogue()
 {
-    flow::showCatalogue();
+    ui::navigator().open(ui::Window::frmOpenFile);
     return qobject_cast<frmOpenFile*>(visibleWindow("frmOpenFile"));
 }
 
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(entries(w), QStringList({"Town Hall", "Airport", "Museum"}));
         QCOMPARE(w->lstSystemFiles->currentRow(), 0);
         QCOMPARE(store::runState().CurrentPage, 1);
-        QVERIFY(!store::runState().CatalogueHandingOver);
+        QVERIFY(!w->isHandingOver());
         w->activateWindow();
         QVERIFY(waitFor([] { return store::runState().CurrentPosition == 0; }));
     }
@@ -212,7 +213,7 @@ private slots:
         FreshStore fs;
         GuiServices services;
         giveAllRights();
-        flow::showCatalogue();
+        ui::navigator().open(ui::Window::frmOpenFile);
         QVERIFY(visibleWindow("frmCreateFile"));
         QVERIFY(!visibleWindow("frmOpenFile"));
         // Opened here from outside any event, its unloading waits for the event loop.

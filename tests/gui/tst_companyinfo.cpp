@@ -1,13 +1,14 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmCompanyInfo.h"
 
 namespace {
 
 frmCompanyInfo* openCompany()
 {
-    flow::showCompanyInfo();
+    ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::FirstRun);
     return qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
 }
 
@@ -92,13 +93,13 @@ private slots:
         sql("INSERT INTO CompanyInfo VALUES ('Acme Locks', '1 Mill Lane', '555 0100', 'Since 1950')");
         store::runState().ProgramTitle = "Cylindra for Acme Locks";
         store::runState().CurrentSystemNumber = createSystem("Annex");
-        flow::showMain();
+        ui::navigator().open(ui::Window::frmMain);
         QWidget* main = visibleWindow("frmMain");
         QVERIFY(main);
-        // What the Edit, Company Info menu does.
-        store::runState().FirstRun = false;
-        store::runState().CompanyInfoFromMain = true;
-        auto* w = openCompany();
+        // What the Edit, Company Info menu asks for.
+        ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
+        auto* w = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+        QVERIFY(w);
         QCOMPARE(w->txtCompanyName->text(), QString("Acme Locks"));
         QCOMPARE(w->txtCompanyAddress->text(), QString("1 Mill Lane"));
         QCOMPARE(w->txtCompanySlogan->text(), QString("555 0100"));
@@ -119,11 +120,11 @@ private slots:
         FreshStore fs;
         GuiServices services;
         store::runState().CurrentSystemNumber = createSystem("Annex");
-        flow::showMain();
+        ui::navigator().open(ui::Window::frmMain);
         QVERIFY(visibleWindow("frmMain"));
-        store::runState().FirstRun = false;
-        store::runState().CompanyInfoFromMain = true;
-        auto* w = openCompany();
+        ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
+        auto* w = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+        QVERIFY(w);
         QCOMPARE(w->txtCompanyName->text(), QString(" "));
         w->txtCompanyName->setText("Acme Locks");
         click(w->cmdSave);

@@ -1,6 +1,7 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmCreateFile.h"
 #include "access/frmOpenFile.h"
 #include "keying/Generation.h"
@@ -14,7 +15,7 @@ namespace {
 
 frmCreateFile* openCreation()
 {
-    flow::showCreateFile();
+    ui::navigator().open(ui::Window::frmCreateFile);
     auto* w = qobject_cast<frmCreateFile*>(visibleWindow("frmCreateFile"));
     if (w && !QTest::qWaitForWindowActive(w))
         qWarning("the creation window did not become active");
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(services.help.calls.size(), 1);
         QCOMPARE(services.help.calls[0].command, ui::HelpCommand::Context);
         QCOMPARE(services.help.calls[0].topic, 70);
-        QVERIFY(services.help.calls[0].file.endsWith("Cylindra.hlp"));
+        QCOMPARE(services.help.calls[0].file, ui::helpFilePath());
     }
 
     void randomMaster()

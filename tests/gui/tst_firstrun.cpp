@@ -1,6 +1,7 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmCompanyInfo.h"
 #include "access/frmCreateFile.h"
 #include "access/frmFirst.h"
@@ -105,11 +106,11 @@ private slots:
     {
         FreshStore fs;
         GuiServices services;
-        flow::showLogon();
+        ui::navigator().open(ui::Window::frmLogon);
         auto* logon = qobject_cast<frmLogon*>(visibleWindow("frmLogon"));
         typeInto(logon->txtPassword, "vintrelo");
         click(logon->cmdLogon);
-        flow::showPermissions();
+        ui::navigator().open(ui::Window::frmPermissions);
         auto* permissions = qobject_cast<frmPermissions*>(visibleWindow("frmPermissions"));
         QVERIFY(permissions);
         click(permissions->cmdAdd);

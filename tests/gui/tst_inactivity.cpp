@@ -1,7 +1,8 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
-#include "access/Inactivity.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
+#include "ui/Inactivity.h"
 #include "access/frmLogoff.h"
 #include "access/frmLogon.h"
 
@@ -225,12 +226,12 @@ private slots:
         FreshStore fs;
         GuiServices services;
         addSystemRows(1, "Main Building");
-        const QMap<QString, void (*)()> open{
-            {"frmLogon", flow::showLogon},           {"frmPermissions", flow::showPermissions},
-            {"frmOpenFile", flow::showCatalogue},    {"frmCompanyInfo", flow::showCompanyInfo},
-            {"frmCreateFile", flow::showCreateFile},
+        const QMap<QString, ui::Window> windows{
+            {"frmLogon", ui::Window::frmLogon},           {"frmPermissions", ui::Window::frmPermissions},
+            {"frmOpenFile", ui::Window::frmOpenFile},     {"frmCompanyInfo", ui::Window::frmCompanyInfo},
+            {"frmCreateFile", ui::Window::frmCreateFile},
         };
-        open[window]();
+        ui::navigator().open(windows[window]);
         QWidget* w = visibleWindow(window);
         QVERIFY(w);
         // Over the window's own surface and over one of its controls.

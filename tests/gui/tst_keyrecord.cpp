@@ -14,17 +14,8 @@ namespace {
 const QString unavailable = QStringLiteral("That Key Label is unavailable, Choose another one");
 using Reservations = QList<QPair<QString, QString>>;
 
-struct Fixture {
-    FreshStore fs;
-    GuiServices services;
-    int n = 0;
-    frmMain* w = nullptr;
-
-    explicit Fixture(const Rights& rights = {})
-    {
-        n = createSystem(fivePins());
-        w = openMain(n, rights);
-    }
+struct Fixture : MainFixture {
+    using MainFixture::MainFixture;
     QString digits(int cell) const { return digitsOf(w, cell); }
     QString cuts(int cell) const { return w->cells().CellCuts[cell]; }
     QStringList labelsOf(int cell) const

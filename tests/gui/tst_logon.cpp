@@ -1,6 +1,7 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmLogon.h"
 #include "store/Passwords.h"
 #include "store/RunState.h"
@@ -13,7 +14,7 @@ const QString tooMany = QStringLiteral("Multiple Invalid Entries - Exiting Progr
 
 frmLogon* openLogon()
 {
-    flow::showLogon();
+    ui::navigator().open(ui::Window::frmLogon);
     return qobject_cast<frmLogon*>(visibleWindow("frmLogon"));
 }
 
@@ -41,7 +42,6 @@ private slots:
     {
         FreshStore fs;
         GuiServices services;
-        store::runState().CompanyInfoFromMain = true;
         auto* w = openLogon();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Cylindra   Log On"));
@@ -50,7 +50,6 @@ private slots:
         QCOMPARE(w->txtPassword->text(), QString());
         QCOMPARE(w->txtPassword->maxLength(), 50);
         QCOMPARE(w->txtPassword->echoMode(), QLineEdit::Password);
-        QVERIFY(!store::runState().CompanyInfoFromMain);
     }
 
     void nameIgnoresCaseButPasswordDoesNot_data()

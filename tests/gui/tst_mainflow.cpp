@@ -23,7 +23,7 @@ private slots:
         createSystem(fivePins(), "Airport");
         const int n = createSystem(sixPins(), "Depot");
 
-        flow::showCatalogue();
+        ui::navigator().open(ui::Window::frmOpenFile);
         auto* catalogue = qobject_cast<frmOpenFile*>(visibleWindow("frmOpenFile"));
         QVERIFY(catalogue);
         const int entry = catalogue->entryIds().indexOf(n);

@@ -2,7 +2,7 @@
 // other windows, and the activate sequence.
 #include "MainKit.h"
 
-#include "access/StandIn.h"
+#include "access/frmCompanyInfo.h"
 #include "access/frmExit.h"
 #include "store/Queries.h"
 #include "store/TextRules.h"
@@ -116,7 +116,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(ui::FormSlot<frmMain>::loaded() == nullptr);
         store::runState().CurrentSystemNumber = n;
-        flow::showMain();
+        ui::navigator().open(ui::Window::frmMain);
         QVERIFY(visibleWindow("frmMain"));
         QCOMPARE(ui::FormSlot<frmMain>::loaded()->lblSystem->text(), QStringLiteral("North Campus"));
     }
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(services.help.calls.size(), index ? 2 : 1);
         QCOMPARE(services.help.calls[0].command, ui::HelpCommand::ForceFile);
         QCOMPARE(services.help.calls[0].topic, topic);
-        QVERIFY(services.help.calls[0].file.endsWith("Cylindra.hlp"));
+        QCOMPARE(services.help.calls[0].file, ui::helpFilePath());
         if (index)
             QCOMPARE(services.help.calls[1].command, ui::HelpCommand::PartialKey);
         QCOMPARE(w->cmdHelp->property("HelpContextID").toInt(), topic);
@@ -279,11 +279,12 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         store::runState().FirstRun = true;
-        store::runState().CompanyInfoFromMain = false;
         w->mnuCompanyInfo->trigger();
         QVERIFY(!store::runState().FirstRun);
-        QVERIFY(store::runState().CompanyInfoFromMain);
-        QVERIFY(visibleWindow("frmCompanyInfo"));
+        auto* company = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+        QVERIFY(company);
+        QCOMPARE(company->opener(), ui::CompanyInfoFrom::MainWindow);
+        QCOMPARE(services.navigator.requests.last(), QStringLiteral("frmCompanyInfo from the main window"));
     }
 
     void windowsOfLaterWorkOpenAsPlaceHolders_data()
@@ -312,6 +313,7 @@ private slots:
         action(w, menu)->trigger();
         QVERIFY(visibleWindow(window));
         QVERIFY(w->isVisible());
+        QCOMPARE(services.navigator.requests.last().section(' ', 0, 0), window);
     }
 
     void exitCommandsShowTheExitWindowAndKeepTheMainWindow_data()
@@ -356,25 +358,20 @@ private slots:
         QCOMPARE(services.end.count, 0);
     }
 
-    void fileNewHandsOverWithoutSaving()
+    // File, New drops the selected key's edit; File, Open saves it first.
+    void fileNewAndOpenHandOver_data()
     {
-        FreshStore fs;
-        GuiServices services;
-        const int n = createSystem(fivePins());
-        frmMain* w = openMain(n);
-        QVERIFY(w);
-        clickCell(w, 0);
-        typeKeyId(w, "LOST");
-        const QString digits = digitsOf(w, 0);
-        w->mnuFileNew->trigger();
-        QVERIFY(visibleWindow("frmCreateFile"));
-        QVERIFY(!visibleWindow("frmExit"));
-        QVERIFY(waitFor([] { return ui::FormSlot<frmMain>::loaded() == nullptr; }));
-        QCOMPARE(patternsWithCuts(n, digits).first().label, QString(20, ' '));
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("File, New") << false << "frmCreateFile" << QString(20, ' ');
+        QTest::newRow("File, Open") << true << "frmOpenFile" << "KEPT        ";
     }
-
-    void fileOpenSavesThenHandsOverToTheCatalogue()
+    void fileNewAndOpenHandOver()
     {
+        QFETCH(bool, open);
+        QFETCH(QString, window);
+        QFETCH(QString, label);
         FreshStore fs;
         GuiServices services;
         const int n = createSystem(fivePins());
@@ -383,11 +380,11 @@ private slots:
         clickCell(w, 0);
         typeKeyId(w, "KEPT");
         const QString digits = digitsOf(w, 0);
-        w->mnuFileOpen->trigger();
-        QVERIFY(visibleWindow("frmOpenFile"));
+        (open ? w->mnuFileOpen : w->mnuFileNew)->trigger();
+        QVERIFY(visibleWindow(window));
         QVERIFY(!visibleWindow("frmExit"));
         QVERIFY(waitFor([] { return ui::FormSlot<frmMain>::loaded() == nullptr; }));
-        QCOMPARE(patternsWithCuts(n, digits).first().label, QStringLiteral("KEPT        "));
+        QCOMPARE(patternsWithCuts(n, digits).first().label, label);
     }
 
     void printerSetupWorksOnTheRunsPrinter()
@@ -455,7 +452,7 @@ private slots:
         frmMain* w = openMain(n);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        StandIn::show("frmFindKey", "Find Key or User");
+        ui::navigator().open(ui::Window::frmFindKey);
         QWidget* other = visibleWindow("frmFindKey");
         QVERIFY(other);
         other->activateWindow();

@@ -1,6 +1,7 @@
 #include "AccessKit.h"
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmPermissions.h"
 #include "store/Passwords.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 frmPermissions* openPermissions()
 {
-    flow::showPermissions();
+    ui::navigator().open(ui::Window::frmPermissions);
     return qobject_cast<frmPermissions*>(visibleWindow("frmPermissions"));
 }
 
@@ -319,7 +320,7 @@ private slots:
         giveAllRights();
         // Opened from the main window, it goes back there.
         store::runState().CurrentSystemNumber = createSystem("Annex");
-        flow::showMain();
+        ui::navigator().open(ui::Window::frmMain);
         QWidget* main = visibleWindow("frmMain");
         QVERIFY(main);
         auto* w = openPermissions();
@@ -341,7 +342,7 @@ private slots:
         auto* w = openPermissions();
         click(w->cmdHelp);
         QCOMPARE(services.help.calls.size(), 1);
-        QVERIFY(services.help.calls[0].file.endsWith("Cylindra.hlp"));
+        QCOMPARE(services.help.calls[0].file, ui::helpFilePath());
         QCOMPARE(services.help.calls[0].command, ui::HelpCommand::ForceFile);
     }
 };

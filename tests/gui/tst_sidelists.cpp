@@ -29,16 +29,9 @@ void addDoor(int n, const QString& label, const QString& keyId)
 
 // A five-pin system on page 1: A1, A10 and B2 in block 0 of column 0 (cells
 // 0, 1, 2), C5 in block 1 (cell 5), with doors for each and one unassigned.
-struct Fixture {
-    FreshStore fs;
-    GuiServices services;
-    int n = 0;
-    frmMain* w = nullptr;
-
-    explicit Fixture(const Rights& rights = {})
+struct Fixture : MainFixture {
+    explicit Fixture(const Rights& rights = {}) : MainFixture(rights)
     {
-        n = createSystem(fivePins());
-        w = openMain(n, rights);
         give(0, "A1");
         give(1, "A10");
         give(2, "B2");

@@ -1,4 +1,5 @@
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
+#include "ui/Navigator.h"
 #include "access/frmExit.h"
 #include "access/frmFirst.h"
 #include "access/frmStart.h"
@@ -17,14 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // Runs the start-up and waits until the splash has handed over or the run ended.
 void runStartUp(const QString& path, const GuiServices& services)
@@ -78,7 +71,7 @@ private slots:
             }
             QSqlDatabase::removeDatabase("dropper");
         }
-        const QByteArray before = digest(path);
+        const QByteArray before = fileDigest(path);
 
         GuiServices services;
         runStartUp(path, services);
@@ -89,7 +82,7 @@ private slots:
         QVERIFY(!visibleWindow("frmFirst"));
         QVERIFY(!visibleWindow("frmStart"));
         QCOMPARE(QFile::exists(path), kind != "missing");
-        QCOMPARE(digest(path), before);
+        QCOMPARE(fileDigest(path), before);
     }
 
     void emptyCompanyInfoLeadsToTheWelcome()
@@ -147,7 +140,7 @@ private slots:
         store::runState().CurrentSystemNumber = created.systemNumber;
         store::runState().ProgramTitle = "Cylindra for Acme Locks";
 
-        flow::showExit();
+        ui::navigator().open(ui::Window::frmExit);
         auto* exitWindow = qobject_cast<frmExit*>(visibleWindow("frmExit"));
         QVERIFY(exitWindow);
         QCOMPARE(exitWindow->windowTitle(), QString("Cylindra for Acme Locks"));
@@ -161,7 +154,7 @@ private slots:
         QCOMPARE(main->findChild<QLabel*>("lblSystem")->text(), QString("North Campus"));
         QVERIFY(waitFor([] { return !loadedWindow("frmExit"); }));
 
-        flow::showExit();
+        ui::navigator().open(ui::Window::frmExit);
         exitWindow = qobject_cast<frmExit*>(visibleWindow("frmExit"));
         QVERIFY(exitWindow);
         QTest::mouseClick(exitWindow->cmdOK, Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "support/GuiTest.h"
 
+#include "flow/WindowFlow.h"
 #include "ui/Busy.h"
 
 #include <QApplication>
@@ -22,10 +23,34 @@ QStringList ScriptedDialogs::texts() const
     return out;
 }
 
+bool RecordingNavigator::open(ui::Window window)
+{
+    requests << ui::windowName(window);
+    return ui::programNavigator()->open(window);
+}
+
+void RecordingNavigator::openCompanyInfo(ui::CompanyInfoFrom from)
+{
+    requests << (from == ui::CompanyInfoFrom::MainWindow ? QStringLiteral("frmCompanyInfo from the main window")
+                                                         : QStringLiteral("frmCompanyInfo on the first run"));
+    ui::programNavigator()->openCompanyInfo(from);
+}
+
+void RecordingNavigator::openPinSizes(const QString& brand)
+{
+    requests << QStringLiteral("frmManufacturer ") + brand;
+    ui::programNavigator()->openPinSizes(brand);
+}
+
+void RecordingNavigator::hide(ui::Window window) { ui::programNavigator()->hide(window); }
+
+ui::MainWindowLink* RecordingNavigator::mainWindow() { return ui::programNavigator()->mainWindow(); }
+
 GuiServices::GuiServices()
 {
     random.values = {0.5};
-    ui::services() = ui::Services{&dialogs, &help, &end, &random, &clock};
+    flow::install();
+    ui::services() = ui::Services{&dialogs, &help, &end, &random, &clock, &navigator};
 }
 
 GuiServices::~GuiServices()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keying/Random.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QDateTime>
@@ -75,6 +76,19 @@ public:
     size_t pos = 0;
 };
 
+// Records every window asked for ("frmDoors", "frmCompanyInfo from the main
+// window", "frmManufacturer Schlage") and passes the request on to the
+// program's own window flow.
+class RecordingNavigator final : public ui::Navigator {
+public:
+    bool open(ui::Window window) override;
+    void openCompanyInfo(ui::CompanyInfoFrom from) override;
+    void openPinSizes(const QString& brand) override;
+    void hide(ui::Window window) override;
+    ui::MainWindowLink* mainWindow() override;
+    QStringList requests;
+};
+
 // Installs the doubles for the lifetime of the object and closes every
 // window left open when it goes.
 class GuiServices {
@@ -86,6 +100,7 @@ public:
     RecordingEnd end;
     ScriptedRandom random;
     FixedClock clock;
+    RecordingNavigator navigator;
 };
 
 // The visible top-level window with this objectName, or nullptr.

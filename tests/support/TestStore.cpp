@@ -3,8 +3,10 @@
 #include "store/RunState.h"
 #include "store/Store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -44,4 +46,23 @@ QVariant FreshStore::scalar(const QString& sql)
 int FreshStore::count(const QString& table)
 {
     return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+}
+
+void sql(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q(store::Store::db());
+    if (!q.prepare(statement))
+        qFatal("cannot prepare %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 // A fresh copy of the delivered store in a temporary folder, opened as the
 // run's store for the lifetime of the object; the run state starts anew.
@@ -25,3 +27,11 @@ private:
 
 // Copies the delivered store into folder and returns the copy's path.
 QString copyDeliveredStore(const QString& folder);
+
+// Runs a statement with bound values on the run's store (fixtures and
+// assertions); fails the test run loudly when it cannot.
+void sql(const QString& statement, const QVariantList& values = {});
+
+// A SHA-256 digest of a file's bytes, empty when it cannot be read: whether
+// a file was left untouched.
+QByteArray fileDigest(const QString& path);

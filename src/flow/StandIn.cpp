@@ -1,4 +1,4 @@
-#include "access/StandIn.h"
+#include "flow/StandIn.h"
 
 #include "ui/Controls.h"
 

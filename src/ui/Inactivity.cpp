@@ -1,8 +1,7 @@
-#include "access/Inactivity.h"
+#include "ui/Inactivity.h"
 
-#include "access/frmLogoff.h"
 #include "store/RunState.h"
-#include "ui/Form.h"
+#include "ui/Navigator.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -18,7 +17,7 @@ void InactivityTick()
         rs.InactivityCount = 0;
     if (rs.InactivityCount > inactivity::ticksBeforeLogoff) {
         rs.InactivityCount = inactivity::countAfterLogoffOpens;
-        frmLogoff::open();
+        ui::navigator().open(ui::Window::frmLogoff);
     }
 }
 

@@ -1,0 +1,165 @@
+#include "flow/WindowFlow.h"
+
+#include "access/frmCompanyInfo.h"
+#include "access/frmCreateFile.h"
+#include "access/frmExit.h"
+#include "access/frmFirst.h"
+#include "access/frmLogoff.h"
+#include "access/frmLogon.h"
+#include "access/frmOpenFile.h"
+#include "access/frmPermissions.h"
+#include "access/frmStart.h"
+#include "flow/StandIn.h"
+#include "mainview/frmMain.h"
+#include "store/RunState.h"
+#include "ui/Form.h"
+#include "ui/Inactivity.h"
+#include "ui/Navigator.h"
+
+#include <QApplication>
+
+namespace flow {
+namespace {
+
+void bringForward(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+template <class T>
+bool showForm()
+{
+    bringForward(ui::FormSlot<T>::load());
+    return true;
+}
+
+// The windows not built yet: their stand-in and what it says.
+struct Pending {
+    ui::Window window;
+    const char* what;
+};
+const Pending pendingWindows[] = {
+    {ui::Window::frmManufacturer, "Pin Sizes"},
+    {ui::Window::frmPinningChart, "Pinning Pattern"},
+    {ui::Window::frmDepartments, "Departments"},
+    {ui::Window::frmDoors, "Doors"},
+    {ui::Window::frmKeyUsers, "Key Users"},
+    {ui::Window::frmFindKey, "Find Key or User"},
+    {ui::Window::frmPrintKeyPages, "Key Issue Chart"},
+    {ui::Window::frmPrintPinning, "Pinning Charts"},
+    {ui::Window::frmDoorsList, "Doors by Key"},
+    {ui::Window::frmKeysbyUsers, "Keys by Users"},
+    {ui::Window::KeyListChart, "Key List Chart"},
+    {ui::Window::frmAbout, "About Cylindra"},
+    {ui::Window::frmLicense, "License Agreement"},
+};
+
+bool showStandIn(ui::Window window, const QString& what)
+{
+    StandIn::show(ui::windowName(window), what);
+    return true;
+}
+
+class WindowFlow final : public ui::Navigator {
+public:
+    bool open(ui::Window window) override
+    {
+        using ui::Window;
+        switch (window) {
+        case Window::frmFirst: return showForm<frmFirst>();
+        case Window::frmCompanyInfo: openCompanyInfo(ui::CompanyInfoFrom::MainWindow); return true;
+        case Window::frmLogon: return showForm<frmLogon>();
+        case Window::frmOpenFile: return openCatalogue();
+        case Window::frmCreateFile: return showForm<frmCreateFile>();
+        case Window::frmMain: return openMain();
+        case Window::frmExit: return showForm<frmExit>();
+        case Window::frmPermissions: return showForm<frmPermissions>();
+        case Window::frmLogoff: return showForm<frmLogoff>();
+        default: break;
+        }
+        for (const Pending& p : pendingWindows)
+            if (p.window == window)
+                return showStandIn(window, QString::fromLatin1(p.what));
+        return false;
+    }
+
+    void openCompanyInfo(ui::CompanyInfoFrom from) override
+    {
+        // From the main window the window shows the stored company.
+        if (from == ui::CompanyInfoFrom::MainWindow)
+            store::runState().FirstRun = false;
+        auto* w = ui::FormSlot<frmCompanyInfo>::load();
+        w->setOpenedFrom(from);
+        bringForward(w);
+    }
+
+    void openPinSizes(const QString& brand) override
+    {
+        showStandIn(ui::Window::frmManufacturer,
+                    brand.isEmpty() ? QStringLiteral("Pin Sizes") : QStringLiteral("Pin sizes of ") + brand);
+    }
+
+    void hide(ui::Window window) override
+    {
+        const QString name = ui::windowName(window);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name)
+                w->hide();
+    }
+
+    ui::MainWindowLink* mainWindow() override { return ui::FormSlot<frmMain>::loaded(); }
+
+private:
+    static bool openCatalogue()
+    {
+        if (auto* loaded = ui::FormSlot<frmOpenFile>::loaded()) {
+            bringForward(loaded);
+            return true;
+        }
+        auto* w = ui::FormSlot<frmOpenFile>::load();
+        // With no system in the store it hands over to the creation window at once.
+        if (!w->formLoad())
+            return false;
+        bringForward(w);
+        return true;
+    }
+
+    bool openMain()
+    {
+        if (frmMain* loaded = ui::FormSlot<frmMain>::loaded()) {
+            bringForward(loaded);
+            return true;
+        }
+        frmMain* w = ui::FormSlot<frmMain>::load();
+        if (!w->Load()) {
+            // The run is never left without a window.
+            openCatalogue();
+            return false;
+        }
+        // A catalogue still showing gives way to the system it opened.
+        if (auto* catalogue = ui::FormSlot<frmOpenFile>::loaded(); catalogue && catalogue->isVisible())
+            catalogue->handOver();
+        return true;
+    }
+};
+
+} // namespace
+
+void install()
+{
+    static WindowFlow theFlow;
+    if (!ui::programNavigator())
+        ui::setProgramNavigator(&theFlow);
+}
+
+void startUp(const QString& storePath)
+{
+    install();
+    inactivity::installWatch();
+    auto* splash = new frmStart;
+    splash->startUp(storePath);
+}
+
+} // namespace flow

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The program's window flow: the navigator every window asks for another
+// window (ui/Navigator.h), and the start of the run.
+namespace flow {
+
+// Makes the window flow the program's navigator (once; later calls do nothing).
+void install();
+
+// Start-up: installs the flow and the inactivity watch, then the splash,
+// the store, and the welcome or the log-on window.
+void startUp(const QString& storePath);
+
+} // namespace flow

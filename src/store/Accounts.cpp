@@ -1,0 +1,125 @@
+#include "store/Accounts.h"
+
+#include "store/Passwords.h"
+#include "store/Recordset.h"
+#include "store/RunState.h"
+
+namespace store {
+namespace {
+
+// The seven rights: their ProgramUsers field, and where an account and the
+// run state keep them.
+struct RightField {
+    const char* field;
+    bool Rights::*right;
+    bool RunState::*state;
+};
+const RightField rightFields[] = {
+    {"CreateSystem", &Rights::CreateSystem, &RunState::CreateSystem},
+    {"ReadPrintPinning", &Rights::ReadPrintPinning, &RunState::ReadPrintPinning},
+    {"IssueKeys", &Rights::IssueKeys, &RunState::IssueKeys},
+    {"AddEditProgramUsers", &Rights::AddEditProgramUsers, &RunState::AddEditProgramUsers},
+    {"AddEditKeyUsers", &Rights::AddEditKeyUsers, &RunState::AddEditKeyUsers},
+    {"AlterKeyInformation", &Rights::AlterKeyInformation, &RunState::AlterKeyInformation},
+    {"RunReports", &Rights::RunReports, &RunState::RunReports},
+};
+
+const QString tableName = QStringLiteral("ProgramUsers");
+
+Account accountAt(const Recordset& users)
+{
+    Account a;
+    a.id = users.integer(QStringLiteral("ProgramUserID"));
+    a.name = users.text(QStringLiteral("UserName"));
+    for (const RightField& r : rightFields)
+        a.rights.*r.right = users.boolean(QString::fromLatin1(r.field));
+    return a;
+}
+
+// A cursor on the account numbered id, or ended when there is none.
+Recordset rowOf(int id)
+{
+    auto users = Recordset::openTable(tableName);
+    for (users.MoveFirst(); !users.Eof(); users.MoveNext())
+        if (users.integer(QStringLiteral("ProgramUserID")) == id)
+            break;
+    return users;
+}
+
+} // namespace
+
+void copyRights(const Rights& rights, RunState& rs)
+{
+    for (const RightField& r : rightFields)
+        rs.*r.state = rights.*r.right;
+}
+
+std::optional<Account> logOnAccount(const QString& name, const QString& password)
+{
+    auto users = Recordset::openTable(tableName);
+    for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
+        if (users.text(QStringLiteral("UserName")).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (verifyPassword(users.text(QStringLiteral("Password")), password))
+            return accountAt(users);
+    }
+    return std::nullopt;
+}
+
+QList<Account> accounts()
+{
+    QList<Account> out;
+    auto users = Recordset::openTable(tableName);
+    for (users.MoveFirst(); !users.Eof(); users.MoveNext())
+        out << accountAt(users);
+    return out;
+}
+
+std::optional<Account> accountNamed(const QString& name)
+{
+    for (const Account& a : accounts())
+        if (a.name == name)
+            return a;
+    return std::nullopt;
+}
+
+std::optional<Account> accountNumbered(const QString& idText)
+{
+    for (const Account& a : accounts())
+        if (QString::number(a.id) == idText)
+            return a;
+    return std::nullopt;
+}
+
+void saveAccount(int id, const QString& name, const QString& password, const Rights& rights)
+{
+    Rights stored = rights;
+    if (stored.AlterKeyInformation)
+        stored.ReadPrintPinning = true;
+    auto users = rowOf(id);
+    const bool adding = users.Eof();
+    if (adding) {
+        users.AddNew();
+        users.set(QStringLiteral("ProgramUserID"), id);
+    } else {
+        users.Edit();
+    }
+    users.set(QStringLiteral("UserName"), name.left(50));
+    if (adding || !password.isEmpty())
+        users.set(QStringLiteral("Password"), hashPassword(password));
+    if (id != administratorId)
+        for (const RightField& r : rightFields)
+            users.set(QString::fromLatin1(r.field), stored.*r.right);
+    users.Update();
+}
+
+void deleteAccount(int id)
+{
+    if (id == administratorId)
+        return;
+    auto users = rowOf(id);
+    if (!users.Eof())
+        users.Delete();
+}
+
+} // namespace store

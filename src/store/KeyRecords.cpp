@@ -1,0 +1,116 @@
+#include "store/KeyRecords.h"
+
+#include "store/RunState.h"
+#include "store/Scramble.h"
+#include "store/Store.h"
+#include "store/TextRules.h"
+
+namespace store {
+namespace {
+
+// Reserves the record's Key ID in AllKeysView; false when a key of other
+// cuts holds it.
+bool ReserveKeyID(const KeyRecord& r)
+{
+    if (clearsKeyId(r.keyId))
+        return true;
+    const QString column = labelColumn(r.keyId);
+    Recordset& view = runState().AllKeysView;
+    auto fill = [&] {
+        view.set(QStringLiteral("Position"), r.position);
+        view.set(QStringLiteral("PageNumber"), r.page);
+        view.set(QStringLiteral("SystemNumber"), r.systemNumber);
+        view.set(QStringLiteral("KeyID"), column);
+        view.set(QStringLiteral("Cuts"), ScrambleText(r.cuts));
+        view.Update();
+    };
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        if (labelColumn(view.text(QStringLiteral("KeyID"))) != column)
+            continue;
+        const QString stored = UnscrambleText(view.text(QStringLiteral("Cuts")));
+        // One of the two cut texts must begin the other.
+        if (!stored.startsWith(r.cuts) && !r.cuts.startsWith(stored))
+            return false;
+        view.Edit();
+        fill();
+        return true;
+    }
+    view.AddNew();
+    fill();
+    return true;
+}
+
+void writePatterns(const KeyRecord& r)
+{
+    const int n = r.pinCount;
+    const bool clearing = clearsKeyId(r.keyId);
+    // Stored cuts are scrambled position by position, so the key's rows are
+    // those whose stored text begins with the key's scrambled cuts.
+    const QString head = ScrambleText(r.cuts.left(n));
+    Recordset& view = runState().PatternsView;
+    bool released = false;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        if (view.text(QStringLiteral("Cuts")).left(n) != head)
+            continue;
+        if (clearing && !released) {
+            ReleaseKeyID(r.cuts, n);
+            released = true;
+        }
+        view.Edit();
+        if (clearing) {
+            view.set(QStringLiteral("Department"), QString(7, QLatin1Char(' ')));
+            view.set(QStringLiteral("Description"), QString(16, QLatin1Char(' ')));
+            view.set(QStringLiteral("Label"), QString(20, QLatin1Char(' ')));
+        } else {
+            view.set(QStringLiteral("Department"), r.department.left(34));
+            view.set(QStringLiteral("Description"), r.description);
+            view.set(QStringLiteral("Label"), labelColumn(r.keyId));
+        }
+        view.Update();
+    }
+}
+
+// Adds the record's department when the system has none of that name.
+QString addDepartment(const KeyRecord& r)
+{
+    // A blank department is no department: it is never added to the list.
+    if (r.department.size() <= 1 || r.department.trimmed().isEmpty())
+        return {};
+    Recordset& departments = runState().DepartmentView;
+    for (departments.MoveFirst(); !departments.Eof(); departments.MoveNext())
+        if (SameDepartment(departments.text(QStringLiteral("Department")), r.department))
+            return {};
+    const QString name = r.department.toUpper().left(34);
+    departments.AddNew();
+    departments.set(QStringLiteral("Department"), name);
+    departments.set(QStringLiteral("SystemNumber"), r.systemNumber);
+    departments.Update();
+    return name;
+}
+
+} // namespace
+
+bool clearsKeyId(const QString& keyId) { return keyId.isEmpty() || keyId.startsWith(QLatin1Char(' ')); }
+
+void ReleaseKeyID(const QString& cuts, int pinCount)
+{
+    Recordset& view = runState().AllKeysView;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext())
+        if (UnscrambleText(view.text(QStringLiteral("Cuts"))).left(pinCount) == cuts.left(pinCount))
+            view.Delete();
+}
+
+KeyRecordSaved saveKeyRecord(const KeyRecord& record)
+{
+    KeyRecordSaved saved;
+    Transaction transaction;
+    saved.labelAvailable = ReserveKeyID(record);
+    if (!saved.labelAvailable)
+        return saved;
+    writePatterns(record);
+    saved.addedDepartment = addDepartment(record);
+    transaction.commit();
+    return saved;
+}
+
+} // namespace store

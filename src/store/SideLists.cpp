@@ -1,0 +1,96 @@
+#include "store/SideLists.h"
+
+#include "store/Queries.h"
+#include "store/RunState.h"
+#include "store/Scramble.h"
+#include "store/TextRules.h"
+
+namespace store {
+
+bool holdsNoKeyId(const QString& text) { return text.trimmed().isEmpty() || text.startsWith(QStringLiteral("  ")); }
+
+QString firstWord(const QString& text)
+{
+    const int blank = text.left(20).indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank + 1);
+}
+
+QStringList doorsOfKey(const QString& keyId)
+{
+    QStringList out;
+    const QString word = firstWord(keyId);
+    Recordset& doors = runState().DoorsView;
+    for (doors.MoveFirst(); !doors.Eof(); doors.MoveNext())
+        if (firstWord(doors.text(QStringLiteral("CutsLabel"))) == word)
+            out << doors.text(QStringLiteral("DoorLabel")) + QLatin1Char(' ')
+                       + doors.text(QStringLiteral("DoorDescription"));
+    return out;
+}
+
+QString masterPattern(const QString& cuts, const QString& top, int n)
+{
+    QString pattern;
+    for (int j = 0; j < n; ++j) {
+        const QChar c = j < cuts.size() ? cuts[j] : QChar(QLatin1Char(' '));
+        pattern += (j < top.size() && c == top[j]) ? QChar(QLatin1Char('x')) : c;
+    }
+    return pattern;
+}
+
+QStringList keysOfPattern(const QString& pattern, int n)
+{
+    QStringList out;
+    Recordset& keys = runState().AllKeysView;
+    for (keys.MoveFirst(); !keys.Eof(); keys.MoveNext()) {
+        const QString keyCuts = UnscrambleText(keys.text(QStringLiteral("Cuts")));
+        bool agrees = keyCuts.size() >= n && pattern.size() >= n;
+        for (int j = 0; j < n && agrees; ++j)
+            agrees = pattern[j] == QLatin1Char('x') || pattern[j] == keyCuts[j];
+        if (agrees)
+            out << keys.text(QStringLiteral("KeyID"));
+    }
+    return out;
+}
+
+QStringList unitsOfKey(int systemNumber, const QString& keyId)
+{
+    QStringList out;
+    // The box's ID as a label column, so that a typed "A1" meets a stored
+    // "A1" and not "A10".
+    const QString column = labelColumn(keyId);
+    auto& rs = runState();
+    rs.UsertoUnitView = queries::usertoUnit(systemNumber);
+    Recordset& units = rs.UsertoUnitView;
+    for (units.MoveFirst(); !units.Eof(); units.MoveNext()) {
+        const QString unitKey = units.text(QStringLiteral("KeyID"));
+        const int found = doubleSpacePosition(unitKey, 12);
+        const int i = found ? found : 13;
+        if (column.left(i) == unitKey.left(i))
+            out << units.text(QStringLiteral("UnitID")) + QLatin1Char('-') + units.text(QStringLiteral("UserID"));
+    }
+    return out;
+}
+
+QStringList allKeyIdEntries()
+{
+    QStringList out;
+    Recordset& view = runState().PatternsView;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        const QString label = view.text(QStringLiteral("Label"));
+        if (label.isEmpty() || label.startsWith(QStringLiteral("  ")))
+            continue;
+        out << labelColumn(label) + QLatin1Char(' ') + view.text(QStringLiteral("Department"));
+    }
+    return out;
+}
+
+std::optional<KeyPlace> keyPlace(const QString& column)
+{
+    Recordset& view = runState().PatternsView;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext())
+        if (labelColumn(view.text(QStringLiteral("Label"))) == column)
+            return KeyPlace{view.integer(QStringLiteral("PageNumber")), view.integer(QStringLiteral("Position"))};
+    return std::nullopt;
+}
+
+} // namespace store
