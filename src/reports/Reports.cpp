@@ -34,8 +34,8 @@ bool matchesWildcard(const QString& cuts, const QString& pattern)
 
 namespace {
 
-// The Description and Department of the pattern that bears a Key ID: the last
-// such row of the view, blank when none bears it any more.
+// What the reports print of the pattern that bears a Key ID: that of the
+// last row of the view that bears it, blank when none bears it any more.
 struct KeyInfo {
     QString description;
     QString department;
@@ -43,16 +43,18 @@ struct KeyInfo {
     QString cuts;
 };
 
-KeyInfo infoOf(const std::vector<store::LabelledPatternRow>& patterns, const QString& key)
-{
-    const QString column = labelColumn(key);
-    KeyInfo info;
-    for (const store::LabelledPatternRow& row : patterns) {
-        if (labelColumn(row.label) == column)
-            info = {row.description, row.department, row.position, row.cuts};
+class KeyInfos {
+public:
+    explicit KeyInfos(const std::vector<store::LabelledPatternRow>& patterns)
+    {
+        for (const store::LabelledPatternRow& row : patterns)
+            byLabel.insert(labelColumn(row.label), {row.description, row.department, row.position, row.cuts});
     }
-    return info;
-}
+    KeyInfo of(const QString& key) const { return byLabel.value(labelColumn(key)); }
+
+private:
+    QHash<QString, KeyInfo> byLabel;
+};
 
 void bodyFont(ReportPrinter& p)
 {
@@ -90,22 +92,25 @@ void printKeyIssueChart(ReportPrinter& p, const KeyIssueInput& in)
 {
     if (in.printList.isEmpty())
         return;
-    // The holders' keys and units as label columns, once.
+    // The holders' keys and units as label columns, and the units of each
+    // key in stored order, once.
     QStringList holderKeys, holderUnits;
     for (const store::UnitHolderRow& h : in.holders) {
         holderKeys << labelColumn(h.keyId);
         holderUnits << labelColumn(h.unitId);
     }
+    QHash<QString, QStringList> unitsOfKey;
+    for (const store::KeyUnitRow& u : in.units)
+        unitsOfKey[labelColumn(u.keyId)] << u.unitId;
+    const KeyInfos infos(in.patterns);
     constexpr int rowsPerPage = 28;
 
     for (const QString& key : in.printList) {
         const QString column = labelColumn(key);
-        const KeyInfo info = infoOf(in.patterns, key);
+        const KeyInfo info = infos.of(key);
         SortedList units;
-        for (const store::KeyUnitRow& u : in.units) {
-            if (labelColumn(u.keyId) == column)
-                units.add(u.unitId);
-        }
+        for (const QString& unit : unitsOfKey.value(column))
+            units.add(unit);
         if (units.isEmpty())
             continue;
 
@@ -361,6 +366,7 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
         doorsLabelled[in.doors[i].doorLabel].append(qsizetype(i));
     }
 
+    const KeyInfos infos(in.patterns);
     doorsHeader(p, in.heading, doorsByKeyTitle);
     int lines = headerLines;
     for (const QString& entry : in.printList) {
@@ -370,7 +376,7 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
             lines = headerLines;
         }
         const QString key = trimmedKeyId(entry);
-        const KeyInfo info = infoOf(in.patterns, entry);
+        const KeyInfo info = infos.of(entry);
 
         if (isMasterLevelPosition(info.position)) {
             masterLines(p, key, info);

@@ -27,6 +27,8 @@ QSqlQuery run(const QString& sql, const QVariantList& values)
 
 ReportFixture::ReportFixture(const QString& master, const QString& pinText, const QString& brand)
 {
+    // A throw-away copy: its writes need not wait for the disk.
+    run(QStringLiteral("PRAGMA synchronous = OFF"), {});
     system = createSystem(QStringLiteral("Hospital"), master, pinText, brand);
     pins = pinText.toInt();
     setCompany(QStringLiteral("Acme Locks"));
