@@ -1,6 +1,8 @@
 #include "store/Departments.h"
 
 #include "store/ListRows.h"
+#include "store/Recordset.h"
+#include "store/RunState.h"
 #include "store/SharedViews.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
@@ -25,7 +27,7 @@ void rewriteDepartment(const QString& table, int n, const QString& name, const Q
                                {n});
         while (q.next()) {
             const QString stored = q.value(0).toString();
-            if (SameDepartment(stored, name))
+            if (stored != replacement && SameDepartment(stored, name))
                 spellings << stored;
         }
     }
@@ -48,6 +50,47 @@ QList<DepartmentRow> departmentRows(int n)
     while (q.next())
         rows.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return rows;
+}
+
+// Keeps the open patterns view in step with a rewrite of its departments by
+// writing the changed rows through it (the rows are already so in the
+// store), which costs far less than opening a whole system's patterns again.
+void followInPatternsView(int n, const QString& name, const QString& replacement)
+{
+    auto& rs = runState();
+    if (rs.CurrentSystemNumber != n || !rs.PatternsView.isOpen())
+        return;
+    Recordset& view = rs.PatternsView;
+    const QString field = QStringLiteral("Department");
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+        const QString department = view.text(field);
+        if (department != replacement && SameDepartment(department, name)) {
+            view.Edit();
+            view.set(field, replacement);
+            view.Update();
+        }
+    }
+}
+
+// Runs a department rewrite in one transaction. A failure leaves the store
+// as it was; the patterns view, which may have followed part of the way, is
+// opened again so that it shows the store.
+template <typename Rewrite>
+void inTransaction(int n, Rewrite rewrite)
+{
+    try {
+        Transaction transaction;
+        rewrite();
+        transaction.commit();
+    } catch (const StoreError&) {
+        try {
+            reopenOpenViews(n, PatternsShared);
+        } catch (const StoreError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    reopenOpenViews(n, DepartmentShared | KeyUsersShared);
 }
 
 void deleteRow(const QString& table, qint64 rowid)
@@ -73,38 +116,38 @@ std::optional<QString> renameDepartment(int n, const QString& oldName, const QSt
     if (stored.isEmpty() || oldName.trimmed().isEmpty())
         return std::nullopt;
 
-    Transaction transaction;
-    const QList<DepartmentRow> rows = departmentRows(n);
-    bool found = false;
-    for (const DepartmentRow& row : rows) {
-        if (sameIgnoringCase(row.name, oldName)) {
-            deleteRow(QStringLiteral("Department"), row.rowid);
-        } else if (sameIgnoringCase(row.name, stored)) {
-            runBound(QStringLiteral("UPDATE Department SET Department = ? WHERE rowid = ?"), {stored, row.rowid});
-            found = true;
+    inTransaction(n, [&] {
+        bool found = false;
+        for (const DepartmentRow& row : departmentRows(n)) {
+            if (sameIgnoringCase(row.name, oldName)) {
+                deleteRow(QStringLiteral("Department"), row.rowid);
+            } else if (sameIgnoringCase(row.name, stored)) {
+                runBound(QStringLiteral("UPDATE Department SET Department = ? WHERE rowid = ?"),
+                         {stored, row.rowid});
+                found = true;
+            }
         }
-    }
-    if (!found)
-        runBound(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"), {n, stored});
-    rewriteDepartment(QStringLiteral("Patterns"), n, oldName, stored);
-    rewriteDepartment(QStringLiteral("KeyUsers"), n, oldName, stored);
-    transaction.commit();
-
-    reopenOpenViews(n, DepartmentShared | PatternsShared | KeyUsersShared);
+        if (!found)
+            runBound(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"),
+                     {n, stored});
+        rewriteDepartment(QStringLiteral("Patterns"), n, oldName, stored);
+        rewriteDepartment(QStringLiteral("KeyUsers"), n, oldName, stored);
+        followInPatternsView(n, oldName, stored);
+    });
     return stored;
 }
 
 void deleteDepartment(int n, const QString& name)
 {
-    Transaction transaction;
-    rewriteDepartment(QStringLiteral("Patterns"), n, name, QString(DepartmentWidth, QLatin1Char(' ')));
-    for (const DepartmentRow& row : departmentRows(n))
-        if (sameIgnoringCase(row.name, name))
-            deleteRow(QStringLiteral("Department"), row.rowid);
-    rewriteDepartment(QStringLiteral("KeyUsers"), n, name, QString());
-    transaction.commit();
-
-    reopenOpenViews(n, DepartmentShared | PatternsShared | KeyUsersShared);
+    const QString blanks(DepartmentWidth, QLatin1Char(' '));
+    inTransaction(n, [&] {
+        rewriteDepartment(QStringLiteral("Patterns"), n, name, blanks);
+        for (const DepartmentRow& row : departmentRows(n))
+            if (sameIgnoringCase(row.name, name))
+                deleteRow(QStringLiteral("Department"), row.rowid);
+        rewriteDepartment(QStringLiteral("KeyUsers"), n, name, QString());
+        followInPatternsView(n, name, blanks);
+    });
 }
 
 } // namespace store

@@ -36,21 +36,18 @@ std::optional<qint64> firstDoorNamed(int n, const QString& label)
 // Sets CutsLabel of every door whose label column is column; returns how many.
 int setAssignment(int n, const QString& column, const QString& cutsLabel)
 {
-    Transaction transaction;
-    QList<qint64> doors;
+    int changed = 0;
     {
-        QSqlQuery q = runBound(QStringLiteral("SELECT rowid, DoorLabel FROM Doors WHERE SystemNumber = ? ORDER BY rowid"),
-                               {n});
-        while (q.next())
-            if (labelColumn(q.value(1).toString()) == column)
-                doors << q.value(0).toLongLong();
+        Transaction transaction;
+        QSqlQuery q = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE SystemNumber = ? AND ")
+                                   + sameLabelColumnSql(QStringLiteral("DoorLabel")),
+                               {cutsLabel, n, column});
+        changed = q.numRowsAffected();
+        transaction.commit();
     }
-    for (qint64 rowid : doors)
-        runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE rowid = ?"), {cutsLabel, rowid});
-    transaction.commit();
-    if (!doors.isEmpty())
+    if (changed > 0)
         reopenOpenViews(n, DoorsShared);
-    return static_cast<int>(doors.size());
+    return changed;
 }
 
 // The label column named by an entry's first 12 characters; empty for an
@@ -74,13 +71,12 @@ DoorLists RefreshDoorLists(int n)
     if (lists.hasPatterns) {
         // Keyable keys: not masters, with a Key ID (a label that begins with
         // something other than a blank), in the view's page order.
-        QSqlQuery q = runBound(QStringLiteral("SELECT Label, Description FROM Patterns WHERE SystemNumber = ? "
-                                              "AND NOT coalesce(Master, 0) AND Label <> '' "
-                                              "AND substr(Label, 1, 1) <> ' ' "
-                                              "ORDER BY PageNumber, Position, rowid"),
+        lists.keyIds = textsOf(QStringLiteral("SELECT ") + labelColumnSql(QStringLiteral("Label"))
+                                   + QStringLiteral(" || coalesce(Description, '') FROM Patterns "
+                                                    "WHERE SystemNumber = ? AND NOT coalesce(Master, 0) "
+                                                    "AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
+                                                    "ORDER BY PageNumber, Position, rowid"),
                                {n});
-        while (q.next())
-            lists.keyIds << doorKeyEntry(q.value(0).toString(), q.value(1).toString());
     }
     {
         QSqlQuery q = runBound(
@@ -112,17 +108,18 @@ DoorLists loadDoors(int n)
 AssignedDoors ShowAssignedDoors(int n, const QString& keyEntry)
 {
     AssignedDoors result;
+    result.anyDoors =
+        !firstValue(QStringLiteral("SELECT 1 FROM Doors WHERE SystemNumber = ? LIMIT 1"), {n}).isNull();
     const QString column = labelColumn(keyEntry.left(12));
-    QSqlQuery q = runBound(
-        QStringLiteral("SELECT DoorLabel, DoorDescription, CutsLabel FROM Doors WHERE SystemNumber = ? ORDER BY rowid"),
-        {n});
-    const bool keyHasId = !column.trimmed().isEmpty();
-    while (q.next()) {
-        result.anyDoors = true;
-        if (keyHasId && labelColumn(q.value(2).toString()) == column)
-            result.entries << doorEntry(q.value(0).toString(), q.value(1).toString());
+    if (result.anyDoors && !column.trimmed().isEmpty()) {
+        result.entries = textsOf(QStringLiteral("SELECT ") + labelColumnSql(QStringLiteral("DoorLabel"))
+                                     + QStringLiteral(" || coalesce(DoorDescription, '') FROM Doors "
+                                                      "WHERE SystemNumber = ? AND ")
+                                     + sameLabelColumnSql(QStringLiteral("CutsLabel"))
+                                     + QStringLiteral(" ORDER BY rowid"),
+                                 {n, column});
+        sortAsShown(result.entries);
     }
-    sortAsShown(result.entries);
     return result;
 }
 

@@ -15,8 +15,21 @@ namespace {
 // The Key ID of a unit named by a key caption.
 QString captionColumn(const QString& caption) { return labelColumn(caption.left(12)); }
 
-// Unit IDs are compared filled with blanks to 12 characters.
-bool sameUnit(const QString& a, const QString& b) { return fixedWidth(a, 12) == fixedWidth(b, 12); }
+// Unit IDs are compared filled with blanks to 12 characters, as label columns are.
+const QString sameUnitSql = sameLabelColumnSql(QStringLiteral("UnitID"));
+const QString sameKeySql = sameLabelColumnSql(QStringLiteral("KeyID"));
+
+// Holder rows listed for a key caption: those whose KeyID is the caption's
+// beginning (counted in characters, as the caption is).
+const QString holderOfCaptionSql =
+    QStringLiteral("substr(?, 1, length(coalesce(KeyID, ''))) = coalesce(KeyID, '')");
+
+// The entry of a holder row: UnitID, " - ", UserID.
+const QString unitUserSql = QStringLiteral("coalesce(UnitID, '') || ' - ' || coalesce(UserID, '')");
+
+// The holder text of a KeyUsers row.
+const QString holderSql =
+    QStringLiteral("coalesce(Lastname, '') || ' ' || coalesce(Firstname, '') || ' - ' || coalesce(Department, '')");
 
 qint64 highest(const QString& field, const QString& table, int n)
 {
@@ -24,42 +37,6 @@ qint64 highest(const QString& field, const QString& table, int n)
                           + QStringLiteral(" WHERE SystemNumber = ?"),
                       {n})
         .toLongLong();
-}
-
-void deleteRows(const QString& table, const QList<qint64>& rowids)
-{
-    for (qint64 rowid : rowids)
-        runBound(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {rowid});
-}
-
-struct HolderRow {
-    qint64 rowid;
-    QString keyId;
-    QString unitId;
-    QString userId;
-};
-
-QList<HolderRow> holderRows(int n)
-{
-    QList<HolderRow> rows;
-    QSqlQuery q = runBound(
-        QStringLiteral("SELECT rowid, KeyID, UnitID, UserID FROM UsertoUnit WHERE SystemNumber = ? ORDER BY rowid"),
-        {n});
-    while (q.next())
-        rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
-    return rows;
-}
-
-// The rowids of the system's units of one Key ID (a label column) and unit.
-QList<qint64> unitsNamed(int n, const QString& column, const QString& unitId)
-{
-    QList<qint64> rows;
-    QSqlQuery q =
-        runBound(QStringLiteral("SELECT rowid, KeyID, UnitID FROM KeyUnit WHERE SystemNumber = ? ORDER BY rowid"), {n});
-    while (q.next())
-        if (labelColumn(q.value(1).toString()) == column && sameUnit(q.value(2).toString(), unitId))
-            rows << q.value(0).toLongLong();
-    return rows;
 }
 
 } // namespace
@@ -81,62 +58,51 @@ QString unitUserEntry(const QString& unitId, const QString& userId) { return uni
 
 QStringList FillKeyIDList(int n)
 {
-    QStringList entries;
-    QSqlQuery q = runBound(QStringLiteral("SELECT Label, Description FROM Patterns WHERE SystemNumber = ? "
-                                          "AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
-                                          "ORDER BY PageNumber, Position, rowid"),
-                           {n});
-    while (q.next())
-        entries << keyUsersKeyEntry(q.value(0).toString(), q.value(1).toString());
+    QStringList entries = textsOf(QStringLiteral("SELECT ") + labelColumnSql(QStringLiteral("Label"))
+                                      + QStringLiteral(" || '-  ' || coalesce(Description, '') FROM Patterns "
+                                                       "WHERE SystemNumber = ? AND Label <> '' "
+                                                       "AND substr(Label, 1, 1) <> ' ' "
+                                                       "ORDER BY PageNumber, Position, rowid"),
+                                  {n});
     sortAsShown(entries);
     return entries;
 }
 
 QStringList FillUserDepartments(int n)
 {
-    QStringList names;
-    QSqlQuery q =
-        runBound(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? ORDER BY rowid"), {n});
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (!name.isEmpty() && !name.startsWith(QLatin1Char(' ')))
-            names << name;
-    }
+    QStringList names = textsOf(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? "
+                                               "AND Department <> '' AND substr(Department, 1, 1) <> ' ' "
+                                               "ORDER BY rowid"),
+                                {n});
     sortAsShown(names);
     return names;
 }
 
 QStringList ShowKeyHolders(int n)
 {
-    QStringList holders;
-    QSqlQuery q = runBound(
-        QStringLiteral("SELECT Lastname, Firstname, Department FROM KeyUsers WHERE SystemNumber = ? ORDER BY rowid"),
-        {n});
-    while (q.next())
-        holders << holderText(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    QStringList holders =
+        textsOf(QStringLiteral("SELECT ") + holderSql + QStringLiteral(" FROM KeyUsers WHERE SystemNumber = ? "
+                                                                        "ORDER BY rowid"),
+                {n});
     sortAsShown(holders);
     return holders;
 }
 
 QStringList ShowKeyUnits(int n, const QString& caption)
 {
-    const QString column = captionColumn(caption);
-    QStringList units;
-    QSqlQuery q =
-        runBound(QStringLiteral("SELECT KeyID, UnitID FROM KeyUnit WHERE SystemNumber = ? ORDER BY rowid"), {n});
-    while (q.next())
-        if (labelColumn(q.value(0).toString()) == column)
-            units << q.value(1).toString();
+    QStringList units = textsOf(QStringLiteral("SELECT UnitID FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
+                                    + QStringLiteral(" ORDER BY rowid"),
+                                {n, captionColumn(caption)});
     sortAsShown(units);
     return units;
 }
 
 QStringList ShowUnitUsers(int n, const QString& caption)
 {
-    QStringList entries;
-    for (const HolderRow& row : holderRows(n))
-        if (caption.startsWith(row.keyId))
-            entries << unitUserEntry(row.unitId, row.userId);
+    QStringList entries = textsOf(QStringLiteral("SELECT ") + unitUserSql
+                                      + QStringLiteral(" FROM UsertoUnit WHERE SystemNumber = ? AND ")
+                                      + holderOfCaptionSql + QStringLiteral(" ORDER BY rowid"),
+                                  {n, caption});
     sortAsShown(entries);
     return entries;
 }
@@ -160,11 +126,10 @@ AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, c
         if (added.department.size() > 1) {
             // A department whose name begins the text counts as the same one.
             bool known = false;
-            QSqlQuery q = runBound(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ?"), {n});
-            while (q.next() && !known) {
-                const QString name = q.value(0).toString();
-                known = !name.isEmpty() && added.department.left(name.size()).toUpper() == name.toUpper();
-            }
+            const QStringList names =
+                textsOf(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ?"), {n});
+            for (const QString& name : names)
+                known = known || (!name.isEmpty() && added.department.left(name.size()).toUpper() == name.toUpper());
             if (!known) {
                 runBound(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"),
                          {n, added.department});
@@ -179,21 +144,18 @@ AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, c
 
 int deleteKeyUser(int n, const QString& holder)
 {
-    QList<qint64> rows;
+    int deleted = 0;
     {
         Transaction transaction;
-        QSqlQuery q = runBound(QStringLiteral("SELECT rowid, Lastname, Firstname, Department FROM KeyUsers "
-                                              "WHERE SystemNumber = ? ORDER BY rowid"),
-                               {n});
-        while (q.next())
-            if (holderText(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()) == holder)
-                rows << q.value(0).toLongLong();
-        deleteRows(QStringLiteral("KeyUsers"), rows);
+        deleted = runBound(QStringLiteral("DELETE FROM KeyUsers WHERE SystemNumber = ? AND ") + holderSql
+                               + QStringLiteral(" = ?"),
+                           {n, holder})
+                      .numRowsAffected();
         transaction.commit();
     }
-    if (!rows.isEmpty())
+    if (deleted > 0)
         reopenOpenViews(n, KeyUsersShared);
-    return static_cast<int>(rows.size());
+    return deleted;
 }
 
 IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
@@ -210,7 +172,10 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
     {
         Transaction transaction;
         qint64 m = highest(QStringLiteral("UnitIDNumber"), QStringLiteral("KeyUnit"), n);
-        if (!unitsNamed(n, column, unit).isEmpty()) {
+        if (!firstValue(QStringLiteral("SELECT 1 FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
+                            + QStringLiteral(" AND ") + sameUnitSql + QStringLiteral(" LIMIT 1"),
+                        {n, column, unit})
+                 .isNull()) {
             issued.outcome = IssueOutcome::AlreadyIssued;
             return issued;
         }
@@ -223,7 +188,6 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
         transaction.commit();
     }
     issued.outcome = IssueOutcome::Issued;
-    reopenOpenViews(n, KeyUnitShared);
     return issued;
 }
 
@@ -232,22 +196,19 @@ DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId)
     DeletedUnit deleted;
     if (caption.isEmpty() || unitId.isEmpty())
         return deleted;
-    const QString column = captionColumn(caption);
+    const QVariantList binds{n, captionColumn(caption), unitId};
     {
         Transaction transaction;
-        QList<qint64> holders;
-        for (const HolderRow& row : holderRows(n))
-            if (labelColumn(row.keyId) == column && sameUnit(row.unitId, unitId))
-                holders << row.rowid;
-        deleteRows(QStringLiteral("UsertoUnit"), holders);
-        const QList<qint64> units = unitsNamed(n, column, unitId);
-        deleteRows(QStringLiteral("KeyUnit"), units);
+        deleted.holders = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ") + sameKeySql
+                                       + QStringLiteral(" AND ") + sameUnitSql,
+                                   binds)
+                              .numRowsAffected();
+        deleted.units = runBound(QStringLiteral("DELETE FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
+                                     + QStringLiteral(" AND ") + sameUnitSql,
+                                 binds)
+                            .numRowsAffected();
         transaction.commit();
-        deleted.holders = static_cast<int>(holders.size());
-        deleted.units = static_cast<int>(units.size());
     }
-    if (deleted.units > 0)
-        reopenOpenViews(n, KeyUnitShared);
     return deleted;
 }
 
@@ -260,9 +221,11 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
     const QString stored = storedHolderText(holder);
     Transaction transaction;
     const qint64 u = highest(QStringLiteral("UTUID"), QStringLiteral("UsertoUnit"), n);
-    for (const HolderRow& row : holderRows(n))
-        if (row.userId == stored && row.unitId == unit && labelColumn(row.keyId) == column)
-            return AssignOutcome::AlreadyAssigned;
+    if (!firstValue(QStringLiteral("SELECT 1 FROM UsertoUnit WHERE SystemNumber = ? AND UserID = ? AND UnitID = ? AND ")
+                        + sameKeySql + QStringLiteral(" LIMIT 1"),
+                    {n, stored, unit, column})
+             .isNull())
+        return AssignOutcome::AlreadyAssigned;
     runBound(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
              {n, u + 1, column, unit, stored});
     transaction.commit();
@@ -271,14 +234,14 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
 
 int removeUser(int n, const QString& caption, const QString& entry)
 {
-    QList<qint64> rows;
     Transaction transaction;
-    for (const HolderRow& row : holderRows(n))
-        if (caption.startsWith(row.keyId) && entry.startsWith(unitUserEntry(row.unitId, row.userId)))
-            rows << row.rowid;
-    deleteRows(QStringLiteral("UsertoUnit"), rows);
+    const int removed = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ")
+                                     + holderOfCaptionSql + QStringLiteral(" AND substr(?, 1, length(") + unitUserSql
+                                     + QStringLiteral(")) = ") + unitUserSql,
+                                 {n, caption, entry})
+                            .numRowsAffected();
     transaction.commit();
-    return static_cast<int>(rows.size());
+    return removed;
 }
 
 } // namespace store

@@ -16,6 +16,17 @@ QSqlQuery runBound(const QString& sql, const QVariantList& values = {});
 // when it has no row.
 QVariant firstValue(const QString& sql, const QVariantList& values = {});
 
+// The first column of every row of a bound query, as texts (no value: an
+// empty text). Throws StoreError.
+QStringList textsOf(const QString& sql, const QVariantList& values = {});
+
+// SQL that gives a stored text as a label column (filled with blanks, or
+// cut, to 12 characters), and that compares two texts as label columns:
+// texts of up to 12 characters filled with blanks are equal exactly when
+// their first 12 characters are equal once trailing blanks are dropped.
+QString labelColumnSql(const QString& field);
+QString sameLabelColumnSql(const QString& field); // field against one bound text
+
 // Texts in the order a sorted list shows them: without regard to letter
 // case, texts that differ only in case in the order given.
 void sortAsShown(QStringList& texts);

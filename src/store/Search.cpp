@@ -13,15 +13,26 @@ namespace {
 // Positions above the page master's hold the upper masters, which every page shows.
 constexpr int pageMasterPosition = 104;
 
-// The first pattern of the system, in the page order of the find window's
-// view, whose field begins with prefix. substr and length count characters
-// alike, so this is a plain prefix test whatever the text holds.
-FoundKey firstBeginningWith(int n, const QString& fieldExpression, const QString& prefix)
+// The smallest text above every text that begins with prefix (prefix not empty).
+QString prefixEnd(const QString& prefix)
 {
-    QSqlQuery q = runBound(QStringLiteral("SELECT PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND substr(")
-                               + fieldExpression
-                               + QStringLiteral(", 1, length(?)) = ? ORDER BY PageNumber, Position, rowid LIMIT 1"),
-                           {n, prefix, prefix});
+    QString end = prefix;
+    end[end.size() - 1] = QChar(char16_t(end.at(end.size() - 1).unicode() + 1));
+    return end;
+}
+
+// The text with ASCII letters in lower case, as SQLite's NOCASE compares it.
+QString asciiLower(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+FoundKey foundAt(QSqlQuery& q)
+{
     FoundKey key;
     if (q.next()) {
         key.found = true;
@@ -32,25 +43,32 @@ FoundKey firstBeginningWith(int n, const QString& fieldExpression, const QString
     return key;
 }
 
-struct HolderRow {
-    QString keyId;
-    QString unitId;
-    QString userId;
-};
-
-QList<HolderRow> holderRows(int n, const QString& userId = QString(), bool onlyUser = false)
+// The first pattern of the system, in the page order of the find window's
+// view, whose field begins with prefix. substr and length count characters
+// alike, so this is a plain prefix test whatever the text holds. range, when
+// given, narrows the rows to look at through an index first (a condition
+// with two bound texts that every matching row meets); the order is then
+// written as an expression so that the planner keeps to that index.
+FoundKey firstBeginningWith(int n, const QString& fieldExpression, const QString& prefix,
+                            const QString& range = QString(), const QVariantList& rangeValues = {})
 {
-    QList<HolderRow> rows;
-    QSqlQuery q = onlyUser ? runBound(QStringLiteral("SELECT KeyID, UnitID, UserID FROM UsertoUnit "
-                                                     "WHERE SystemNumber = ? AND UserID = ? ORDER BY rowid"),
-                                      {n, userId})
-                           : runBound(QStringLiteral("SELECT KeyID, UnitID, UserID FROM UsertoUnit "
-                                                     "WHERE SystemNumber = ? ORDER BY rowid"),
-                                      {n});
-    while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    return rows;
+    QVariantList values{n};
+    QString sql = QStringLiteral("SELECT PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND ");
+    if (!range.isEmpty()) {
+        sql += range + QStringLiteral(" AND ");
+        values << rangeValues;
+    }
+    sql += QStringLiteral("substr(") + fieldExpression + QStringLiteral(", 1, length(?)) = ? ORDER BY ")
+           + (range.isEmpty() ? QStringLiteral("PageNumber, Position") : QStringLiteral("+PageNumber, +Position"))
+           + QStringLiteral(", rowid LIMIT 1");
+    values << prefix << prefix;
+    QSqlQuery q = runBound(sql, values);
+    return foundAt(q);
 }
+
+// The holder text of a KeyUsers row.
+const QString holderSql =
+    QStringLiteral("coalesce(Lastname, '') || ' ' || coalesce(Firstname, '') || ' - ' || coalesce(Department, '')");
 
 } // namespace
 
@@ -58,30 +76,17 @@ FindKeyLists loadFindKey(int n)
 {
     openFindKeyViews(n);
     FindKeyLists lists;
-    {
-        QSqlQuery q = runBound(QStringLiteral("SELECT Lastname, Firstname, Department FROM KeyUsers "
-                                              "WHERE SystemNumber = ? ORDER BY rowid"),
-                               {n});
-        while (q.next())
-            lists.users << holderText(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-    }
-    {
-        QSqlQuery q =
-            runBound(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? ORDER BY rowid"), {n});
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            if (!name.isEmpty() && !name.startsWith(QLatin1Char(' ')))
-                lists.departments << name;
-        }
-    }
-    {
-        QSqlQuery q = runBound(QStringLiteral("SELECT Description FROM Patterns WHERE SystemNumber = ? "
-                                              "AND Description <> '' AND substr(Description, 1, 1) <> ' ' "
-                                              "ORDER BY PageNumber, Position, rowid"),
-                               {n});
-        while (q.next())
-            lists.descriptions << q.value(0).toString();
-    }
+    lists.users = textsOf(QStringLiteral("SELECT ") + holderSql
+                              + QStringLiteral(" FROM KeyUsers WHERE SystemNumber = ? ORDER BY rowid"),
+                          {n});
+    lists.departments = textsOf(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? "
+                                               "AND Department <> '' AND substr(Department, 1, 1) <> ' ' "
+                                               "ORDER BY rowid"),
+                                {n});
+    lists.descriptions = textsOf(QStringLiteral("SELECT Description FROM Patterns WHERE SystemNumber = ? "
+                                                "AND Description <> '' AND substr(Description, 1, 1) <> ' ' "
+                                                "ORDER BY PageNumber, Position, rowid"),
+                                 {n});
     sortAsShown(lists.users);
     sortAsShown(lists.departments);
     sortAsShown(lists.descriptions);
@@ -90,7 +95,15 @@ FindKeyLists loadFindKey(int n)
 
 FoundKey findByKeyId(int n, const QString& text)
 {
-    return firstBeginningWith(n, QStringLiteral("Label || ' '"), text + QLatin1Char(' '));
+    const QString needle = text + QLatin1Char(' ');
+    if (text.isEmpty())
+        return firstBeginningWith(n, QStringLiteral("Label || ' '"), needle);
+    // A matching Label begins with the text, so the label index (which
+    // ignores the case of ASCII letters) narrows the rows first.
+    const QString low = asciiLower(text);
+    return firstBeginningWith(n, QStringLiteral("Label || ' '"), needle,
+                              QStringLiteral("Label COLLATE NOCASE >= ? AND Label COLLATE NOCASE < ?"),
+                              {low, prefixEnd(low)});
 }
 
 FoundKey findByCuts(int n, int pinCount, const QString& text)
@@ -99,7 +112,9 @@ FoundKey findByCuts(int n, int pinCount, const QString& text)
         return {};
     // Cuts are scrambled character by character, one-to-one, so the stored
     // cuts begin with the scrambled head exactly when the cuts begin with it.
-    return firstBeginningWith(n, QStringLiteral("Cuts"), ScrambleText(text.left(pinCount)));
+    const QString stored = ScrambleText(text.left(pinCount));
+    return firstBeginningWith(n, QStringLiteral("Cuts"), stored, QStringLiteral("Cuts >= ? AND Cuts < ?"),
+                              {stored, prefixEnd(stored)});
 }
 
 FoundKey findByDescription(int n, const QString& entry)
@@ -112,9 +127,12 @@ FoundKey findByDescription(int n, const QString& entry)
 QStringList keysOfUser(int n, const QString& holder)
 {
     QStringList entries;
-    for (const HolderRow& row : holderRows(n, holder, true))
-        entries << CutAtDoubleSpace(row.userId, 36) + QStringLiteral(" - ") + row.keyId + QStringLiteral("  ")
-                       + row.unitId;
+    QSqlQuery q = runBound(QStringLiteral("SELECT coalesce(KeyID, ''), coalesce(UnitID, '') FROM UsertoUnit "
+                                          "WHERE SystemNumber = ? AND UserID = ? ORDER BY rowid"),
+                           {n, holder});
+    const QString user = CutAtDoubleSpace(holder, 36) + QStringLiteral(" - ");
+    while (q.next())
+        entries << user + q.value(0).toString() + QStringLiteral("  ") + q.value(1).toString();
     sortAsShown(entries);
     return entries;
 }
@@ -127,11 +145,16 @@ bool departmentMeansEveryone(const QString& department)
 
 QStringList keysOfDepartment(int n, const QString& department)
 {
-    const bool everyone = departmentMeansEveryone(department);
-    QStringList entries;
-    for (const HolderRow& row : holderRows(n))
-        if (everyone || row.userId.endsWith(department))
-            entries << row.keyId + QStringLiteral("  ") + row.unitId + QStringLiteral(" - ") + row.userId;
+    const QString entry = QStringLiteral(
+        "SELECT coalesce(KeyID, '') || '  ' || coalesce(UnitID, '') || ' - ' || coalesce(UserID, '') "
+        "FROM UsertoUnit WHERE SystemNumber = ?");
+    QStringList entries =
+        departmentMeansEveryone(department)
+            ? textsOf(entry + QStringLiteral(" ORDER BY rowid"), {n})
+            // UserID ends with the name: its last characters, as many as the name has.
+            : textsOf(entry + QStringLiteral(" AND length(UserID) >= length(?) "
+                                             "AND substr(UserID, length(UserID) - length(?) + 1) = ? ORDER BY rowid"),
+                      {n, department, department, department});
     sortAsShown(entries);
     return entries;
 }

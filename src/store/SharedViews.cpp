@@ -4,6 +4,20 @@
 #include "store/RunState.h"
 
 namespace store {
+namespace {
+
+// Whether PatternsView is open on system n in page order already.
+bool patternsInPageOrderOf(int n)
+{
+    auto& rs = runState();
+    Recordset& view = rs.PatternsView;
+    if (!view.isOpen() || rs.PatternsViewOrder != PatternOrder::ByPage || view.RecordCount() == 0)
+        return false;
+    view.MoveFirst();
+    return view.value(QStringLiteral("SystemNumber")).toLongLong() == n;
+}
+
+} // namespace
 
 void openPatternsView(int n, PatternOrder order)
 {
@@ -16,20 +30,17 @@ void openDoorsViews(int n)
 {
     auto& rs = runState();
     rs.KeySystemView = queries::keySystem(n);
-    openPatternsView(n, PatternOrder::ByPage);
+    if (!patternsInPageOrderOf(n))
+        openPatternsView(n, PatternOrder::ByPage);
     rs.DoorsView = queries::doors(n);
 }
 
 void openKeyUsersViews(int n)
 {
+    openDoorsViews(n);
     auto& rs = runState();
-    rs.KeySystemView = queries::keySystem(n);
-    rs.UsertoUnitView = queries::usertoUnit(n);
-    openPatternsView(n, PatternOrder::ByPage);
-    rs.DoorsView = queries::doors(n);
     rs.DepartmentView = queries::departments(n);
     rs.KeyUsersView = queries::keyUsers(n);
-    rs.KeyUnitView = queries::keyUnits(n);
 }
 
 void openFindKeyViews(int n) { openKeyUsersViews(n); }
@@ -47,8 +58,6 @@ void reopenOpenViews(int n, unsigned views)
         rs.DepartmentView = queries::departments(n);
     if ((views & KeyUsersShared) && rs.KeyUsersView.isOpen())
         rs.KeyUsersView = queries::keyUsers(n);
-    if ((views & KeyUnitShared) && rs.KeyUnitView.isOpen())
-        rs.KeyUnitView = queries::keyUnits(n);
 }
 
 } // namespace store

@@ -12,12 +12,18 @@ namespace store {
 // that order in the run state. Throws StoreError.
 void openPatternsView(int systemNumber, PatternOrder order);
 
-// The views each window opens when it loads, PatternsView by page for all
-// three. Throws StoreError.
-void openDoorsViews(int systemNumber);    // KeySystemView, PatternsView, DoorsView
-void openKeyUsersViews(int systemNumber); // also UsertoUnitView (stored order), DepartmentView,
-                                          // KeyUsersView, KeyUnitView
-void openFindKeyViews(int systemNumber);  // the same set as the Key Users window
+// The views the doors, key users and find windows open when they load:
+// KeySystemView, PatternsView in page and position order, DoorsView, and
+// for the key users and find windows also DepartmentView and KeyUsersView.
+// PatternsView is read again only when it is not already open on this
+// system in page order: every write to the patterns goes through it or
+// opens it again, so such a view already shows the store. KeyUnitView and
+// UsertoUnitView are left alone: these windows read units and holders
+// straight from the store, and every other reader opens them itself, in
+// the order it needs. Throws StoreError.
+void openDoorsViews(int systemNumber);
+void openKeyUsersViews(int systemNumber);
+void openFindKeyViews(int systemNumber);
 
 // Views that a write may leave behind the store.
 enum SharedView : unsigned {
@@ -25,14 +31,12 @@ enum SharedView : unsigned {
     DoorsShared = 1u << 1,
     DepartmentShared = 1u << 2,
     KeyUsersShared = 1u << 3,
-    KeyUnitShared = 1u << 4,
 };
 
 // Opens again, with the query and order they have, those of the given views
 // that are open while systemNumber is the open system, so that every window
 // reading them afterwards sees a change just written (as a cursor sees the
-// changes made through it). UsertoUnitView is not among them: every reader
-// opens it afresh in the order it needs. Throws StoreError.
+// changes made through it). Throws StoreError.
 void reopenOpenViews(int systemNumber, unsigned views);
 
 } // namespace store

@@ -45,7 +45,7 @@ QString storeDigest()
 {
     return column("SELECT group_concat(x, '|') FROM ("
                   "SELECT Department AS x FROM Department UNION ALL "
-                  "SELECT Department FROM Patterns WHERE Position = 0 AND PageNumber = 1 UNION ALL "
+                  "SELECT Department FROM Patterns WHERE Position < 3 AND PageNumber = 1 UNION ALL "
                   "SELECT Department FROM KeyUsers UNION ALL "
                   "SELECT KeyID || UnitID FROM KeyUnit UNION ALL "
                   "SELECT UserID FROM UsertoUnit UNION ALL "
@@ -611,6 +611,9 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::newRow("rename: key users refused after patterns")
             << "BEFORE UPDATE ON KeyUsers" << 0;
+        // The open patterns view follows the rewrite last, row by row.
+        QTest::newRow("rename: the patterns view's second row refused")
+            << "BEFORE UPDATE ON Patterns WHEN old.Department = new.Department AND new.Position = 1" << 0;
         QTest::newRow("delete department: key users refused") << "BEFORE UPDATE ON KeyUsers" << 1;
         QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department" << 2;
         QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit" << 3;
@@ -624,12 +627,16 @@ private slots:
         QFETCH(int, action);
         Site s;
         label(s.n, 1, 0, "A1", "Sales", "Front door");
+        label(s.n, 1, 1, "A10", "SALES", "Store room");
         store::addKeyUser(s.n, "Smith", "John", "SALES");
         store::issueUnit(s.n, s.caption("A1"), "1");
         store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
         store::SaveDoor(s.n, "Main Entrance A", "", "");
         store::SaveDoor(s.n, "Main EntranceB", "", "");
         const QString before = storeDigest();
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = s.n;
+        store::openKeyUsersViews(s.n);
         query("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
 
         const std::function<void()> actions[] = {
@@ -650,6 +657,13 @@ private slots:
         const QString after = storeDigest();
         QCOMPARE(after, before);
         QCOMPARE(FreshStore::count("KeyUsers"), 1);
+        // The open views show what the store holds.
+        for (rs.PatternsView.MoveFirst(); !rs.PatternsView.Eof(); rs.PatternsView.MoveNext()) {
+            const int position = rs.PatternsView.integer("Position");
+            if (rs.PatternsView.integer("PageNumber") == 1 && position < 3)
+                QCOMPARE(rs.PatternsView.text("Department"), keyDepartment(s.n, position));
+        }
+        QCOMPARE(rs.DepartmentView.RecordCount(), FreshStore::count("Department"));
     }
 };
 

@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(rs.PatternsViewOrder, store::PatternOrder::ByPage);
         QCOMPARE(positions(), sorted);
         QCOMPARE(rs.DoorsView.RecordCount(), 1);
-        QVERIFY(rs.KeyUnitView.isOpen() && rs.UsertoUnitView.isOpen() && rs.KeyUsersView.isOpen());
+        QVERIFY(rs.KeyUsersView.isOpen() && rs.DepartmentView.isOpen());
 
         // A later write that opens the view again keeps the order.
         store::addKeyUser(s.n, "Smith", "John", "SALES");
