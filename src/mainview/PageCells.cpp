@@ -4,6 +4,7 @@
 #include "store/Queries.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
+#include "store/SharedViews.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
 
@@ -25,19 +26,19 @@ void PageCells::clearTexts()
     CellDepartment.fill(QString(DepartmentWidth, QLatin1Char(' ')));
 }
 
-namespace {
-PatternsOrder currentOrder = PatternsOrder::ByLabel;
-} // namespace
-
+// The order lives in the run state beside the view, so that a window that
+// opens the view in the other order is followed here.
 void openPatternsView(int systemNumber, PatternsOrder order)
 {
-    auto& rs = store::runState();
-    rs.PatternsView = order == PatternsOrder::ByLabel ? store::queries::patternsByLabel(systemNumber)
-                                                      : store::queries::patternsByPage(systemNumber);
-    currentOrder = order;
+    store::openPatternsView(systemNumber, order == PatternsOrder::ByLabel ? store::PatternOrder::ByLabel
+                                                                          : store::PatternOrder::ByPage);
 }
 
-PatternsOrder patternsViewOrder() { return currentOrder; }
+PatternsOrder patternsViewOrder()
+{
+    return store::runState().PatternsViewOrder == store::PatternOrder::ByPage ? PatternsOrder::ByPage
+                                                                              : PatternsOrder::ByLabel;
+}
 
 std::array<QString, 5> upperMasterCuts(const QString& c, const QString& m, int n)
 {
