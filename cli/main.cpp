@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "Export.h"
+#include "ReportCommand.h"
 
 #include "keying/Checks.h"
 #include "keying/Parameters.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +54,7 @@ int usage(const QString& problem = {})
     if (!problem.isEmpty())
         writeErr(QStringLiteral("cylindra-cli: ") + problem);
     std::fputs(usageText, stderr);
+    std::fputs(cli::reportUsageText, stderr);
     return exitUsage;
 }
 
@@ -233,6 +236,10 @@ int exportSystem(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    // The report command makes its own application object: its PDF form
+    // needs the GUI side of Qt.
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0)
+        return cli::reportMain(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -246,6 +253,7 @@ int main(int argc, char* argv[])
     else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
              command == QLatin1String("help")) {
         writeOut(usageText);
+        writeOut(cli::reportUsageText);
         return exitOk;
     } else
         return usage(QStringLiteral("unknown command '%1'").arg(cli::shown(command)));

@@ -1,0 +1,419 @@
+#include "ReportCommand.h"
+
+#include "Arguments.h"
+
+#include "reports/PdfReport.h"
+#include "reports/ReportData.h"
+#include "reports/ReportText.h"
+#include "reports/Reports.h"
+#include "reports/Selection.h"
+#include "reports/TextReportPrinter.h"
+#include "store/ReportRows.h"
+#include "store/Store.h"
+#include "store/TextRules.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <functional>
+
+namespace cli {
+
+const char* const reportUsageText =
+    "  cylindra-cli report --db FILE --system N --report KIND\n"
+    "                      [--keys ID,ID,...|--users \"Lastname Firstname\",...|--all]\n"
+    "                      [--format text|pdf] [--out FILE] [--date YYYY-MM-DD]\n"
+    "      KIND: key-issue, key-list, pinning, doors-by-key or keys-by-users.\n"
+    "      key-issue, pinning and doors-by-key print the keys of --keys (Key IDs)\n"
+    "      or --all; keys-by-users the key users of --users or --all; key-list\n"
+    "      prints every key with a Key ID and takes neither. The text goes to\n"
+    "      stdout unless --out names a file; pdf needs --out. --date fixes the\n"
+    "      date printed in the headers (today by default).\n";
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+void writeErr(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+
+int usage(const QString& problem)
+{
+    writeErr(QStringLiteral("cylindra-cli: ") + problem);
+    std::fputs("Usage:\n", stderr);
+    std::fputs(reportUsageText, stderr);
+    return exitUsage;
+}
+
+int failure(const QString& problem)
+{
+    writeErr(QStringLiteral("cylindra-cli: ") + problem);
+    return exitFailure;
+}
+
+enum class Kind { KeyIssue, KeyList, Pinning, DoorsByKey, KeysByUsers };
+
+struct Request {
+    QString db;
+    int system = 0;
+    Kind kind = Kind::KeyList;
+    QString kindName;
+    bool all = false;
+    std::optional<QStringList> keys;
+    std::optional<QStringList> users;
+    bool pdf = false;
+    QString out;
+    QDate date;
+};
+
+// The items of a comma-separated list, leading blanks dropped; none when an
+// item is empty.
+std::optional<QStringList> listItems(const QString& value)
+{
+    QStringList items;
+    for (QString item : value.split(QLatin1Char(','))) {
+        while (item.startsWith(QLatin1Char(' ')))
+            item.remove(0, 1);
+        if (item.isEmpty())
+            return std::nullopt;
+        items << item;
+    }
+    return items;
+}
+
+// Reads the options; on bad usage returns the problem in *problem.
+std::optional<Request> parseRequest(QStringList args, QString* problem)
+{
+    Request r;
+    // --all is a switch without a value.
+    const qsizetype allCount = args.removeAll(QStringLiteral("--all"));
+    if (allCount > 1) {
+        *problem = QStringLiteral("option '--all' given twice");
+        return std::nullopt;
+    }
+    r.all = allCount == 1;
+    const auto options =
+        parseOptions(args, {"db", "system", "report", "keys", "users", "format", "out", "date"}, problem);
+    if (!options)
+        return std::nullopt;
+    for (const char* required : {"db", "system", "report"}) {
+        if (!options->contains(QLatin1String(required))) {
+            *problem = QStringLiteral("report needs --%1").arg(QLatin1String(required));
+            return std::nullopt;
+        }
+    }
+    r.db = options->value("db");
+    if (r.db.isEmpty()) {
+        *problem = QStringLiteral("--db needs the name of a store file");
+        return std::nullopt;
+    }
+    const std::optional<QString> system = wholeNumberText(options->value("system"));
+    if (!system) {
+        *problem = QStringLiteral("--system takes a whole number, not '%1'").arg(shown(options->value("system")));
+        return std::nullopt;
+    }
+    r.system = system->toInt();
+
+    static const struct {
+        const char* name;
+        Kind kind;
+    } kinds[] = {{"key-issue", Kind::KeyIssue},
+                 {"key-list", Kind::KeyList},
+                 {"pinning", Kind::Pinning},
+                 {"doors-by-key", Kind::DoorsByKey},
+                 {"keys-by-users", Kind::KeysByUsers}};
+    r.kindName = options->value("report");
+    bool known = false;
+    for (const auto& k : kinds) {
+        if (r.kindName == QLatin1String(k.name)) {
+            r.kind = k.kind;
+            known = true;
+        }
+    }
+    if (!known) {
+        *problem = QStringLiteral("--report is key-issue, key-list, pinning, doors-by-key or keys-by-users, not '%1'")
+                       .arg(shown(r.kindName));
+        return std::nullopt;
+    }
+
+    const bool keyReport = r.kind == Kind::KeyIssue || r.kind == Kind::Pinning || r.kind == Kind::DoorsByKey;
+    const int choices = int(r.all) + int(options->contains("keys")) + int(options->contains("users"));
+    if (r.kind == Kind::KeyList) {
+        if (choices > 0) {
+            *problem = QStringLiteral("key-list prints every key with a Key ID; it takes no --keys, --users or --all");
+            return std::nullopt;
+        }
+    } else {
+        const char* listOption = keyReport ? "keys" : "users";
+        const char* otherOption = keyReport ? "users" : "keys";
+        if (options->contains(QLatin1String(otherOption))) {
+            *problem = QStringLiteral("%1 takes --%2 or --all, not --%3")
+                           .arg(r.kindName, QLatin1String(listOption), QLatin1String(otherOption));
+            return std::nullopt;
+        }
+        if (choices != 1) {
+            *problem = QStringLiteral("%1 needs either --%2 or --all").arg(r.kindName, QLatin1String(listOption));
+            return std::nullopt;
+        }
+        if (!r.all) {
+            const auto items = listItems(options->value(QLatin1String(listOption)));
+            if (!items) {
+                *problem = QStringLiteral("--%1 holds an empty entry").arg(QLatin1String(listOption));
+                return std::nullopt;
+            }
+            (keyReport ? r.keys : r.users) = *items;
+        }
+    }
+
+    const QString format = options->value("format", QStringLiteral("text"));
+    if (format != QLatin1String("text") && format != QLatin1String("pdf")) {
+        *problem = QStringLiteral("--format is text or pdf, not '%1'").arg(shown(format));
+        return std::nullopt;
+    }
+    r.pdf = format == QLatin1String("pdf");
+    if (options->contains("out") && options->value("out").isEmpty()) {
+        *problem = QStringLiteral("--out needs the name of a file");
+        return std::nullopt;
+    }
+    r.out = options->value("out");
+    if (r.pdf && r.out.isEmpty()) {
+        *problem = QStringLiteral("--format pdf needs --out FILE");
+        return std::nullopt;
+    }
+
+    r.date = QDate::currentDate();
+    if (options->contains("date")) {
+        static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        const QString text = options->value("date");
+        r.date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!form.match(text).hasMatch() || !r.date.isValid()) {
+            *problem = QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(shown(text));
+            return std::nullopt;
+        }
+    }
+    return r;
+}
+
+// The print list of a key report as its window would hold it: the Key IDs
+// given, each the label of a candidate pattern, in the list's sorted order
+// (the pinning chart keeps the order given); or every candidate for --all.
+// On an unknown Key ID returns the message in *problem.
+struct KeyChoice {
+    QStringList printList;
+    std::vector<reports::PinningEntry> pinning;
+};
+
+std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSystem& system, QString* problem)
+{
+    const reports::KeyWindow window = r.kind == Kind::KeyIssue  ? reports::KeyWindow::KeyIssue
+                                      : r.kind == Kind::Pinning ? reports::KeyWindow::Pinning
+                                                                : reports::KeyWindow::DoorsByKey;
+    const std::vector<store::LabelledPatternRow> patterns = store::labelledPatterns(system.number);
+    reports::SortedList printList;
+    reports::PinningSelection selection;
+    auto add = [&](const store::LabelledPatternRow& row, bool addAll) -> bool {
+        if (!addAll && printList.contains(row.label))
+            return true;
+        if (window == reports::KeyWindow::Pinning) {
+            const reports::PinningEntry entry{row.description,
+                                              reports::keyIdCutsText(row.label, row.cuts, system.pinCount)};
+            if (selection.add(row.label, entry) == reports::PinningSelection::Result::Full) {
+                *problem = reports::pinningFullText(row.label);
+                return false;
+            }
+        }
+        printList.add(row.label);
+        return true;
+    };
+
+    if (r.all) {
+        for (const store::LabelledPatternRow& row : patterns) {
+            if (reports::keyCandidate(window, row.label, row.master, row.description).addAllTakes && !add(row, true))
+                return std::nullopt;
+        }
+    } else {
+        for (const QString& id : *r.keys) {
+            const store::LabelledPatternRow* found = nullptr;
+            bool masterOnly = false;
+            if (id.size() <= 12) {
+                for (const store::LabelledPatternRow& row : patterns) {
+                    if (store::labelColumn(row.label) != store::labelColumn(id))
+                        continue;
+                    if (reports::keyCandidate(window, row.label, row.master, row.description).candidate) {
+                        found = &row;
+                        break;
+                    }
+                    masterOnly = true;
+                }
+            }
+            if (!found) {
+                *problem = masterOnly
+                               ? QStringLiteral("Key ID '%1' belongs to a master-level key; the pinning chart "
+                                                "takes keys that are not masters")
+                                     .arg(shown(id))
+                               : QStringLiteral("key system %1 has no key with the Key ID '%2'")
+                                     .arg(system.number)
+                                     .arg(shown(id));
+                return std::nullopt;
+            }
+            if (!add(*found, false))
+                return std::nullopt;
+        }
+    }
+    return KeyChoice{printList.entries(), selection.entries()};
+}
+
+std::optional<QStringList> chooseUsers(const Request& r, const reports::ReportSystem& system, QString* problem)
+{
+    std::vector<reports::Candidate> candidates;
+    for (const store::KeyUserRow& user : store::keyUserRows(system.number))
+        candidates.push_back(reports::userCandidate(user));
+    reports::SortedList printList;
+    if (r.all) {
+        for (const reports::Candidate& c : candidates) {
+            if (c.addAllTakes)
+                printList.add(c.keyText);
+        }
+        return printList.entries();
+    }
+    for (const QString& name : *r.users) {
+        bool found = false;
+        for (const reports::Candidate& c : candidates)
+            found = found || (c.candidate && c.keyText == name);
+        if (!found) {
+            *problem = QStringLiteral("key system %1 has no key user '%2' (Lastname Firstname)")
+                           .arg(system.number)
+                           .arg(shown(name));
+            return std::nullopt;
+        }
+        if (!printList.contains(name))
+            printList.add(name);
+    }
+    return printList.entries();
+}
+
+int writeText(const QString& out, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (out.isEmpty()) {
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+        return exitOk;
+    }
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("cannot write %1: %2").arg(shown(out), file.errorString()));
+    file.write(bytes);
+    if (!file.commit())
+        return failure(QStringLiteral("cannot write %1: %2").arg(shown(out), file.errorString()));
+    return exitOk;
+}
+
+int runReport(const Request& r)
+{
+    // A report written over the store would destroy it.
+    if (!r.out.isEmpty() && QFileInfo(r.out).exists()
+        && QFileInfo(r.out).canonicalFilePath() == QFileInfo(r.db).canonicalFilePath())
+        return failure(QStringLiteral("--out names the store %1 itself; choose another file").arg(shown(r.out)));
+    QString error;
+    if (!store::Store::open(r.db, &error, store::Store::Access::ReadOnly))
+        return failure(QStringLiteral("cannot open the store %1: %2").arg(shown(r.db), error));
+
+    const std::optional<reports::ReportSystem> system = reports::reportSystem(r.system);
+    if (!system)
+        return failure(QStringLiteral("the store %1 holds no key system %2").arg(shown(r.db)).arg(r.system));
+    const reports::ReportHeading heading{reports::programTitleFromStore(), system->row.systemName, r.date};
+
+    // Everything is read before anything is written.
+    std::function<void(reports::ReportPrinter&)> body;
+    QString problem;
+    switch (r.kind) {
+    case Kind::KeyList: {
+        const reports::KeyListInput in = reports::keyListInput(*system, heading);
+        body = [in](reports::ReportPrinter& p) { reports::printKeyListChart(p, in); };
+        break;
+    }
+    case Kind::KeyIssue:
+    case Kind::Pinning:
+    case Kind::DoorsByKey: {
+        const std::optional<KeyChoice> choice = chooseKeys(r, *system, &problem);
+        if (!choice)
+            return failure(problem);
+        if (r.kind == Kind::KeyIssue) {
+            const auto in = reports::keyIssueInput(*system, heading, choice->printList);
+            body = [in](reports::ReportPrinter& p) { reports::printKeyIssueChart(p, in); };
+        } else if (r.kind == Kind::Pinning) {
+            const auto in = reports::pinningInput(*system, heading, choice->pinning, system->row.lockBrand);
+            body = [in](reports::ReportPrinter& p) { reports::printPinningChart(p, in); };
+        } else {
+            const auto in = reports::doorsByKeyInput(*system, heading, choice->printList);
+            body = [in](reports::ReportPrinter& p) { reports::printDoorsByKey(p, in); };
+        }
+        break;
+    }
+    case Kind::KeysByUsers: {
+        const std::optional<QStringList> users = chooseUsers(r, *system, &problem);
+        if (!users)
+            return failure(problem);
+        const auto in = reports::keysByUsersInput(*system, heading, *users);
+        body = [in](reports::ReportPrinter& p) { reports::printKeysByUsers(p, in); };
+        break;
+    }
+    }
+    store::Store::close();
+
+    if (!r.pdf) {
+        reports::TextReportPrinter printer;
+        body(printer);
+        return writeText(r.out, printer.text());
+    }
+    const reports::PdfResult result =
+        reports::writePdf(r.out, heading.programTitle + QStringLiteral(" - ") + heading.systemName, body);
+    if (!result.ok)
+        return failure(result.error);
+    if (result.pages == 0)
+        writeErr(QStringLiteral("cylindra-cli: the report has nothing to print; %1 was not written").arg(shown(r.out)));
+    return exitOk;
+}
+
+// Qt's own notes (a runtime folder not set, a font substituted) are not the
+// command's output; only its failures reach stderr.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        writeErr(message);
+}
+
+} // namespace
+
+int reportMain(int argc, char* argv[])
+{
+    // No window is ever shown; the PDF form still needs fonts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+    QGuiApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(2);
+    QString problem;
+    const std::optional<Request> request = parseRequest(args, &problem);
+    if (!request)
+        return usage(problem);
+    int code = exitFailure;
+    try {
+        code = runReport(*request);
+    } catch (const store::StoreError& e) {
+        code = failure(e.description());
+    }
+    store::Store::close();
+    return code;
+}
+
+} // namespace cli
