@@ -19,7 +19,9 @@ double systemBase(int n) { return double(n) * 10000.0; }
 double highestSequence(int n)
 {
     const QVariant top = firstValue(QStringLiteral("SELECT MAX(Doorid) FROM Doors WHERE SystemNumber = ?"), {n});
-    return top.isNull() ? 0.0 : std::max(0.0, top.toDouble() - systemBase(n));
+    if (top.isNull())
+        return 0.0;
+    return std::max(0.0, storedNumber(top, QStringLiteral("Doors"), QStringLiteral("Doorid")) - systemBase(n));
 }
 
 // The rowid of the first door (stored order) whose label is exactly label.
@@ -147,7 +149,8 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
                                     "WHERE rowid = ?"),
                      {about, place, n, *existing});
             saved.doorid =
-                firstValue(QStringLiteral("SELECT Doorid FROM Doors WHERE rowid = ?"), {*existing}).toDouble();
+                storedNumber(firstValue(QStringLiteral("SELECT Doorid FROM Doors WHERE rowid = ?"), {*existing}),
+                             QStringLiteral("Doors"), QStringLiteral("Doorid"));
         } else {
             sequence = std::max(rs.DoorSequence, highestSequence(n)) + 1;
             saved.added = true;

@@ -31,12 +31,23 @@ const QString unitUserSql = QStringLiteral("coalesce(UnitID, '') || ' - ' || coa
 const QString holderSql =
     QStringLiteral("coalesce(Lastname, '') || ' ' || coalesce(Firstname, '') || ' - ' || coalesce(Department, '')");
 
+// The system's highest value of a numbering field, 0 when it has none.
 qint64 highest(const QString& field, const QString& table, int n)
 {
-    return firstValue(QStringLiteral("SELECT coalesce(MAX(") + field + QStringLiteral("), 0) FROM ") + table
-                          + QStringLiteral(" WHERE SystemNumber = ?"),
-                      {n})
-        .toLongLong();
+    return storedInteger(firstValue(QStringLiteral("SELECT coalesce(MAX(") + field + QStringLiteral("), 0) FROM ")
+                                        + table + QStringLiteral(" WHERE SystemNumber = ?"),
+                                    {n}),
+                         table, field);
+}
+
+// The next number of a numbering field, refused when the field cannot hold it.
+qint64 nextNumber(qint64 number, qint64 limit, const char* what)
+{
+    if (number > limit)
+        throw StoreError(QStringLiteral("%1 are numbered up to %2; this system has no number left for another.")
+                             .arg(QLatin1String(what))
+                             .arg(limit));
+    return number;
 }
 
 } // namespace
@@ -119,7 +130,8 @@ AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, c
     added.department = department.trimmed().toUpper().left(DepartmentWidth);
     {
         Transaction transaction;
-        added.userId = static_cast<int>(highest(QStringLiteral("UserID"), QStringLiteral("KeyUsers"), n) + 1);
+        added.userId = static_cast<int>(
+            nextNumber(highest(QStringLiteral("UserID"), QStringLiteral("KeyUsers"), n) + 1, 32767, "Key users"));
         runBound(QStringLiteral("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {n, added.userId, lastname.left(NameWidth), firstname.left(NameWidth), added.department});
@@ -182,7 +194,7 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
         const qint64 base = qint64(n) * 100000;
         if (m < base)
             m += base;
-        issued.unitIdNumber = m + 1;
+        issued.unitIdNumber = nextNumber(m + 1, 2147483647, "Units");
         runBound(QStringLiteral("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"),
                  {n, issued.unitIdNumber, column, unit});
         transaction.commit();
@@ -220,14 +232,15 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
     const QString unit = unitId.left(UnitIdWidth);
     const QString stored = storedHolderText(holder);
     Transaction transaction;
-    const qint64 u = highest(QStringLiteral("UTUID"), QStringLiteral("UsertoUnit"), n);
     if (!firstValue(QStringLiteral("SELECT 1 FROM UsertoUnit WHERE SystemNumber = ? AND UserID = ? AND UnitID = ? AND ")
                         + sameKeySql + QStringLiteral(" LIMIT 1"),
                     {n, stored, unit, column})
              .isNull())
         return AssignOutcome::AlreadyAssigned;
+    const qint64 utuid =
+        nextNumber(highest(QStringLiteral("UTUID"), QStringLiteral("UsertoUnit"), n) + 1, 32767, "Unit holders");
     runBound(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
-             {n, u + 1, column, unit, stored});
+             {n, utuid, column, unit, stored});
     transaction.commit();
     return AssignOutcome::Assigned;
 }

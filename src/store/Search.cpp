@@ -3,6 +3,7 @@
 #include "store/ListRows.h"
 #include "store/Scramble.h"
 #include "store/SharedViews.h"
+#include "store/Store.h"
 #include "store/TextRules.h"
 
 #include <QVariant>
@@ -36,8 +37,8 @@ FoundKey foundAt(QSqlQuery& q)
     FoundKey key;
     if (q.next()) {
         key.found = true;
-        key.page = q.value(0).toInt();
-        key.position = q.value(1).toInt();
+        key.page = storedInteger(q.value(0), QStringLiteral("Patterns"), QStringLiteral("PageNumber"));
+        key.position = storedInteger(q.value(1), QStringLiteral("Patterns"), QStringLiteral("Position"));
         key.onNumerousPages = key.position > pageMasterPosition;
     }
     return key;

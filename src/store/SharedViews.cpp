@@ -14,7 +14,7 @@ bool patternsInPageOrderOf(int n)
     if (!view.isOpen() || rs.PatternsViewOrder != PatternOrder::ByPage || view.RecordCount() == 0)
         return false;
     view.MoveFirst();
-    return view.value(QStringLiteral("SystemNumber")).toLongLong() == n;
+    return view.integer(QStringLiteral("SystemNumber")) == n;
 }
 
 } // namespace

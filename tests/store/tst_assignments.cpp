@@ -600,6 +600,58 @@ private slots:
         QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
     }
 
+    // Numbers that a field cannot hold are refused with a message, and
+    // nothing is written; a stored number that cannot be there is reported
+    // as store damage.
+    void numberingLimitsAndDamage_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the last key user number")
+            << "INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
+               "VALUES (1, 32767, 'Last', 'One', '')"
+            << 0 << "Key users are numbered up to 32767";
+        QTest::newRow("the last holder number")
+            << "INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (1, 32767, 'B2', '1', 'x')"
+            << 1 << "Unit holders are numbered up to 32767";
+        QTest::newRow("the last unit number")
+            << "INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (1, 2147483647, 'B2', '1')"
+            << 2 << "Units are numbered up to 2147483647";
+        QTest::newRow("a key user number that is text")
+            << "INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
+               "VALUES (1, 'seven', 'Last', 'One', '')"
+            << 0 << "damaged";
+        QTest::newRow("a door number that is text")
+            << "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+               "VALUES (1, 'x', 'D', '', '', '')"
+            << 3 << "damaged";
+    }
+    void numberingLimitsAndDamage()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, action);
+        QFETCH(QString, message);
+        Site s;
+        QCOMPARE(s.n, 1);
+        store::issueUnit(s.n, s.caption("A1"), "1");
+        query(setup);
+        const QString before = storeDigest();
+        const std::function<void()> actions[] = {
+            [&] { store::addKeyUser(s.n, "Wu", "Mei", "Stores"); },
+            [&] { store::assignUser(s.n, s.caption("A1"), "1", "Wu Mei - STORES"); },
+            [&] { store::issueUnit(s.n, s.caption("A1"), "2"); },
+            [&] { store::SaveDoor(s.n, "Gate", "", ""); },
+        };
+        try {
+            actions[action]();
+            QFAIL("the action went through");
+        } catch (const store::StoreError& e) {
+            QVERIFY2(e.description().contains(message), qPrintable(e.description()));
+        }
+        QCOMPARE(storeDigest(), before);
+    }
+
     // ------------------------------------------------------------ all or nothing
 
     // A store that fails part-way through an action (here a trigger that

@@ -269,6 +269,19 @@ private slots:
         QCOMPARE(page.front().label, store::labelColumn("A10"));
     }
 
+    void damagedPageNumberIsReported()
+    {
+        Site s;
+        query("UPDATE Patterns SET PageNumber = 'one' WHERE SystemNumber = ? AND Label = ?",
+              {s.n, store::labelColumn("A1")});
+        try {
+            store::findByKeyId(s.n, "A1");
+            QFAIL("a damaged page number was taken as a page");
+        } catch (const store::StoreError& e) {
+            QVERIFY2(e.description().contains("Patterns.PageNumber"), qPrintable(e.description()));
+        }
+    }
+
     void emptySystemFindsNothing()
     {
         FreshStore fs;
