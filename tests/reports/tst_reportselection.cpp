@@ -1,0 +1,173 @@
+// The rules the report selection windows follow, without the windows: which
+// rows are candidates, which row an entry chooses, and the pinning selection.
+
+#include "reports/ReportText.h"
+#include "reports/Selection.h"
+#include "store/TextRules.h"
+
+#include <QtTest>
+
+using namespace reports;
+
+class TestReportSelection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyCandidates_data();
+    void keyCandidates();
+    void userCandidates_data();
+    void userCandidates();
+    void addToChoosesTheFirstMatchingRow_data();
+    void addToChoosesTheFirstMatchingRow();
+    void addToPassesOverNonCandidates();
+    void pinningSelection();
+    void pinningSelectionLimit();
+};
+
+void TestReportSelection::keyCandidates_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("master");
+    QTest::addColumn<bool>("candidate");
+    QTest::addColumn<QString>("entry");
+    const QString aa1 = store::labelColumn("AA1");
+    QTest::newRow("labelled key") << int(KeyWindow::KeyIssue) << aa1 << false << true << aa1 + "Office";
+    QTest::newRow("no label") << int(KeyWindow::KeyIssue) << QString(20, ' ') << false << false
+                              << QString(12, ' ') + "Office";
+    QTest::newRow("empty label") << int(KeyWindow::DoorsByKey) << "" << false << false << QString(12, ' ') + "Office";
+    QTest::newRow("label starting with a blank") << int(KeyWindow::KeyIssue) << " AA1" << false << false
+                                                 << " AA1" + QString(8, ' ') + "Office";
+    QTest::newRow("master in the doors window") << int(KeyWindow::DoorsByKey) << aa1 << true << true
+                                                << aa1 + "Office";
+    QTest::newRow("master never offered for pinning") << int(KeyWindow::Pinning) << aa1 << true << false
+                                                      << aa1 + "Office";
+    QTest::newRow("change key for pinning") << int(KeyWindow::Pinning) << aa1 << false << true << aa1 + "Office";
+}
+
+void TestReportSelection::keyCandidates()
+{
+    QFETCH(int, window);
+    QFETCH(QString, label);
+    QFETCH(bool, master);
+    QFETCH(bool, candidate);
+    QFETCH(QString, entry);
+    const Candidate c = keyCandidate(KeyWindow(window), label, master, "Office");
+    QCOMPARE(c.candidate, candidate);
+    QCOMPARE(c.addAllTakes, candidate);
+    QCOMPARE(c.entry, entry);
+    QCOMPARE(c.keyText, label);
+}
+
+// A user with a last name and no first name is listed but not taken by Add
+// All; one with no last name is not listed, but Add All takes him.
+void TestReportSelection::userCandidates_data()
+{
+    QTest::addColumn<QString>("lastname");
+    QTest::addColumn<QString>("firstname");
+    QTest::addColumn<bool>("candidate");
+    QTest::addColumn<bool>("addAll");
+    QTest::addColumn<QString>("keyText");
+    QTest::newRow("both names") << "Smith" << "John" << true << true << "Smith John";
+    QTest::newRow("no first name") << "Smith" << "" << true << false << "Smith ";
+    QTest::newRow("no last name") << "" << "John" << false << true << " John";
+    QTest::newRow("last name with a leading blank") << " Smith" << "John" << false << false << " Smith John";
+}
+
+void TestReportSelection::userCandidates()
+{
+    QFETCH(QString, lastname);
+    QFETCH(QString, firstname);
+    QFETCH(bool, candidate);
+    QFETCH(bool, addAll);
+    QFETCH(QString, keyText);
+    const Candidate c = userCandidate({lastname, firstname, "LAB"});
+    QCOMPARE(c.candidate, candidate);
+    QCOMPARE(c.addAllTakes, addAll);
+    QCOMPARE(c.keyText, keyText);
+    QCOMPARE(c.entry, padded(keyText, 12, 24) + "LAB");
+}
+
+// Add To takes the first candidate whose key text begins the selected entry.
+void TestReportSelection::addToChoosesTheFirstMatchingRow_data()
+{
+    QTest::addColumn<QList<QStringList>>("users"); // lastname, firstname, in view order
+    QTest::addColumn<int>("selected");              // index of the entry selected, -1 none
+    QTest::addColumn<int>("chosen");
+    const QList<QStringList> joFirst{{"Smith", "Jo"}, {"Smith", "John"}};
+    const QList<QStringList> johnFirst{{"Smith", "John"}, {"Smith", "Jo"}};
+    QTest::newRow("Jo listed first is chosen for John's entry") << joFirst << 1 << 0;
+    QTest::newRow("Jo's own entry") << joFirst << 0 << 0;
+    QTest::newRow("John first: each his own") << johnFirst << 0 << 0;
+    QTest::newRow("John first: Jo's entry") << johnFirst << 1 << 1;
+    QTest::newRow("nothing selected") << joFirst << -1 << -1;
+    // A key text longer than 24 characters never matches its own entry.
+    QTest::newRow("long name cannot be added singly")
+        << QList<QStringList>{{"Wolfeschlegelsteinhausen", "Hubert"}} << 0 << -1;
+}
+
+void TestReportSelection::addToChoosesTheFirstMatchingRow()
+{
+    QFETCH(QList<QStringList>, users);
+    QFETCH(int, selected);
+    QFETCH(int, chosen);
+    std::vector<Candidate> rows;
+    for (const QStringList& u : users)
+        rows.push_back(userCandidate({u[0], u[1], "ADMIN"}));
+    const QString entry = selected < 0 ? QString() : rows[size_t(selected)].entry;
+    QCOMPARE(chosenRow(rows, entry), chosen);
+}
+
+// A row that is no candidate is never chosen, even when its key text begins
+// the entry: the pinning window passes over a master of the same label.
+void TestReportSelection::addToPassesOverNonCandidates()
+{
+    const QString aa1 = store::labelColumn("AA1");
+    const std::vector<Candidate> rows{keyCandidate(KeyWindow::Pinning, aa1, true, "Master"),
+                                      keyCandidate(KeyWindow::Pinning, aa1, false, "Office")};
+    QCOMPARE(chosenRow(rows, aa1 + "Office"), 1);
+    const std::vector<Candidate> masters{keyCandidate(KeyWindow::Pinning, aa1, true, "Master")};
+    QCOMPARE(chosenRow(masters, aa1 + "Master"), -1);
+}
+
+void TestReportSelection::pinningSelection()
+{
+    PinningSelection s;
+    const PinningEntry a{"Office", keyIdCutsText("AA1", "0101039 1", 6)};
+    QCOMPARE(a.keyIdCuts, store::labelColumn("AA1") + "- 010103");
+    QCOMPARE(s.add("AA2", {"Lab", "AA2         - 010105"}), PinningSelection::Result::Added);
+    QCOMPARE(s.add("AA1", a), PinningSelection::Result::Added);
+    QCOMPARE(s.add("AA3", {"Store", "AA3         - 010107"}), PinningSelection::Result::Added);
+    // The same key again, also as its label column, changes nothing.
+    QCOMPARE(s.add(store::labelColumn("AA1"), a), PinningSelection::Result::AlreadyChosen);
+    QCOMPARE(s.size(), 3);
+    // Removing keeps the order in which the others were added.
+    QVERIFY(s.remove("AA1"));
+    QVERIFY(!s.remove("AA1"));
+    QCOMPARE(s.entries().size(), size_t(2));
+    QCOMPARE(s.entries()[0].description, QStringLiteral("Lab"));
+    QCOMPARE(s.entries()[1].description, QStringLiteral("Store"));
+    s.clear();
+    QCOMPARE(s.size(), 0);
+}
+
+// At most 600 keys: the 601st is refused with a message naming it; after a
+// removal there is room again.
+void TestReportSelection::pinningSelectionLimit()
+{
+    PinningSelection s;
+    for (int i = 1; i <= 600; ++i)
+        QCOMPARE(s.add(QStringLiteral("K%1").arg(i), {"", ""}), PinningSelection::Result::Added);
+    QVERIFY(s.isFull());
+    QCOMPARE(s.add("K601", {"", ""}), PinningSelection::Result::Full);
+    QCOMPARE(s.size(), 600);
+    // A key already chosen is still recognised as such when full.
+    QCOMPARE(s.add("K5", {"", ""}), PinningSelection::Result::AlreadyChosen);
+    const QString text = pinningFullText(store::labelColumn("K601"));
+    QVERIFY2(text.contains("600") && text.contains("K601 was not added"), qPrintable(text));
+    QVERIFY(s.remove("K1"));
+    QCOMPARE(s.add("K601", {"", ""}), PinningSelection::Result::Added);
+}
+
+QTEST_MAIN(TestReportSelection)
+#include "tst_reportselection.moc"
