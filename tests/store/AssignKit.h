@@ -1,13 +1,15 @@
 #pragma once
 
 // Small helpers for the tests of departments, doors, key users and find:
-// key systems written through the keying library, Key IDs given as the key
-// record save stores them, and plain reads of what the store holds.
+// Key IDs given as the key record save stores them, and plain reads of what
+// the store holds. Systems come from support/TestSystems, statements from
+// support/TestStore's sql().
 
-#include "keying/SystemWriter.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
+#include "support/TestStore.h"
+#include "support/TestSystems.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,21 +19,8 @@
 
 namespace assignkit {
 
-// Writes a key system; returns its number.
-inline int createSystem(const QString& pins = QStringLiteral("5"), const QString& master = QStringLiteral("92705"))
-{
-    keying::CreationFields f;
-    f.systemName = QStringLiteral("Mill Site");
-    f.lockBrand = QStringLiteral("Schlage");
-    f.numberOfPins = pins;
-    f.masterKey = master;
-    const keying::CreateResult r = keying::createSystem(f);
-    if (!r.ok)
-        qFatal("cannot create a test system: %s", qPrintable(r.error));
-    return r.systemNumber;
-}
-
-inline QSqlQuery query(const QString& text, const QVariantList& values = {})
+// Runs a query with bound values; fails the test run loudly when it cannot.
+inline QSqlQuery rowsOf(const QString& text, const QVariantList& values = {})
 {
     QSqlQuery q(store::Store::db());
     if (!q.prepare(text))
@@ -46,7 +35,7 @@ inline QSqlQuery query(const QString& text, const QVariantList& values = {})
 // The first column of every row of a query, as texts.
 inline QStringList column(const QString& text, const QVariantList& values = {})
 {
-    QSqlQuery q = query(text, values);
+    QSqlQuery q = rowsOf(text, values);
     QStringList out;
     while (q.next())
         out << q.value(0).toString();
@@ -59,9 +48,9 @@ inline QStringList column(const QString& text, const QVariantList& values = {})
 inline void label(int n, int page, int position, const QString& id, const QString& department = QString(),
                   const QString& description = QString())
 {
-    const QSqlQuery q = query(QStringLiteral("UPDATE Patterns SET Label = ?, Department = ?, Description = ? "
-                                           "WHERE SystemNumber = ? AND PageNumber = ? AND Position = ?"),
-                            {store::labelColumn(id), department.left(34), description, n, page, position});
+    const QSqlQuery q = rowsOf(QStringLiteral("UPDATE Patterns SET Label = ?, Department = ?, Description = ? "
+                                              "WHERE SystemNumber = ? AND PageNumber = ? AND Position = ?"),
+                               {store::labelColumn(id), department.left(34), description, n, page, position});
     if (q.numRowsAffected() != 1)
         qFatal("no key at page %d position %d", page, position);
 }
@@ -69,9 +58,9 @@ inline void label(int n, int page, int position, const QString& id, const QStrin
 // The plain cuts (first pinCount characters) of the key at (page, position).
 inline QString cutsAt(int n, int page, int position, int pinCount)
 {
-    QSqlQuery q = query(QStringLiteral("SELECT Cuts FROM Patterns WHERE SystemNumber = ? AND PageNumber = ? "
-                                     "AND Position = ?"),
-                      {n, page, position});
+    QSqlQuery q = rowsOf(QStringLiteral("SELECT Cuts FROM Patterns WHERE SystemNumber = ? AND PageNumber = ? "
+                                        "AND Position = ?"),
+                         {n, page, position});
     if (!q.next())
         qFatal("no key at page %d position %d", page, position);
     return UnscrambleText(q.value(0).toString()).left(pinCount);

@@ -56,7 +56,7 @@ QString storeDigest()
 // A five-pin system with keys A1 (cell 0), A10 (cell 1) and B2 (cell 2) on page 1.
 struct Site {
     FreshStore fs;
-    int n = createSystem();
+    int n = createSystem(fivePins());
     Site()
     {
         label(n, 1, 0, QStringLiteral("A1"), QString(), QStringLiteral("Front door"));
@@ -114,9 +114,9 @@ private slots:
         QFETCH(QString, oldName);
         QFETCH(QString, newName);
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         for (const QString& d : departments)
-            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+            sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
         for (int i = 0; i < keys.size(); ++i)
             label(n, 1, i, QStringLiteral("K%1").arg(i), keys[i]);
         for (const QString& d : users)
@@ -150,8 +150,8 @@ private slots:
         QFETCH(QString, oldName);
         QFETCH(QString, newName);
         FreshStore fs;
-        const int n = createSystem();
-        query("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'SALES'), (?, '')", {n, n});
+        const int n = createSystem(fivePins());
+        sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'SALES'), (?, '')", {n, n});
         label(n, 1, 0, "K0", "SALES");
         QVERIFY(!store::renameDepartment(n, oldName, newName).has_value());
         QCOMPARE(departmentRows(n), QStringList({"SALES", ""}));
@@ -162,10 +162,10 @@ private slots:
     void deleteSparesNamesThatBeginWithIt()
     {
         FreshStore fs;
-        const int n = createSystem();
-        const int other = createSystem();
+        const int n = createSystem(fivePins());
+        const int other = createSystem(fivePins());
         for (const char* d : {"SALES", "SALES EAST", "SALESMEN"}) {
-            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+            sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
             store::addKeyUser(n, "Lee", "Kim", d);
         }
         store::addKeyUser(other, "Lee", "Kim", "SALES");
@@ -190,9 +190,9 @@ private slots:
     void departmentListHidesBlankNamesAndSortsWithoutCase()
     {
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         for (const char* d : {"beta", "ALPHA", "  HIDDEN", "Alpha", "GAMMA"})
-            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+            sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
         QCOMPARE(store::FillDepartmentList(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
         QCOMPARE(store::FillUserDepartments(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
     }
@@ -201,7 +201,7 @@ private slots:
     void renameReopensTheOpenViews()
     {
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         auto& rs = store::runState();
         rs.CurrentSystemNumber = n;
         store::addKeyUser(n, "Lee", "Kim", "SALES");
@@ -235,9 +235,9 @@ private slots:
     {
         QFETCH(bool, otherSystemSeenFirst);
         FreshStore fs;
-        const int one = createSystem();
-        createSystem();
-        const int three = createSystem();
+        const int one = createSystem(fivePins());
+        createSystem(fivePins());
+        const int three = createSystem(fivePins());
         QCOMPARE(three, 3);
         if (otherSystemSeenFirst) {
             store::SaveDoor(one, "D1", "", "");
@@ -264,7 +264,7 @@ private slots:
     void unlabelledDoorKeepsItsNumber()
     {
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         QCOMPARE(store::SaveDoor(n, "", "", "").doorid, 10001.0);
         QVERIFY(store::RefreshDoorLists(n).doors.isEmpty());
         store::resetRunState();
@@ -278,7 +278,7 @@ private slots:
     void doorTextsAreCutToTheirFields()
     {
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         const QString label(70, QLatin1Char('L'));
         store::SaveDoor(n, label, QString(80, 'p'), QString(90, 'd'));
         QCOMPARE(column("SELECT DoorLabel FROM Doors"), QStringList{label});
@@ -399,9 +399,9 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, added);
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         for (const QString& d : existing)
-            query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
+            sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
         const store::AddedUser user = store::addKeyUser(n, "Lee", "Kim", typed);
         QCOMPARE(user.department, stored);
         QCOMPARE(user.departmentAdded, added);
@@ -415,7 +415,7 @@ private slots:
     void usersAreNumberedAndListedByHolderText()
     {
         FreshStore fs;
-        const int n = createSystem();
+        const int n = createSystem(fivePins());
         QCOMPARE(store::addKeyUser(n, "Smith", "John", "sales").userId, 1);
         QCOMPARE(store::addKeyUser(n, "", "", "").userId, 2); // empty names are allowed
         QCOMPARE(store::addKeyUser(n, QString(60, 'L'), "Ann", "").userId, 3);
@@ -494,8 +494,8 @@ private slots:
     void unitNumbersStartAtTheSystemsBase()
     {
         FreshStore fs;
-        createSystem();
-        const int two = createSystem();
+        createSystem(fivePins());
+        const int two = createSystem(fivePins());
         label(two, 1, 0, "A1");
         const QString a1 = store::keyCaption(store::keyUsersKeyEntry("A1", ""));
         QCOMPARE(store::issueUnit(two, a1, "1").unitIdNumber, 200001);
@@ -635,7 +635,7 @@ private slots:
         Site s;
         QCOMPARE(s.n, 1);
         store::issueUnit(s.n, s.caption("A1"), "1");
-        query(setup);
+        sql(setup);
         const QString before = storeDigest();
         const std::function<void()> actions[] = {
             [&] { store::addKeyUser(s.n, "Wu", "Mei", "Stores"); },
@@ -689,7 +689,7 @@ private slots:
         auto& rs = store::runState();
         rs.CurrentSystemNumber = s.n;
         store::openKeyUsersViews(s.n);
-        query("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+        sql("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
 
         const std::function<void()> actions[] = {
             [&] { store::renameDepartment(s.n, "SALES", "STORES"); },
@@ -705,7 +705,7 @@ private slots:
         } catch (const store::StoreError& e) {
             QVERIFY2(e.description().contains("refused by the test"), qPrintable(e.description()));
         }
-        query("DROP TRIGGER refuse");
+        sql("DROP TRIGGER refuse");
         const QString after = storeDigest();
         QCOMPARE(after, before);
         QCOMPARE(FreshStore::count("KeyUsers"), 1);

@@ -16,7 +16,7 @@ namespace {
 
 struct Site {
     FreshStore fs;
-    int n = createSystem();
+    int n = createSystem(fivePins());
     QString a1 = store::keyCaption(store::keyUsersKeyEntry("A1", ""));
     Site()
     {

@@ -19,7 +19,7 @@ namespace {
 // prefix search would meet the wrong key first: A10 before A1 in page order.
 struct Site {
     FreshStore fs;
-    int n = createSystem();
+    int n = createSystem(fivePins());
     int lastPage = 0;
     Site()
     {
@@ -32,7 +32,7 @@ struct Site {
     // The first key without a Key ID in page order.
     QPair<int, int> firstUnlabelled() const
     {
-        QSqlQuery q = query("SELECT PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND Label LIKE ' %' "
+        QSqlQuery q = rowsOf("SELECT PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND Label LIKE ' %' "
                           "ORDER BY PageNumber, Position, rowid LIMIT 1",
                           {n});
         q.next();
@@ -146,7 +146,7 @@ private slots:
     void upperMastersOfSixPinsShowOnEveryPage()
     {
         FreshStore fs;
-        const int n = createSystem("6", "654321");
+        const int n = createSystem(sixPins());
         const store::FoundKey top = store::findByCuts(n, 6, "654321");
         QVERIFY(top.found);
         QCOMPARE(top.position, 107);
@@ -222,7 +222,7 @@ private slots:
         Site s;
         store::addKeyUser(s.n, "Smith", "John", "Sales");
         store::addKeyUser(s.n, "adams", "Zoe", "");
-        query("INSERT INTO Department (SystemNumber, Department) VALUES (?, ' HIDDEN'), (?, '')", {s.n, s.n});
+        sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, ' HIDDEN'), (?, '')", {s.n, s.n});
         const store::FindKeyLists lists = store::loadFindKey(s.n);
         QCOMPARE(lists.users, QStringList({"adams Zoe - ", "Smith John - SALES"}));
         QCOMPARE(lists.departments, QStringList{"SALES"});
@@ -249,7 +249,7 @@ private slots:
         std::sort(sorted.begin(), sorted.end());
         QVERIFY(before != sorted);
 
-        query("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+        sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
             "VALUES (?, 10001, 'Gate', '', '', ?)",
             {s.n, store::labelColumn("A1")});
         store::loadFindKey(s.n);
@@ -272,7 +272,7 @@ private slots:
     void damagedPageNumberIsReported()
     {
         Site s;
-        query("UPDATE Patterns SET PageNumber = 'one' WHERE SystemNumber = ? AND Label = ?",
+        sql("UPDATE Patterns SET PageNumber = 'one' WHERE SystemNumber = ? AND Label = ?",
               {s.n, store::labelColumn("A1")});
         try {
             store::findByKeyId(s.n, "A1");
