@@ -5,7 +5,9 @@
 // main window's shared views are open, as they are in the program, so a
 // write pays for opening again the views it changes.
 //
-//   cylindra-bench-assign [rounds]
+//   cylindra-bench-assign [rounds [copy]]
+//
+// copy: where to keep a copy of the filled store, for a closer look.
 
 #include "keying/SystemWriter.h"
 #include "store/Departments.h"

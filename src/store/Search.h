@@ -16,9 +16,9 @@ struct FindKeyLists {
     QStringList descriptions; // pattern descriptions not empty and not beginning with a blank
 };
 
-// Loading the find window: opens the shared views of the system again, with
-// PatternsView in page and position order from now on for every window that
-// reads it, and returns the lists. Throws StoreError.
+// Loading the find window: opens the shared views of the system again
+// (openFindKeyViews), PatternsView in page and position order from now on
+// for every window that reads it, and returns the lists. Throws StoreError.
 FindKeyLists loadFindKey(int systemNumber);
 
 // The first pattern in page and position order that meets a search.
