@@ -1,24 +1,107 @@
 #pragma once
 
+#include "ui/Services.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
 class QTextBrowser;
+class QTreeWidget;
 
 namespace ui {
 
-// The help viewer: one window showing the program's help document, opened on
-// the page of a topic number (anchor "topicN"); 0 shows the first page.
+// The help window: the program's help document on the right, and beside it
+// Contents (the document's headings), Index (keywords marked in the document
+// with <!-- index: word; word -->, each pointing at the anchor before it) and
+// Search (the sections that hold every word typed). A topic number N is the
+// anchor "topicN".
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
-    // Does nothing when the file cannot be read.
+    struct Section {
+        QString anchor;
+        QString title;
+        int level = 0; // heading level 1 to 3
+        int start = 0; // document positions of the heading and of the next heading
+        int end = 0;
+    };
+    struct IndexEntry {
+        QString keyword;
+        QString anchor;
+    };
+
+    // Opens the document at topic (0: its first page). Does nothing when the
+    // file cannot be read.
     static void open(const QString& file, int topic);
+    // The help service's call. A topic number opens its section. Without one,
+    // the section named after the calling window (its objectName), when the
+    // document has one, else the first page. PartialKey opens the index on
+    // keyword; Contents the first page.
+    static void showHelp(const QString& file, HelpCommand command, int topic, const QString& caller = {});
     static HelpViewer* instance();
+    static QString topicAnchor(int topic) { return QStringLiteral("topic%1").arg(topic); }
+    // The keywords of a help document's source, in document order.
+    static QList<IndexEntry> readIndex(const QString& html);
+
     QTextBrowser* browser() const { return view; }
+    const QList<Section>& sections() const { return sectionList; }
+    bool hasAnchor(const QString& anchor) const;
+    // The section shown at the top of the text, and the one holding anchor.
+    QString currentSection() const;
+    QString sectionOf(const QString& anchor) const;
+    void goToAnchor(const QString& anchor);
+    void showIndex(const QString& keyword);
+    // Lists the sections holding every word of words; returns how many.
+    int search(const QString& words);
+
+    QTabWidget* sidePanel;
+    QTreeWidget* tvwContents;
+    QLineEdit* txtKeyword;
+    QListWidget* lstIndex;
+    QPushButton* cmdDisplay;
+    QLineEdit* txtSearch;
+    QPushButton* cmdFind;
+    QListWidget* lstFound;
+    QLabel* lblFound;
+    QPushButton* cmdBack;
+    QPushButton* cmdForward;
+    QPushButton* cmdClose;
 
 private:
     HelpViewer();
+    bool load(const QString& file);
+    void buildContents();
+    void buildIndex(const QString& html);
+    void firstPage();
+    const Section* sectionAt(int position) const;
+    int anchorPosition(const QString& anchor) const;
+    void followScroll();
+    void showSectionOf(const QString& anchor);
+    void indexKeyChanged(const QString& text);
+    void displayIndexEntry();
+    void displayFound();
+    void highlight(const Section& section, const QStringList& words);
+
     QTextBrowser* view;
+    QString loadedFile;
+    QUrl documentUrl;
+    QList<Section> sectionList;
+    QHash<QString, int> anchorPositions;
+    QList<IndexEntry> indexEntries;
+    QStringList lastWords;
+    // The anchor last gone to, and the scroll position it left: near the end
+    // of the document the anchor cannot reach the top, yet it is the section
+    // being read until the user scrolls.
+    QString navigatedAnchor;
+    int navigatedScroll = -1;
 };
 
 } // namespace ui

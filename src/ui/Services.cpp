@@ -54,7 +54,7 @@ class HelpWindowService final : public HelpService {
 public:
     void showHelp(const QString& file, HelpCommand command, int topic) override
     {
-        HelpViewer::open(file, command == HelpCommand::Context ? topic : 0);
+        HelpViewer::showHelp(file, command, topic);
     }
 };
 
@@ -124,7 +124,11 @@ void endProgram() { services().programEnd->endProgram(); }
 
 bool programHasEnded() { return services().programEnd->hasEnded(); }
 
-QString helpFilePath() { return QDir(store::programFolder()).filePath(QStringLiteral("Cylindra.hlp")); }
+// The help document and its pictures lie in the folder "help" beside the program.
+QString helpFilePath()
+{
+    return QDir(store::programFolder()).filePath(QStringLiteral("help/Cylindra-help.html"));
+}
 
 void showHelp(HelpCommand command, int topic) { services().help->showHelp(helpFilePath(), command, topic); }
 
