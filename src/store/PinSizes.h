@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// The writes of the pin-size window. Brand names are compared without regard
+// to letter case (the whole name, Unicode case folding) and stored as typed.
+// Each call is one transaction and throws StoreError with the store's
+// description when the store refuses it; nothing is then changed.
+
+// Adds a Manufacturer row for brand, every size one blank, unless a row of
+// that name exists. Returns whether it added one.
+bool addBrandIfNew(const QString& brand);
+
+// Writes the sizes to every row named brand: bottom and top each hold the
+// ten sizes for pin numbers 0 to 9 (missing ones count as empty). Each size
+// is cut to its first 4 characters, and an empty one is stored as one blank.
+// When no row has the name, one is added with these sizes, so that what was
+// saved is never lost. Returns the number of rows written.
+int savePinSizes(const QString& brand, const QStringList& bottom, const QStringList& top);
+
+// Deletes every row named brand; returns how many went. Key systems that
+// name the brand keep naming it.
+int deletePinSizes(const QString& brand);
+
+} // namespace store
