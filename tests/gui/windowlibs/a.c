@@ -1,0 +1,1 @@
+int cyl_window_library_probe;

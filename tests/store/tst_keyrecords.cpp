@@ -1,0 +1,202 @@
+// A key's record and the side-list look-ups, straight on the store through
+// the shared views.
+#include "keying/SystemWriter.h"
+#include "store/KeyRecords.h"
+#include "store/Queries.h"
+#include "store/RunState.h"
+#include "store/Scramble.h"
+#include "store/SideLists.h"
+#include "store/Store.h"
+#include "support/TestStore.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// A five-pin system (master 92705) with its views open; the key at page 1,
+// position 0 has the cuts "10121 ".
+struct System {
+    FreshStore fs;
+    int n = 0;
+    System()
+    {
+        keying::CreationFields f;
+        f.systemName = QStringLiteral("Depot");
+        f.numberOfPins = QStringLiteral("5");
+        f.masterKey = QStringLiteral("92705");
+        const keying::CreateResult r = keying::createSystem(f);
+        if (!r.ok)
+            qFatal("cannot create a system");
+        n = r.systemNumber;
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = n;
+        rs.PatternsView = store::queries::patternsByLabel(n);
+        rs.AllKeysView = store::queries::allKeys(n);
+        rs.DepartmentView = store::queries::departments(n);
+        rs.DoorsView = store::queries::doors(n);
+    }
+    store::KeyRecordSaved save(const QString& cuts, const QString& id, const QString& department = " ",
+                               const QString& description = " ")
+    {
+        store::KeyRecord r;
+        r.systemNumber = n;
+        r.pinCount = 5;
+        r.page = 1;
+        r.position = 3;
+        r.cuts = cuts;
+        r.keyId = id;
+        r.department = department;
+        r.description = description;
+        return store::saveKeyRecord(r);
+    }
+    static QStringList labelsOf(const QString& digits)
+    {
+        QSqlQuery q(store::Store::db());
+        q.exec("SELECT Cuts, Label FROM Patterns ORDER BY rowid");
+        QStringList out;
+        while (q.next())
+            if (UnscrambleText(q.value(0).toString()).startsWith(digits))
+                out << q.value(1).toString();
+        return out;
+    }
+    static QStringList reserved()
+    {
+        QSqlQuery q(store::Store::db());
+        q.exec("SELECT KeyID FROM AllKeys ORDER BY rowid");
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString().trimmed();
+        return out;
+    }
+    static QStringList departments()
+    {
+        QSqlQuery q(store::Store::db());
+        q.exec("SELECT Department FROM Department ORDER BY rowid");
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestKeyRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void anIdBelongsToOneKeyUntilItIsCleared()
+    {
+        System s;
+        QVERIFY(s.save("10121 ", "A1").labelAvailable);
+        QVERIFY(s.save("10121 ", "B1").labelAvailable);
+        QCOMPARE(System::labelsOf("10121"), QStringList{"B1          "});
+        QCOMPARE(System::reserved(), (QStringList{"A1", "B1"}));
+        // Another key cannot take either ID, and nothing of it is written.
+        QVERIFY(!s.save("10141 ", "A1").labelAvailable);
+        QCOMPARE(System::labelsOf("10141"), QStringList{QString(20, ' ')});
+        // Clearing frees both IDs of the key and blanks its rows.
+        QVERIFY(s.save("10121 ", " x").labelAvailable);
+        QCOMPARE(System::reserved(), QStringList{});
+        QCOMPARE(System::labelsOf("10121"), QStringList{QString(20, ' ')});
+        QVERIFY(s.save("10141 ", "A1").labelAvailable);
+    }
+
+    void departmentsTypedForTheFirstTimeAreAdded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("added");
+        QTest::newRow("mixed case") << "Sales" << "SALES";
+        QTest::newRow("known in other case") << "office" << "";
+        QTest::newRow("one character") << "X" << "";
+        QTest::newRow("blanks") << "   " << "";
+        QTest::newRow("too long") << QString(40, 'd') << QString(34, 'D');
+    }
+    void departmentsTypedForTheFirstTimeAreAdded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, added);
+        System s;
+        sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')", {s.n});
+        store::runState().DepartmentView = store::queries::departments(s.n);
+        QCOMPARE(s.save("10121 ", "K1", typed).addedDepartment, added);
+        QStringList expected{"OFFICE"};
+        if (!added.isEmpty())
+            expected << added;
+        QCOMPARE(System::departments(), expected);
+    }
+
+    void aFailedSaveLeavesNothing()
+    {
+        System s;
+        sql("CREATE TRIGGER fail_label BEFORE UPDATE OF Label ON Patterns "
+            "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+        try {
+            s.save("10121 ", "K1", "Sales");
+            QFAIL("the save went through");
+        } catch (const store::StoreError& e) {
+            QCOMPARE(e.description(), QStringLiteral("the disk is full"));
+        }
+        QCOMPARE(System::reserved(), QStringList{});
+        QCOMPARE(System::departments(), QStringList{});
+    }
+
+    void keyIdTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("clears");
+        QTest::addColumn<bool>("noId");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("an ID") << "A1" << false << false << "A1";
+        QTest::newRow("an ID of two words") << "AB 12" << false << false << "AB ";
+        QTest::newRow("empty") << "" << true << true << "";
+        QTest::newRow("one leading blank") << " A1" << true << false << " ";
+        QTest::newRow("two leading blanks") << "  A1" << true << true << " ";
+        QTest::newRow("blanks only") << "    " << true << true << " ";
+    }
+    void keyIdTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, clears);
+        QFETCH(bool, noId);
+        QFETCH(QString, word);
+        QCOMPARE(store::clearsKeyId(text), clears);
+        QCOMPARE(store::holdsNoKeyId(text), noId);
+        QCOMPARE(store::firstWord(text), word);
+    }
+
+    void masterPatterns_data()
+    {
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("block master") << "10125" << "1012x";
+        QTest::newRow("page master") << "10705" << "10xxx";
+        QTest::newRow("the master key itself") << "92705" << "xxxxx";
+        QTest::newRow("asterisks of a user who may not read cuts") << "*****" << "*****";
+    }
+    void masterPatterns()
+    {
+        QFETCH(QString, master);
+        QFETCH(QString, pattern);
+        QCOMPARE(store::masterPattern(master, "92705", 5), pattern);
+    }
+
+    void keysOfAMasterAndTheirHolders()
+    {
+        System s;
+        s.save("10121 ", "A1");
+        s.save("10141 ", "A10");
+        s.save("30121 ", "B2");
+        QCOMPARE(store::keysOfPattern("1012x", 5), QStringList{"A1          "});
+        QCOMPARE(store::keysOfPattern("10xxx", 5), (QStringList{"A1          ", "A10         "}));
+        sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES "
+            "(?, 1, 'A1          ', 'U1', 'Smith Ann - OFFICE'), (?, 2, 'A10         ', 'U2', 'Jones Bob - OFFICE')",
+            {s.n, s.n});
+        QCOMPARE(store::unitsOfKey(s.n, "A1"), QStringList{"U1-Smith Ann - OFFICE"});
+        QCOMPARE(store::unitsOfKey(s.n, "A10"), QStringList{"U2-Jones Bob - OFFICE"});
+        QCOMPARE(store::unitsOfKey(s.n, "A"), QStringList{});
+    }
+};
+
+QTEST_MAIN(TestKeyRecords)
+#include "tst_keyrecords.moc"
