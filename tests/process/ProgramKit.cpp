@@ -1,0 +1,274 @@
+#include "ProgramKit.h"
+
+#include "XWindows.h"
+
+#include "keying/SystemWriter.h"
+#include "store/Store.h"
+#include "support/TestStore.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (server.state() != QProcess::NotRunning) {
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+        server.waitForFinished(5000);
+    }
+}
+
+bool VirtualDisplay::start(QString* why)
+{
+    // Xvfb picks a free display itself and writes its number when it is ready.
+    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    if (!server.waitForStarted(5000)) {
+        *why = QStringLiteral("Xvfb does not start");
+        return false;
+    }
+    QByteArray number;
+    const QDeadlineTimer deadline(15000);
+    while (!number.contains('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
+        server.waitForReadyRead(200);
+        number += server.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        *why = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+        return false;
+    }
+    display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+QString xdotool(const VirtualDisplay& display, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra)
+    : display(display)
+{
+    const QString target = QDir(folder).filePath(QStringLiteral("cylindra"));
+    QFile::remove(target);
+    if (!QFile::copy(programPath(), target))
+        qFatal("cannot copy the program to %s", qPrintable(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(folder);
+    process.start(target, {});
+    process.waitForStarted(10000);
+}
+
+ProgramRun::~ProgramRun()
+{
+    // A test that failed half-way leaves no program behind.
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+void ProgramRun::look()
+{
+    if (process.state() != QProcess::Running)
+        return;
+    const QStringList ids =
+        xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& text : ids) {
+        const qulonglong id = text.toULongLong();
+        if (id == 0 || known.contains(id))
+            continue;
+        known.insert(id);
+        const QByteArray name = display.name().toLatin1();
+        seen.append({id, xdotool(display, {"getwindowname", text}).trimmed(), xwindows::isDialog(name.constData(), id)});
+    }
+}
+
+QStringList ProgramRun::visibleNow()
+{
+    look();
+    const QStringList ids =
+        xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const SeenWindow& w : std::as_const(seen)) {
+        if (ids.contains(QString::number(w.id)))
+            names << w.name;
+    }
+    return names;
+}
+
+qulonglong ProgramRun::waitForWindow(const QString& name, WindowKind kind, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        look();
+        for (const SeenWindow& w : std::as_const(seen)) {
+            if (handedOut.contains(w.id) || w.name != name)
+                continue;
+            if ((kind == WindowKind::Dialog && !w.dialog) || (kind == WindowKind::Form && w.dialog))
+                continue;
+            handedOut.insert(w.id);
+            // A moment for the window to take its first input.
+            QThread::msleep(150);
+            return w.id;
+        }
+        if (process.state() != QProcess::Running)
+            break;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    QStringList names;
+    for (const SeenWindow& w : std::as_const(seen))
+        names << QStringLiteral("'%1'%2").arg(w.name, w.dialog ? QStringLiteral(" (dialog)") : QString());
+    qWarning("no window '%s' came; seen: %s; program %s", qPrintable(name), qPrintable(names.join(", ")),
+             process.state() == QProcess::Running ? "running" : "ended");
+    return 0;
+}
+
+void ProgramRun::focus(qulonglong window)
+{
+    if (xdotool(display, {"getwindowfocus"}).trimmed().toULongLong() == window)
+        return;
+    xdotool(display, {"windowfocus", "--sync", QString::number(window)});
+    // Keys that arrive before the program has taken the focus in are lost.
+    QThread::msleep(300);
+}
+
+void ProgramRun::press(qulonglong window, const QStringList& keys)
+{
+    focus(window);
+    xdotool(display, QStringList{"key", "--delay", "60"} + keys);
+}
+
+bool ProgramRun::answer(qulonglong box, const QString& key)
+{
+    // A message box is answered once it has gone; a key that came before the
+    // box was ready is given again, as a person would press it again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        press(box, {key});
+        const QDeadlineTimer deadline(2000);
+        while (!deadline.hasExpired()) {
+            if (process.state() != QProcess::Running)
+                return true;
+            const QStringList visible =
+                xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n');
+            if (!visible.contains(QString::number(box)))
+                return true;
+            QThread::msleep(100);
+        }
+    }
+    return false;
+}
+
+void ProgramRun::type(qulonglong window, const QString& text)
+{
+    focus(window);
+    xdotool(display, {"type", "--delay", "40", text});
+}
+
+void ProgramRun::closeByFrame(qulonglong window)
+{
+    const QByteArray name = display.name().toLatin1();
+    xwindows::requestClose(name.constData(), window);
+}
+
+bool ProgramRun::waitForEnd(int timeoutMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    return process.waitForFinished(timeoutMs);
+}
+
+QString ProgramRun::output()
+{
+    log += process.readAll();
+    return QString::fromLocal8Bit(log);
+}
+
+QString programPath() { return QStringLiteral(CYL_PROGRAM); }
+QString cliPath() { return QStringLiteral(CYL_CLI); }
+
+bool toolsPresent(QString* why)
+{
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            *why = QStringLiteral("%1 is not installed (./scripts/deps installs it)").arg(QLatin1String(tool));
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace stores {
+
+bool exec(const QString& path, const QStringList& statements)
+{
+    const QString connection = QStringLiteral("kit-") + QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            ok = ok && q.exec(sql);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+QString withCompany(const QString& folder, int systems)
+{
+    const QString path = copyDeliveredStore(folder);
+    if (!stores::exec(path, {"INSERT INTO CompanyInfo VALUES ('Acme', 'Main Street 1', '', '')"}))
+        qFatal("cannot write the company row");
+    QString error;
+    if (!store::Store::open(path, &error))
+        qFatal("cannot open %s: %s", qPrintable(path), qPrintable(error));
+    for (int i = 1; i <= systems; ++i) {
+        keying::CreationFields fields;
+        fields.systemName = QStringLiteral("Site %1").arg(i);
+        fields.numberOfPins = QStringLiteral("5");
+        fields.masterKey = QStringLiteral("92705");
+        if (!keying::createSystem(fields).ok)
+            qFatal("cannot write a key system");
+    }
+    store::Store::close();
+    return path;
+}
+
+} // namespace stores
+
+QByteArray contentHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}

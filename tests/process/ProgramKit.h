@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The built program run as a person runs it: on an X display of its own
+// (Xvfb), its windows found and answered with xdotool, and closed by the
+// frame as a window manager closes them.
+
+// An Xvfb server on a free display for the life of the object.
+class VirtualDisplay {
+public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Starts Xvfb; on failure *why says what is missing.
+    bool start(QString* why);
+    QString name() const { return display; }
+
+private:
+    QProcess server;
+    QString display;
+};
+
+struct SeenWindow {
+    qulonglong id = 0;
+    QString name;
+    bool dialog = false; // a message box or another dialog
+};
+
+enum class WindowKind { Any, Dialog, Form };
+
+// One run of the program copied into a folder of its own, where it finds
+// its store (a copy of the executable finds DemoSystem.db beside itself).
+class ProgramRun {
+public:
+    // folder must hold the store; the executable is copied there.
+    ProgramRun(const VirtualDisplay& display, const QString& folder,
+               const QProcessEnvironment& extra = QProcessEnvironment());
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool started() const { return process.state() == QProcess::Running; }
+    qint64 pid() const { return process.processId(); }
+
+    // Waits for a visible window of this program, not handed out before,
+    // whose title is `name`; returns its id, or 0 when none came in time or
+    // the program ended.
+    qulonglong waitForWindow(const QString& name, WindowKind kind = WindowKind::Any, int timeoutMs = 30000);
+    // The titles of the program's windows visible now.
+    QStringList visibleNow();
+    // Every window of the program seen so far, in the order they appeared.
+    const QList<SeenWindow>& windowsSeen() const { return seen; }
+    // Gives the window the keyboard and presses keys there (xdotool key names).
+    void press(qulonglong window, const QStringList& keys);
+    void type(qulonglong window, const QString& text);
+    // Answers a message box with a key and waits for it to go; false when it stays.
+    bool answer(qulonglong box, const QString& key = QStringLiteral("Return"));
+    // Asks the window to close, as its frame's close box does.
+    void closeByFrame(qulonglong window);
+    // Waits for the process to end; false when it lives on.
+    bool waitForEnd(int timeoutMs);
+    int exitCode() const { return process.exitCode(); }
+    bool crashed() const { return process.exitStatus() != QProcess::NormalExit; }
+    QString output();
+
+private:
+    void look();
+    void focus(qulonglong window);
+
+    const VirtualDisplay& display;
+    QProcess process;
+    QList<SeenWindow> seen;
+    QSet<qulonglong> known;
+    QSet<qulonglong> handedOut;
+    QByteArray log;
+};
+
+// Runs xdotool on the display; returns its standard output.
+QString xdotool(const VirtualDisplay& display, const QStringList& args);
+
+// Where the built programs are, and whether the tools the tests drive them
+// with are there.
+QString programPath();
+QString cliPath();
+bool toolsPresent(QString* why);
+
+// Store files for a run, made in `folder` as DemoSystem.db.
+namespace stores {
+// The delivered store with a company row, so that the run goes straight to
+// the log-on; with `systems` small key systems written into it.
+QString withCompany(const QString& folder, int systems);
+// Runs SQL on a store file through a connection of its own.
+bool exec(const QString& path, const QStringList& statements);
+} // namespace stores
+
+QByteArray contentHash(const QString& path);

@@ -1,0 +1,68 @@
+#include "XWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace xwindows {
+namespace {
+
+// Xlib reports a vanished window through an error handler; a window that
+// closed meanwhile is no failure of the test.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+struct Connection {
+    explicit Connection(const char* name) : dpy(XOpenDisplay(name)) { previous = XSetErrorHandler(ignoreErrors); }
+    ~Connection()
+    {
+        if (dpy) {
+            XSync(dpy, False);
+            XCloseDisplay(dpy);
+        }
+        XSetErrorHandler(previous);
+    }
+    Display* dpy;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
+} // namespace
+
+bool requestClose(const char* display, unsigned long window)
+{
+    Connection c(display);
+    if (!c.dpy)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(c.dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(c.dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(c.dpy, window, False, NoEventMask, &event) != 0;
+}
+
+bool isDialog(const char* display, unsigned long window)
+{
+    Connection c(display);
+    if (!c.dpy)
+        return false;
+    const Atom type = XInternAtom(c.dpy, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(c.dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(c.dpy, window, type, 0, 16, False, XA_ATOM, &actualType, &actualFormat, &count, &after,
+                           &data) == Success &&
+        data) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || atoms[i] == dialog;
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace xwindows

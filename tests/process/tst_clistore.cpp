@@ -1,0 +1,216 @@
+// cylindra-cli run as several processes on one store, and on stores that
+// are damaged or hold values no program wrote: writers queue, damage is
+// refused, and a refused store is left byte for byte as it was.
+
+#include "ProgramKit.h"
+
+#include "support/TestStore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QProcess* startCli(const QStringList& args)
+{
+    auto* p = new QProcess;
+    p->start(cliPath(), args);
+    return p;
+}
+
+Run finish(QProcess* p)
+{
+    Run r;
+    if (p->waitForFinished(120000) && p->exitStatus() == QProcess::NormalExit)
+        r = {p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
+             QString::fromUtf8(p->readAllStandardError())};
+    delete p;
+    return r;
+}
+
+Run cli(const QStringList& args) { return finish(startCli(args)); }
+
+// The master key of a system of n pins that passes the checks.
+QString masterFor(int pins) { return QStringLiteral("6543210").left(pins); }
+
+int rowsFor(int pins) { return pins == 5 ? 1685 : pins == 6 ? 6741 : 26965; }
+
+QVariant scalar(const QString& path, const QString& sql)
+{
+    QVariant v;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            v = q.value(0);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    return v;
+}
+
+void overwritePage(const QString& path, int page)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(path));
+    QByteArray noise(4096, '\0');
+    quint32 x = 123456789u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    f.seek(qint64(page - 1) * 4096);
+    f.write(noise);
+}
+
+} // namespace
+
+class TestCliStore : public QObject {
+    Q_OBJECT
+private slots:
+    // Eight creations started at once: each waits for the write lock in turn,
+    // so all succeed, with distinct numbers and every row of each system.
+    void concurrentCreatesQueue()
+    {
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        const int pins[] = {5, 6, 5, 7, 5, 6, 5, 6};
+        QList<QProcess*> running;
+        for (int i = 0; i < 8; ++i)
+            running << startCli({"create", "--db", path, "--name", QString("Site %1").arg(i), "--pins",
+                                 QString::number(pins[i]), "--master", masterFor(pins[i])});
+        QList<Run> runs;
+        for (QProcess* p : running)
+            runs << finish(p);
+        QSet<int> numbers;
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY2(runs[i].exitCode == 0, qPrintable(QString("run %1: %2").arg(i).arg(runs[i].err)));
+            const int number = runs[i].out.trimmed().toInt();
+            numbers.insert(number);
+            QCOMPARE(scalar(path, QString("SELECT SystemName FROM KeySystem WHERE SystemID = %1").arg(number)).toString(),
+                     QString("Site %1").arg(i));
+            QCOMPARE(scalar(path, QString("SELECT count(*) FROM Patterns WHERE SystemNumber = %1").arg(number)).toInt(),
+                     rowsFor(pins[i]));
+        }
+        QCOMPARE(numbers, (QSet<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(scalar(path, "SELECT count(*) FROM KeySystem").toInt(), 8);
+        QCOMPARE(scalar(path, "PRAGMA integrity_check").toString(), QString("ok"));
+    }
+
+    // A writer kept waiting longer than the busy timeout gives up with the
+    // store's text and leaves nothing behind.
+    void writerBlockedTooLongFails()
+    {
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        const QByteArray before = contentHash(path);
+        Run r;
+        qint64 waited = 0;
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            holder.setDatabaseName(path);
+            QVERIFY(holder.open());
+            QVERIFY(QSqlQuery(holder).exec("BEGIN IMMEDIATE"));
+            QElapsedTimer clock;
+            clock.start();
+            r = cli({"create", "--db", path, "--name", "Late", "--master", "654321"});
+            waited = clock.elapsed();
+            QSqlQuery(holder).exec("ROLLBACK");
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith("There has been an error in Creation Process\ndatabase is locked\n"), qPrintable(r.err));
+        // It did wait for the other writer before giving up.
+        QVERIFY2(waited >= 4500, qPrintable(QString::number(waited)));
+        QCOMPARE(contentHash(path), before);
+        QVERIFY(!QFile::exists(path + "-journal"));
+    }
+
+    // A store with damaged pages is refused before anything is written.
+    void damagedStoreIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("create") << QStringList{"create", "--name", "More", "--master", "654321"};
+        QTest::newRow("export") << QStringList{"export", "--system", "1"};
+    }
+    void damagedStoreIsRefused()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        QCOMPARE(cli({"create", "--db", path, "--name", "Six", "--master", "654321"}).exitCode, 0);
+        overwritePage(path, 60);
+        QVERIFY(scalar(path, "PRAGMA integrity_check").toString() != "ok");
+        const QByteArray before = contentHash(path);
+        const Run r = cli(QStringList{args.first(), "--db", path} + args.mid(1));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith("cylindra-cli: cannot open the store " + path +
+                                  ": database disk image is malformed\n"),
+                 qPrintable(r.err));
+        QCOMPARE(contentHash(path), before);
+    }
+
+    // Values that no program wrote: each is named as store damage, and the
+    // command writes nothing.
+    void impossibleValuesAreStoreDamage_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("page -1e300")
+            << "UPDATE Patterns SET PageNumber = -1e300 WHERE rowid = (SELECT max(rowid) FROM Patterns)" << "export"
+            << "Patterns.PageNumber";
+        QTest::newRow("position 200") << "UPDATE Patterns SET Position = 200 WHERE rowid = 7" << "export"
+                                      << "Patterns.Position";
+        QTest::newRow("master flag NULL") << "UPDATE Patterns SET Master = NULL WHERE rowid = 3" << "export"
+                                          << "Patterns.Master";
+        QTest::newRow("pins NULL") << "UPDATE KeySystem SET NumberOfPins = NULL" << "export"
+                                   << "KeySystem.NumberOfPins";
+        QTest::newRow("pins 1e400") << "UPDATE KeySystem SET NumberOfPins = 1e400" << "export"
+                                    << "KeySystem.NumberOfPins";
+        QTest::newRow("last system number NULL") << "UPDATE KeySystem SET SystemID = NULL" << "create"
+                                                 << "KeySystem.SystemID";
+        QTest::newRow("last system number text") << "UPDATE KeySystem SET SystemID = 'one'" << "create"
+                                                 << "KeySystem.SystemID";
+    }
+    void impossibleValuesAreStoreDamage()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, command);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        QCOMPARE(cli({"create", "--db", path, "--name", "Five", "--pins", "5", "--master", "92705"}).exitCode, 0);
+        QVERIFY(stores::exec(path, {damage}));
+        const QByteArray before = contentHash(path);
+        const Run r = command == "export" ? cli({"export", "--db", path, "--system", "1"})
+                                          : cli({"create", "--db", path, "--name", "Next", "--master", "654321"});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains("The store is damaged: " + named + " holds "), qPrintable(r.err));
+        QCOMPARE(contentHash(path), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliStore)
+#include "tst_clistore.moc"
