@@ -9,6 +9,9 @@
 #include "access/frmOpenFile.h"
 #include "access/frmPermissions.h"
 #include "access/frmStart.h"
+#include "assign/frmDepartments.h"
+#include "assign/frmDoors.h"
+#include "assign/frmKeyUsers.h"
 #include "flow/StandIn.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
@@ -43,9 +46,6 @@ struct Pending {
 const Pending pendingWindows[] = {
     {ui::Window::frmManufacturer, "Pin Sizes"},
     {ui::Window::frmPinningChart, "Pinning Pattern"},
-    {ui::Window::frmDepartments, "Departments"},
-    {ui::Window::frmDoors, "Doors"},
-    {ui::Window::frmKeyUsers, "Key Users"},
     {ui::Window::frmFindKey, "Find Key or User"},
     {ui::Window::frmPrintKeyPages, "Key Issue Chart"},
     {ui::Window::frmPrintPinning, "Pinning Charts"},
@@ -77,6 +77,9 @@ public:
         case Window::frmExit: return showForm<frmExit>();
         case Window::frmPermissions: return showForm<frmPermissions>();
         case Window::frmLogoff: return showForm<frmLogoff>();
+        case Window::frmDepartments: return showForm<frmDepartments>();
+        case Window::frmDoors: return showForm<frmDoors>();
+        case Window::frmKeyUsers: return showForm<frmKeyUsers>();
         default: break;
         }
         for (const Pending& p : pendingWindows)

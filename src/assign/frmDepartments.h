@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace assign {
+class FormKeys;
+}
+
+// The departments of the open system: a list mode (the list, Rename, Delete)
+// and a rename mode (the rename box and Save in their place). Renaming and
+// deleting rewrite every copy of the name in one store call; the main
+// window is told, so that its page cache and department box follow.
+class frmDepartments : public QWidget {
+    Q_OBJECT
+public:
+    frmDepartments();
+
+    static constexpr int helpTopic = 80;
+
+    QLabel* Picture1;
+    QListWidget* lstDepartment;
+    QLineEdit* txtRename;
+    QPushButton* cmdRename;
+    QPushButton* cmdSave;
+    QPushButton* cmdDelete;
+    QPushButton* cmdHelp;
+    QPushButton* cmdExit;
+
+    // Fills the list from the store; false (after showing the store's text)
+    // when it cannot be read.
+    bool FillDepartmentList();
+    bool inRenameMode() const;
+
+    assign::FormKeys* keys() const { return formKeys; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void enterRenameMode();
+    void leaveRenameMode();
+    void rename();
+    void deleteDepartment();
+    QString selectedName() const;
+    void selectName(const QString& name);
+
+    // The list entry rename mode was entered on.
+    QString renaming;
+    assign::FormKeys* formKeys;
+};

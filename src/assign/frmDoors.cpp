@@ -1,0 +1,348 @@
+#include "assign/frmDoors.h"
+
+#include "assign/FormKeys.h"
+#include "assign/Placement.h"
+#include "store/Doors.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "ui/Busy.h"
+#include "ui/Controls.h"
+#include "ui/Navigator.h"
+#include "ui/Services.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int systemNumber() { return store::runState().CurrentSystemNumber; }
+
+QString selectedText(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void selectText(QListWidget* list, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!found.isEmpty())
+        list->setCurrentItem(found.first());
+}
+
+} // namespace
+
+frmDoors::frmDoors()
+{
+    setObjectName(QStringLiteral("frmDoors"));
+    setWindowTitle(QStringLiteral("Cylindra - Doors"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblDoorLabel = ui::label(this, QStringLiteral("lblDoorLabel"), QStringLiteral("Door Label"));
+    cmbDoorLabel = ui::comboBox(this, QStringLiteral("cmbDoorLabel"), true, true);
+    // Labels differ by letter case (a1 and A1 are two doors): typing is
+    // never completed into another label.
+    cmbDoorLabel->setCompleter(nullptr);
+    ui::labelFor(lblDoorLabel, cmbDoorLabel);
+    lblDoorLocation = ui::label(this, QStringLiteral("lblDoorLocation"), QStringLiteral("Door Location"));
+    txtDoorLocation = ui::textBox(this, QStringLiteral("txtDoorLocation"), store::DoorLocationWidth);
+    ui::labelFor(lblDoorLocation, txtDoorLocation);
+    lblDoorDescription = ui::label(this, QStringLiteral("lblDoorDescription"), QStringLiteral("Door Description"));
+    txtDoorDescription = ui::textBox(this, QStringLiteral("txtDoorDescription"), store::DoorDescriptionWidth);
+    ui::labelFor(lblDoorDescription, txtDoorDescription);
+    cmdDelete = ui::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+
+    lblInstructions = ui::label(
+        this, QStringLiteral("lblInstructions"),
+        QStringLiteral("Assign Doors to Key IDs by Selecting a Key ID, a Door ID and then Clicking the Add To >> button."));
+    lblInstructions->setWordWrap(true);
+
+    // Entries begin with a label column of 12 characters: a fixed-pitch face
+    // keeps the descriptions in line.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    lblKeyIDs = ui::label(this, QStringLiteral("lblKeyIDs"), QStringLiteral("All keyable Key ID's"));
+    lstKeyIDs = ui::listBox(this, QStringLiteral("lstKeyIDs"), false);
+    ui::labelFor(lblKeyIDs, lstKeyIDs);
+    lblAllDoors = ui::label(this, QStringLiteral("lblAllDoors"), QStringLiteral("All Doors"));
+    lstAllDoors = ui::listBox(this, QStringLiteral("lstAllDoors"), false);
+    ui::labelFor(lblAllDoors, lstAllDoors);
+    lblKeyedDoors = ui::label(this, QStringLiteral("lblKeyedDoors"), QStringLiteral("Assigned Doors"));
+    lstKeyedDoors = ui::listBox(this, QStringLiteral("lstKeyedDoors"), false);
+    ui::labelFor(lblKeyedDoors, lstKeyedDoors);
+    for (QListWidget* list : {lstKeyIDs, lstAllDoors, lstKeyedDoors}) {
+        list->setFont(fixed);
+        list->setMinimumWidth(ui::twips(2400));
+    }
+
+    cmdAssignTo = ui::button(this, QStringLiteral("cmdAssignTo"), QStringLiteral("Add &To >>"));
+    cmdRemoveFrom = ui::button(this, QStringLiteral("cmdRemoveFrom"), QStringLiteral("<< &Remove"));
+    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
+
+    connect(cmbDoorLabel, &QComboBox::activated, this, &frmDoors::chooseLabel);
+    connect(cmdSave, &QPushButton::clicked, this, &frmDoors::save);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmDoors::deleteDoor);
+    connect(lstKeyIDs, &QListWidget::currentRowChanged, this, &frmDoors::ShowAssignedDoors);
+    // The buttons need both rights (they are enabled only with IssueKeys);
+    // the double-clicks need IssueKeys alone.
+    connect(cmdAssignTo, &QPushButton::clicked, this, [this] {
+        if (store::runState().AddEditKeyUsers)
+            assign();
+    });
+    connect(lstAllDoors, &QListWidget::itemDoubleClicked, this, [this] {
+        if (store::runState().IssueKeys)
+            assign();
+    });
+    connect(cmdRemoveFrom, &QPushButton::clicked, this, [this] {
+        if (store::runState().AddEditKeyUsers)
+            remove();
+    });
+    connect(lstKeyedDoors, &QListWidget::itemDoubleClicked, this, [this] {
+        if (store::runState().IssueKeys)
+            remove();
+    });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    connect(cmdDone, &QPushButton::clicked, this, &QWidget::close);
+
+    // The door's boxes along the top, the three lists below with the
+    // assignment buttons between the doors and the assigned doors.
+    auto* door = new QGridLayout;
+    door->setHorizontalSpacing(10);
+    door->setVerticalSpacing(3);
+    door->addWidget(lblDoorLabel, 0, 0);
+    door->addWidget(cmbDoorLabel, 1, 0);
+    door->addWidget(lblDoorLocation, 0, 1);
+    door->addWidget(txtDoorLocation, 1, 1);
+    door->addWidget(lblDoorDescription, 0, 2);
+    door->addWidget(txtDoorDescription, 1, 2);
+    door->addWidget(cmdSave, 1, 3);
+    door->addWidget(cmdDelete, 1, 4);
+    door->setColumnStretch(0, 2);
+    door->setColumnStretch(1, 3);
+    door->setColumnStretch(2, 4);
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(cmdAssignTo);
+    middle->addWidget(cmdRemoveFrom);
+    middle->addStretch(2);
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(10);
+    lists->setVerticalSpacing(3);
+    lists->addWidget(lblKeyIDs, 0, 0);
+    lists->addWidget(lstKeyIDs, 1, 0);
+    lists->addWidget(lblAllDoors, 0, 1);
+    lists->addWidget(lstAllDoors, 1, 1);
+    lists->addLayout(middle, 1, 2);
+    lists->addWidget(lblKeyedDoors, 0, 3);
+    lists->addWidget(lstKeyedDoors, 1, 3);
+    for (int column : {0, 1, 3})
+        lists->setColumnStretch(column, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdHelp);
+    bottom->addWidget(cmdDone);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+    layout->addLayout(door);
+    layout->addSpacing(4);
+    layout->addWidget(lblInstructions);
+    layout->addLayout(lists, 1);
+    layout->addLayout(bottom);
+    resize(ui::twips(7800), ui::twips(4100));
+
+    QWidget::setTabOrder(cmbDoorLabel, txtDoorLocation);
+    QWidget::setTabOrder(txtDoorLocation, txtDoorDescription);
+    QWidget::setTabOrder(txtDoorDescription, cmdSave);
+    QWidget::setTabOrder(cmdSave, cmdDelete);
+    QWidget::setTabOrder(cmdDelete, lstKeyIDs);
+    QWidget::setTabOrder(lstKeyIDs, lstAllDoors);
+    QWidget::setTabOrder(lstAllDoors, cmdAssignTo);
+    QWidget::setTabOrder(cmdAssignTo, cmdRemoveFrom);
+    QWidget::setTabOrder(cmdRemoveFrom, lstKeyedDoors);
+    QWidget::setTabOrder(lstKeyedDoors, cmdHelp);
+    QWidget::setTabOrder(cmdHelp, cmdDone);
+
+    formKeys = new assign::FormKeys(this, [this] { close(); });
+    for (QWidget* field : {static_cast<QWidget*>(cmbDoorLabel), static_cast<QWidget*>(txtDoorLocation),
+                           static_cast<QWidget*>(txtDoorDescription)})
+        formKeys->setButtonFor(field, cmdSave);
+    formKeys->setButtonFor(lstKeyIDs, nullptr);
+    formKeys->setButtonFor(lstAllDoors, cmdAssignTo);
+    formKeys->setButtonFor(lstKeyedDoors, cmdRemoveFrom);
+
+    assign::placeAtQuarter(this);
+    try {
+        ui::BusyPointer busy;
+        showLists(store::loadDoors(systemNumber()));
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+    }
+    cmbDoorLabel->setFocus();
+}
+
+QString frmDoors::doorLabel() const
+{
+    // A blank at the end of a label cannot be seen in any list and is no
+    // part of the door's label column: "A1 " is the door A1.
+    QString label = cmbDoorLabel->currentText();
+    while (label.endsWith(QLatin1Char(' ')))
+        label.chop(1);
+    return label;
+}
+
+void frmDoors::showLists(const store::DoorLists& lists)
+{
+    const QString chosenKey = selectedText(lstKeyIDs);
+    {
+        const QSignalBlocker blockKeys(lstKeyIDs);
+        cmbDoorLabel->clear();
+        lstAllDoors->clear();
+        lstKeyIDs->clear();
+        txtDoorLocation->clear();
+        txtDoorDescription->clear();
+        if (lists.hasPatterns) {
+            const bool may = store::runState().IssueKeys;
+            for (QPushButton* b : {cmdAssignTo, cmdRemoveFrom, cmdDelete, cmdSave})
+                b->setEnabled(may);
+            lstKeyIDs->addItems(lists.keyIds);
+        }
+        cmbDoorLabel->addItems(lists.doorLabels);
+        cmbDoorLabel->setCurrentIndex(-1);
+        lstAllDoors->addItems(lists.doors);
+        selectText(lstKeyIDs, chosenKey);
+    }
+    ShowAssignedDoors();
+}
+
+void frmDoors::RefreshDoorLists()
+{
+    try {
+        ui::BusyPointer busy;
+        showLists(store::RefreshDoorLists(systemNumber()));
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+    }
+}
+
+void frmDoors::ShowAssignedDoors()
+{
+    store::AssignedDoors assigned;
+    try {
+        assigned = store::ShowAssignedDoors(systemNumber(), selectedText(lstKeyIDs));
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    lstKeyedDoors->clear();
+    lstKeyedDoors->addItems(assigned.entries);
+    // Delete follows the doors there are, for those who may delete.
+    cmdDelete->setEnabled(assigned.anyDoors && store::runState().IssueKeys);
+}
+
+void frmDoors::chooseLabel(int index)
+{
+    if (index < 0)
+        return;
+    try {
+        if (const auto details = store::doorDetails(systemNumber(), cmbDoorLabel->itemText(index))) {
+            txtDoorDescription->setText(details->description);
+            txtDoorLocation->setText(details->location);
+        }
+    } catch (const store::StoreError&) {
+        ui::message(QStringLiteral("An Error has occured in trying to save a door record"));
+    }
+}
+
+void frmDoors::SaveDoor()
+{
+    try {
+        ui::BusyPointer busy;
+        store::SaveDoor(systemNumber(), doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    RefreshDoorLists();
+}
+
+void frmDoors::save()
+{
+    if (!store::runState().IssueKeys)
+        return;
+    cmdDelete->setEnabled(true);
+    SaveDoor();
+    cmbDoorLabel->setFocus();
+}
+
+void frmDoors::deleteDoor()
+{
+    if (!store::runState().IssueKeys)
+        return;
+    const QString label = doorLabel();
+    if (ui::message(QStringLiteral("Are you sure you want to delete ") + cmbDoorLabel->currentText()
+                        + QStringLiteral("?"),
+                    ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    try {
+        store::deleteDoor(systemNumber(), label);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    RefreshDoorLists();
+}
+
+void frmDoors::assign()
+{
+    // Without a chosen Key ID nothing is assigned: the door keeps the Key ID
+    // it has (Remove takes a door away).
+    const QString keyEntry = selectedText(lstKeyIDs);
+    const QString doorEntry = selectedText(lstAllDoors);
+    if (keyEntry.isEmpty() || doorEntry.isEmpty())
+        return;
+    try {
+        store::assignDoor(systemNumber(), doorEntry, keyEntry);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    ShowAssignedDoors();
+}
+
+void frmDoors::remove()
+{
+    const QString doorEntry = selectedText(lstKeyedDoors);
+    if (doorEntry.isEmpty())
+        return;
+    try {
+        store::removeDoor(systemNumber(), doorEntry);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    ShowAssignedDoors();
+}
+
+void frmDoors::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (ui::navigator().mainWindow())
+        ui::navigator().open(ui::Window::frmMain);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace assign {
+class FormKeys;
+}
+namespace store {
+struct DoorLists;
+}
+
+// The doors of the open system (label, location, description) and the Key
+// ID that opens each. Every change is one store call; the lists are read
+// again after each.
+class frmDoors : public QWidget {
+    Q_OBJECT
+public:
+    frmDoors();
+
+    QLabel* lblDoorLabel;
+    QComboBox* cmbDoorLabel;
+    QLabel* lblDoorLocation;
+    QLineEdit* txtDoorLocation;
+    QLabel* lblDoorDescription;
+    QLineEdit* txtDoorDescription;
+    QPushButton* cmdDelete;
+    QPushButton* cmdSave;
+    QLabel* lblInstructions;
+    QLabel* lblKeyIDs;
+    QListWidget* lstKeyIDs;
+    QLabel* lblAllDoors;
+    QListWidget* lstAllDoors;
+    QLabel* lblKeyedDoors;
+    QListWidget* lstKeyedDoors;
+    QPushButton* cmdAssignTo;
+    QPushButton* cmdRemoveFrom;
+    QPushButton* cmdHelp;
+    QPushButton* cmdDone;
+
+    // Refills the label box and the lists of Key IDs and doors from the
+    // store (the Key ID chosen before stays chosen, with its doors).
+    void RefreshDoorLists();
+    // Lists the doors of the chosen Key ID.
+    void ShowAssignedDoors();
+    // Saves the door of the label box: updates the door of that label, or
+    // adds one.
+    void SaveDoor();
+
+    assign::FormKeys* keys() const { return formKeys; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showLists(const store::DoorLists& lists);
+    void chooseLabel(int index);
+    void save();
+    void deleteDoor();
+    void assign();
+    void remove();
+    QString doorLabel() const;
+
+    assign::FormKeys* formKeys;
+};

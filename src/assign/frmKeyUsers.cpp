@@ -1,0 +1,419 @@
+#include "assign/frmKeyUsers.h"
+
+#include "assign/FormKeys.h"
+#include "assign/Placement.h"
+#include "store/Departments.h"
+#include "store/KeyUsers.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "store/TextRules.h"
+#include "ui/Busy.h"
+#include "ui/Controls.h"
+#include "ui/Navigator.h"
+#include "ui/Services.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int systemNumber() { return store::runState().CurrentSystemNumber; }
+bool mayEdit() { return store::runState().AddEditKeyUsers; }
+
+QString selectedText(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void selectText(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!found.isEmpty())
+        list->setCurrentItem(found.first());
+}
+
+// Refills a list, keeping the entry chosen before chosen when it is still there.
+void refill(QListWidget* list, const QStringList& entries)
+{
+    const QString chosen = selectedText(list);
+    const QSignalBlocker block(list);
+    list->clear();
+    list->addItems(entries);
+    if (!chosen.isEmpty())
+        selectText(list, chosen);
+}
+
+// Runs a read of the store for a list; a failure shows the store's text.
+template <class Read>
+bool read(Read readList)
+{
+    try {
+        readList();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+frmKeyUsers::frmKeyUsers()
+{
+    setObjectName(QStringLiteral("frmKeyUsers"));
+    setWindowTitle(QStringLiteral("Cylindra - Key Users"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblLastName = ui::label(this, QStringLiteral("lblLastName"), QStringLiteral("Last Name"));
+    txtLastName = ui::textBox(this, QStringLiteral("txtLastName"), store::NameWidth);
+    ui::labelFor(lblLastName, txtLastName);
+    lblFirstName = ui::label(this, QStringLiteral("lblFirstName"), QStringLiteral("First Name"));
+    txtFirstName = ui::textBox(this, QStringLiteral("txtFirstName"), store::NameWidth);
+    ui::labelFor(lblFirstName, txtFirstName);
+    lblDepartment = ui::label(this, QStringLiteral("lblDepartment"), QStringLiteral("Department"));
+    cmbDepartment = ui::comboBox(this, QStringLiteral("cmbDepartment"), true, true);
+    ui::labelFor(lblDepartment, cmbDepartment);
+    cmdAddUser = ui::button(this, QStringLiteral("cmdAddUser"), QStringLiteral("&Add User"));
+
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    lblKeyIDs = ui::label(this, QStringLiteral("lblKeyIDs"), QStringLiteral("Key ID's"));
+    lstKeyIDs = ui::listBox(this, QStringLiteral("lstKeyIDs"), false);
+    ui::labelFor(lblKeyIDs, lstKeyIDs);
+    lstKeyIDs->setFont(fixed);
+    lblUnitID = ui::label(this, QStringLiteral("lblUnitID"), QStringLiteral("Unit ID"));
+    txtUnitID = ui::textBox(this, QStringLiteral("txtUnitID"), store::UnitIdWidth);
+    ui::labelFor(lblUnitID, txtUnitID);
+    cmdIssueKey = ui::button(this, QStringLiteral("cmdIssueKey"), QStringLiteral("&Issue Unit"));
+
+    // The bordered key caption says whose units the list below it holds.
+    lblUnits = ui::label(this, QStringLiteral("lblUnits"), QStringLiteral("Units of Key ID"));
+    lblKeyUnit = ui::valueLabel(this, QStringLiteral("lblKeyUnit"), QStringLiteral("Units of Key ID"));
+    lblKeyUnit->setFrameShape(QFrame::Box);
+    lblKeyUnit->setFont(fixed);
+    lblKeyHolders = ui::label(this, QStringLiteral("lblKeyHolders"), QStringLiteral("All Users"));
+    lstKeyHolders = ui::listBox(this, QStringLiteral("lstKeyHolders"), false);
+    ui::labelFor(lblKeyHolders, lstKeyHolders);
+    lstUnitID = ui::listBox(this, QStringLiteral("lstUnitID"), false);
+    lstUnitID->setAccessibleName(QStringLiteral("Units"));
+    lstUnitID->setFont(fixed);
+    lblKeyUsers = ui::label(this, QStringLiteral("lblKeyUsers"), QStringLiteral("Key Users"));
+    lstKeyUsers = ui::listBox(this, QStringLiteral("lstKeyUsers"), false);
+    ui::labelFor(lblKeyUsers, lstKeyUsers);
+
+    cmdDeleteUser = ui::button(this, QStringLiteral("cmdDeleteUser"), QStringLiteral("&Delete User"));
+    cmdAssign = ui::button(this, QStringLiteral("cmdAssign"), QStringLiteral("A&ssign User >"));
+    cmdDeleteUnit = ui::button(this, QStringLiteral("cmdDeleteUnit"), QStringLiteral("Delete &Unit"));
+    cmdRemove = ui::button(this, QStringLiteral("cmdRemove"), QStringLiteral("<&Remove User"));
+    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
+
+    connect(lstKeyIDs, &QListWidget::currentRowChanged, this, &frmKeyUsers::chooseKey);
+    connect(cmdAddUser, &QPushButton::clicked, this, &frmKeyUsers::addUser);
+    connect(cmdDeleteUser, &QPushButton::clicked, this, &frmKeyUsers::deleteUser);
+    connect(cmdIssueKey, &QPushButton::clicked, this, &frmKeyUsers::issueUnit);
+    connect(cmdDeleteUnit, &QPushButton::clicked, this, &frmKeyUsers::deleteUnit);
+    connect(cmdAssign, &QPushButton::clicked, this, &frmKeyUsers::assignUser);
+    connect(lstUnitID, &QListWidget::itemDoubleClicked, this, &frmKeyUsers::assignUser);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmKeyUsers::removeUser);
+    connect(lstKeyUsers, &QListWidget::itemDoubleClicked, this, &frmKeyUsers::removeUser);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    connect(cmdDone, &QPushButton::clicked, this, &QWidget::close);
+    cmbDepartment->installEventFilter(this);
+
+    // Left: the person's boxes, then the Key IDs with the unit box. Right:
+    // the people, the units of the chosen key and who holds them.
+    auto* person = new QGridLayout;
+    person->setHorizontalSpacing(10);
+    person->setVerticalSpacing(3);
+    person->addWidget(lblLastName, 0, 0);
+    person->addWidget(txtLastName, 1, 0);
+    person->addWidget(lblFirstName, 0, 1);
+    person->addWidget(txtFirstName, 1, 1);
+    person->addWidget(lblDepartment, 2, 0, 1, 2);
+    person->addWidget(cmbDepartment, 3, 0, 1, 2);
+    auto* addRow = new QHBoxLayout;
+    addRow->addStretch(1);
+    addRow->addWidget(cmdAddUser);
+    person->addLayout(addRow, 4, 0, 1, 2);
+
+    auto* unitRow = new QHBoxLayout;
+    unitRow->addWidget(lblUnitID);
+    unitRow->addWidget(txtUnitID);
+    unitRow->addWidget(cmdIssueKey);
+    txtUnitID->setMaximumWidth(ui::twips(1300));
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addLayout(person);
+    left->addSpacing(6);
+    left->addWidget(lblKeyIDs);
+    left->addWidget(lstKeyIDs, 1);
+    left->addLayout(unitRow);
+
+    auto* units = new QVBoxLayout;
+    units->setSpacing(3);
+    units->addWidget(lblUnits);
+    units->addWidget(lblKeyUnit);
+    units->addWidget(lstUnitID, 1);
+    units->addWidget(cmdDeleteUnit);
+    auto* holders = new QVBoxLayout;
+    holders->setSpacing(3);
+    holders->addWidget(lblKeyHolders);
+    holders->addWidget(lstKeyHolders, 1);
+    holders->addWidget(cmdDeleteUser);
+    auto* keyUsers = new QVBoxLayout;
+    keyUsers->setSpacing(3);
+    keyUsers->addWidget(lblKeyUsers);
+    keyUsers->addWidget(lstKeyUsers, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(cmdAssign);
+    middle->addWidget(cmdRemove);
+    middle->addStretch(2);
+
+    auto* right = new QGridLayout;
+    right->setHorizontalSpacing(10);
+    right->setVerticalSpacing(8);
+    right->addLayout(holders, 0, 0);
+    right->addLayout(units, 0, 1);
+    right->addLayout(middle, 0, 2);
+    right->addLayout(keyUsers, 0, 3);
+    right->setColumnStretch(0, 3);
+    right->setColumnStretch(1, 1);
+    right->setColumnStretch(3, 4);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(16);
+    body->addLayout(left, 3);
+    body->addLayout(right, 7);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdHelp);
+    bottom->addWidget(cmdDone);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+    lstKeyIDs->setMinimumWidth(ui::twips(2600));
+    lstKeyHolders->setMinimumWidth(ui::twips(2000));
+    lstUnitID->setMinimumWidth(ui::twips(1100));
+    lstKeyUsers->setMinimumWidth(ui::twips(2400));
+    resize(ui::twips(8000), ui::twips(4300));
+
+    const QList<QWidget*> order{txtLastName, txtFirstName, cmbDepartment, cmdAddUser, lstKeyIDs,
+                                txtUnitID,   cmdIssueKey,  lstKeyHolders, cmdDeleteUser, lstUnitID,
+                                cmdDeleteUnit, cmdAssign,  cmdRemove,     lstKeyUsers, cmdHelp,
+                                cmdDone};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    formKeys = new assign::FormKeys(this, [this] { close(); });
+    for (QWidget* field : {static_cast<QWidget*>(txtLastName), static_cast<QWidget*>(txtFirstName),
+                           static_cast<QWidget*>(cmbDepartment)})
+        formKeys->setButtonFor(field, cmdAddUser);
+    formKeys->setButtonFor(txtUnitID, cmdIssueKey);
+    formKeys->setButtonFor(lstKeyIDs, nullptr);
+    formKeys->setButtonFor(lstKeyHolders, cmdAssign);
+    formKeys->setButtonFor(lstUnitID, cmdAssign);
+    formKeys->setButtonFor(lstKeyUsers, cmdRemove);
+
+    assign::placeAtQuarter(this);
+    for (QPushButton* b : {cmdAddUser, cmdAssign, cmdDeleteUser, cmdDeleteUnit, cmdRemove, cmdIssueKey})
+        b->setEnabled(mayEdit());
+    store::KeyUsersLists lists;
+    const bool loaded = read([&] {
+        ui::BusyPointer busy;
+        lists = store::loadKeyUsers(systemNumber());
+    });
+    lblKeyUnit->clear();
+    if (loaded) {
+        lstKeyIDs->addItems(lists.keyIds);
+        ui::addItems(cmbDepartment, lists.departments, false);
+        cmbDepartment->setCurrentIndex(-1);
+        lstKeyHolders->addItems(lists.holders);
+        lstKeyUsers->addItems(lists.unitUsers);
+    }
+    txtLastName->setFocus();
+    txtLastName->setCursorPosition(0);
+}
+
+QString frmKeyUsers::keyCaption() const { return lblKeyUnit->text(); }
+
+bool frmKeyUsers::FillKeyIDList()
+{
+    return read([this] { refill(lstKeyIDs, store::FillKeyIDList(systemNumber())); });
+}
+
+bool frmKeyUsers::FillUserDepartments()
+{
+    return read([this] {
+        const QStringList names = store::FillUserDepartments(systemNumber());
+        const QString typed = cmbDepartment->currentText();
+        cmbDepartment->clear();
+        ui::addItems(cmbDepartment, names, false);
+        cmbDepartment->setCurrentIndex(-1);
+        cmbDepartment->setEditText(typed);
+    });
+}
+
+bool frmKeyUsers::ShowKeyHolders()
+{
+    return read([this] { refill(lstKeyHolders, store::ShowKeyHolders(systemNumber())); });
+}
+
+bool frmKeyUsers::ShowKeyUnits()
+{
+    return read([this] { refill(lstUnitID, store::ShowKeyUnits(systemNumber(), keyCaption())); });
+}
+
+bool frmKeyUsers::ShowUnitUsers()
+{
+    return read([this] { refill(lstKeyUsers, store::ShowUnitUsers(systemNumber(), keyCaption())); });
+}
+
+void frmKeyUsers::chooseKey()
+{
+    lblKeyUnit->setText(store::keyCaption(selectedText(lstKeyIDs)));
+    // The units and holders of another key: nothing of the last key stays chosen.
+    lstUnitID->clear();
+    lstKeyUsers->clear();
+    ShowKeyUnits();
+    ShowUnitUsers();
+}
+
+bool frmKeyUsers::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmbDepartment && event->type() == QEvent::FocusOut)
+        departmentLeft();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmKeyUsers::departmentLeft()
+{
+    const QString text = cmbDepartment->currentText();
+    const QString stored = text.toUpper().left(store::DepartmentWidth);
+    if (stored != text)
+        cmbDepartment->setEditText(stored);
+}
+
+void frmKeyUsers::addUser()
+{
+    if (!mayEdit())
+        return;
+    departmentLeft();
+    store::AddedUser added;
+    const bool ok = read([&] {
+        added = store::addKeyUser(systemNumber(), txtLastName->text(), txtFirstName->text(),
+                                  cmbDepartment->currentText());
+    });
+    if (!ok)
+        return;
+    const QString holder = store::holderText(txtLastName->text().left(store::NameWidth),
+                                             txtFirstName->text().left(store::NameWidth), added.department);
+    txtLastName->clear();
+    txtFirstName->clear();
+    cmbDepartment->setEditText(QString());
+    FillUserDepartments();
+    ShowKeyHolders();
+    // The person just added is the one a unit is given to next.
+    selectText(lstKeyHolders, holder);
+    txtLastName->setFocus();
+}
+
+void frmKeyUsers::deleteUser()
+{
+    if (!mayEdit())
+        return;
+    const QString holder = selectedText(lstKeyHolders);
+    if (holder.isEmpty())
+        return;
+    if (ui::message(QStringLiteral("Are you sure you want to delete ") + holder + QStringLiteral("?"),
+                    ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    if (read([&] { store::deleteKeyUser(systemNumber(), holder); }))
+        ShowKeyHolders();
+}
+
+void frmKeyUsers::issueUnit()
+{
+    if (!mayEdit())
+        return;
+    if (selectedText(lstKeyIDs).isEmpty() || keyCaption().isEmpty()) {
+        ui::message(QStringLiteral("You Must Select a Key ID First!"));
+        return;
+    }
+    store::IssuedUnit issued;
+    if (!read([&] { issued = store::issueUnit(systemNumber(), keyCaption(), txtUnitID->text()); }))
+        return;
+    if (issued.outcome == store::IssueOutcome::Issued) {
+        ShowKeyUnits();
+        selectText(lstUnitID, txtUnitID->text().left(store::UnitIdWidth));
+    }
+    // Issued, or already issued for this key, or no unit ID typed: the unit
+    // box is ready for the next one.
+    txtUnitID->setFocus();
+    txtUnitID->selectAll();
+}
+
+void frmKeyUsers::deleteUnit()
+{
+    if (!mayEdit())
+        return;
+    const QString unit = selectedText(lstUnitID);
+    if (unit.isEmpty() || keyCaption().isEmpty())
+        return;
+    if (ui::message(QStringLiteral("Are you sure you want to delete Unit # ") + unit + QStringLiteral("?"),
+                    ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    if (!read([&] { store::deleteUnit(systemNumber(), keyCaption(), unit); }))
+        return;
+    ShowKeyUnits();
+    ShowUnitUsers();
+}
+
+void frmKeyUsers::assignUser()
+{
+    if (!mayEdit())
+        return;
+    const QString unit = selectedText(lstUnitID);
+    const QString holder = selectedText(lstKeyHolders);
+    store::AssignOutcome outcome = store::AssignOutcome::Incomplete;
+    if (!read([&] { outcome = store::assignUser(systemNumber(), keyCaption(), unit, holder); }))
+        return;
+    if (outcome == store::AssignOutcome::Assigned) {
+        ShowUnitUsers();
+        selectText(lstKeyUsers, store::unitUserEntry(unit, store::storedHolderText(holder)));
+    }
+}
+
+void frmKeyUsers::removeUser()
+{
+    if (!mayEdit())
+        return;
+    const QString entry = selectedText(lstKeyUsers);
+    if (entry.isEmpty())
+        return;
+    if (read([&] { store::removeUser(systemNumber(), keyCaption(), entry); }))
+        ShowUnitUsers();
+}
+
+void frmKeyUsers::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (ui::navigator().mainWindow())
+        ui::navigator().open(ui::Window::frmMain);
+}

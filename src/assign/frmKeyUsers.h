@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace assign {
+class FormKeys;
+}
+
+// The key users of the open system, the units issued for each Key ID and
+// who holds which unit. Every change is one store call and needs the right
+// to edit key users.
+class frmKeyUsers : public QWidget {
+    Q_OBJECT
+public:
+    frmKeyUsers();
+
+    QLabel* lblLastName;
+    QLineEdit* txtLastName;
+    QLabel* lblFirstName;
+    QLineEdit* txtFirstName;
+    QLabel* lblDepartment;
+    QComboBox* cmbDepartment;
+    QPushButton* cmdAddUser;
+    QLabel* lblKeyIDs;
+    QListWidget* lstKeyIDs;
+    QLabel* lblUnitID;
+    QLineEdit* txtUnitID;
+    QPushButton* cmdIssueKey;
+    QLabel* lblUnits;
+    QLabel* lblKeyUnit;
+    QLabel* lblKeyHolders;
+    QListWidget* lstKeyHolders;
+    QListWidget* lstUnitID;
+    QLabel* lblKeyUsers;
+    QListWidget* lstKeyUsers;
+    QPushButton* cmdDeleteUser;
+    QPushButton* cmdAssign;
+    QPushButton* cmdDeleteUnit;
+    QPushButton* cmdRemove;
+    QPushButton* cmdHelp;
+    QPushButton* cmdDone;
+
+    // The Key ID whose units the window shows (empty: none chosen).
+    QString keyCaption() const;
+
+    // The lists, each read from the store; false (after showing the store's
+    // text) when it cannot be read.
+    bool FillKeyIDList();
+    bool FillUserDepartments();
+    bool ShowKeyHolders();
+    bool ShowKeyUnits();
+    bool ShowUnitUsers();
+
+    assign::FormKeys* keys() const { return formKeys; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void chooseKey();
+    void addUser();
+    void deleteUser();
+    void issueUnit();
+    void deleteUnit();
+    void assignUser();
+    void removeUser();
+    void departmentLeft();
+
+    assign::FormKeys* formKeys;
+};
