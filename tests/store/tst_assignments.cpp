@@ -10,6 +10,7 @@
 #include "store/Queries.h"
 #include "store/RunState.h"
 #include "store/SharedViews.h"
+#include "store/SideLists.h"
 #include "support/TestStore.h"
 
 #include <functional>
@@ -650,6 +651,48 @@ private slots:
             QVERIFY2(e.description().contains(message), qPrintable(e.description()));
         }
         QCOMPARE(storeDigest(), before);
+    }
+
+    // ------------------------------------------------------------ side lists
+
+    // What these calls record is what the main window's side lists read
+    // through the shared views they keep open.
+    void sideListsShowWhatIsRecorded()
+    {
+        Site s;
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = s.n;
+        rs.DoorsView = store::queries::doors(s.n);
+        // Cell 0 was OLD before it became A1: both IDs stay reserved for its cuts.
+        const QString a1Cuts = cutsAt(s.n, 1, 0, 5);
+        for (const char* id : {"OLD", "A1"})
+            sql("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 1, 0)",
+                {s.n, key12(id), ScrambleText(a1Cuts + " ")});
+        sql("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 1, 1)",
+            {s.n, key12("A10"), ScrambleText(cutsAt(s.n, 1, 1, 5) + " ")});
+        rs.AllKeysView = store::queries::allKeys(s.n);
+
+        for (const char* door : {"Front", "Cellar", "Loft"})
+            store::SaveDoor(s.n, door, "", door);
+        store::assignDoor(s.n, store::doorEntry("Front", ""), store::doorKeyEntry("A1", ""));
+        store::assignDoor(s.n, store::doorEntry("Cellar", ""), store::doorKeyEntry("OLD", ""));
+        store::assignDoor(s.n, store::doorEntry("Loft", ""), store::doorKeyEntry("A10", ""));
+        QCOMPARE(store::doorsOfKey(key12("A1")), QStringList{"Front Front"});
+
+        // The block master of cells 0 to 3 opens A1, its old ID OLD, and A10.
+        const QString master = store::masterPattern(cutsAt(s.n, 1, 4, 5), "92705", 5);
+        QStringList doors;
+        for (const QString& id : store::keysOfPattern(master, 5))
+            doors << store::doorsOfKey(id);
+        doors.sort();
+        QCOMPARE(doors, QStringList({"Cellar Cellar", "Front Front", "Loft Loft"}));
+
+        store::addKeyUser(s.n, "Smith", "John", "SALES");
+        for (const char* id : {"A1", "A10"}) {
+            store::issueUnit(s.n, s.caption(id), QStringLiteral("U-%1").arg(id));
+            store::assignUser(s.n, s.caption(id), QStringLiteral("U-%1").arg(id), "Smith John - SALES");
+        }
+        QCOMPARE(store::unitsOfKey(s.n, "A1"), QStringList{"U-A1-Smith John - SALES"});
     }
 
     // ------------------------------------------------------------ all or nothing
