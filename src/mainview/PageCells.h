@@ -42,7 +42,7 @@ struct PageCells {
 
 // The order of the shared patterns view decides which row wins a cell when
 // several land in it, so the page drawing follows whatever order the view
-// was last opened in. Windows that reopen PatternsView do it through here.
+// was last opened in, by any window (store/SharedViews.h keeps the order).
 enum class PatternsOrder { ByLabel, ByPage };
 void openPatternsView(int systemNumber, PatternsOrder order);
 PatternsOrder patternsViewOrder();

@@ -40,31 +40,6 @@ inline const QList<QPair<QString, QString>>& systemTables()
     return tables;
 }
 
-// A key system with one row in each of its eight tables (two patterns), as
-// the windows that edit a system would leave it.
-inline void addSystemRows(int id, const QString& name)
-{
-    sql("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, MaximumPin, SafetyFactor, "
-        "NumberOfPins, PinIncrement, MasterKey) VALUES (?, ?, ' ', 'Schlage', 0, 9, 7, 5, 2, '8464')",
-        {id, name});
-    for (int position : {0, 1})
-        sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, Label, Department, "
-            "Description) VALUES (?, 'x', 1, ?, 0, ' ', ' ', ' ')",
-            {id, position});
-    sql("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, 'K1', 'x', 1, 0)", {id});
-    sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
-        "VALUES (?, ?, 'D1', ' ', ' ', 'K1')",
-        {id, id * 10000 + 1});
-    sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')", {id});
-    sql("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
-        "VALUES (?, 1, 'Smith', 'Ann', 'OFFICE')",
-        {id});
-    sql("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, 'K1', 'U1')",
-        {id, id * 100000 + 1});
-    sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, 1, 'K1', 'U1', 'Smith')",
-        {id});
-}
-
 inline void giveAllRights()
 {
     auto& rs = store::runState();

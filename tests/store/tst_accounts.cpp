@@ -17,7 +17,10 @@ store::Rights only(bool store::Rights::*right)
     return r;
 }
 
-// Rows of one system in each of the eight tables that hold it.
+// Rows of one system in each of the eight tables that hold it, and as many
+// as addSystemRows writes.
+const QList<int> fullRows{2, 1, 1, 1, 1, 1, 1, 1};
+
 QList<int> rowsOf(int id)
 {
     QList<int> counts;
@@ -28,26 +31,6 @@ QList<int> rowsOf(int id)
                       .toInt();
     counts << FreshStore::scalar(QStringLiteral("SELECT count(*) FROM KeySystem WHERE SystemID = %1").arg(id)).toInt();
     return counts;
-}
-
-void addSystem(int id)
-{
-    sql("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, MaximumPin, SafetyFactor, "
-        "NumberOfPins, PinIncrement, MasterKey) VALUES (?, 'S', ' ', 'Yale', 0, 9, 7, 5, 2, 'x')",
-        {id});
-    sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, Label, Department, Description) "
-        "VALUES (?, 'x', 1, 0, 0, ' ', ' ', ' ')",
-        {id});
-    sql("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, 'K1', 'x', 1, 0)", {id});
-    sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
-        "VALUES (?, ?, 'D1', ' ', ' ', 'K1')",
-        {id, id * 100 + 1});
-    sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')", {id});
-    sql("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
-        "VALUES (?, 1, 'Smith', 'Ann', 'OFFICE')",
-        {id});
-    sql("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, 'K1', 'U1')", {id, id * 100 + 1});
-    sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, 1, 'K1', 'U1', 'Smith')", {id});
 }
 
 } // namespace
@@ -129,12 +112,12 @@ private slots:
     void deletingASystemTakesAllItsRowsAndNoOthers()
     {
         FreshStore fs;
-        addSystem(3);
-        addSystem(7);
+        addSystemRows(3, "Annex");
+        addSystemRows(7, "Museum");
         QCOMPARE((QList<int>{3, 7}), (QList<int>{store::systemList()[0].id, store::systemList()[1].id}));
         store::deleteSystem(3);
         QCOMPARE(rowsOf(3), QList<int>(8, 0));
-        QCOMPARE(rowsOf(7), QList<int>(8, 1));
+        QCOMPARE(rowsOf(7), fullRows);
         QVERIFY(store::hasSystems());
         store::deleteSystem(7);
         QVERIFY(!store::hasSystems());
@@ -143,10 +126,10 @@ private slots:
     void aFailedDeletionLeavesEveryRow()
     {
         FreshStore fs;
-        addSystem(3);
+        addSystemRows(3, "Annex");
         sql("CREATE TRIGGER keepUnits BEFORE DELETE ON UsertoUnit BEGIN SELECT RAISE(ABORT, 'units are locked'); END");
         QVERIFY_THROWS_EXCEPTION(store::StoreError, store::deleteSystem(3));
-        QCOMPARE(rowsOf(3), QList<int>(8, 1));
+        QCOMPARE(rowsOf(3), fullRows);
     }
 };
 

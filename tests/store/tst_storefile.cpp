@@ -26,14 +26,6 @@
 
 namespace {
 
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 QStringList fieldsOf(const QString& table)
 {
     QStringList out;
@@ -190,11 +182,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
-        const QByteArray before = digest(path);
+        const QByteArray before = fileDigest(path);
         QString error;
         QVERIFY(!store::createDeliveredStore(path, "x", &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(digest(path), before);
+        QCOMPARE(fileDigest(path), before);
     }
 
     void openFailures()
@@ -214,10 +206,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
         }
-        const QByteArray textDigest = digest(text);
+        const QByteArray textDigest = fileDigest(text);
         QVERIFY(!store::Store::open(text, &error));
         QCOMPARE(error, QString("file is not a database"));
-        QCOMPARE(digest(text), textDigest);
+        QCOMPARE(fileDigest(text), textDigest);
 
         const QString empty = dir.filePath("empty.db");
         {
@@ -228,10 +220,10 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase("maker");
-        const QByteArray emptyDigest = digest(empty);
+        const QByteArray emptyDigest = fileDigest(empty);
         QVERIFY(!store::Store::open(empty, &error));
         QCOMPARE(error, QString("no such table: KeySystem"));
-        QCOMPARE(digest(empty), emptyDigest);
+        QCOMPARE(fileDigest(empty), emptyDigest);
     }
 
     void readOnlyFileIsRefused()
@@ -248,14 +240,14 @@ private slots:
                 QProcess::execute("chattr", {"-i", path});
             QSKIP("this account can write any file here; the read-only case cannot be made");
         }
-        const QByteArray before = digest(path);
+        const QByteArray before = fileDigest(path);
         QString error;
         const bool opened = store::Store::open(path, &error);
         if (immutable)
             QProcess::execute("chattr", {"-i", path});
         QVERIFY(!opened);
         QCOMPARE(error, QString("attempt to write a readonly database"));
-        QCOMPARE(digest(path), before);
+        QCOMPARE(fileDigest(path), before);
     }
 
     // Files that cannot be a store: each is refused with SQLite's text for
@@ -301,13 +293,13 @@ private slots:
         }
         // Only regular files are read back: reading a FIFO would wait for good.
         const bool regular = kind != "emptyName" && kind != "directory" && kind != "fifo";
-        const QByteArray before = regular ? digest(path) : QByteArray();
+        const QByteArray before = regular ? fileDigest(path) : QByteArray();
         QString error;
         QVERIFY(!store::Store::open(path, &error));
         QCOMPARE(error.section('\n', 0, 0), storeText);
         QVERIFY(!store::Store::isOpen());
         if (regular)
-            QCOMPARE(digest(path), before);
+            QCOMPARE(fileDigest(path), before);
         QVERIFY(!QFile::exists(dir.filePath("DemoSystem.db-journal")));
         QVERIFY(!QFile::exists("?mode=rw"));
     }

@@ -32,6 +32,10 @@ QString copyDeliveredStore(const QString& folder);
 // assertions); fails the test run loudly when it cannot.
 void sql(const QString& statement, const QVariantList& values = {});
 
+// A key system with one row in each of its eight tables (two patterns), as
+// the windows that edit a system would leave it.
+void addSystemRows(int id, const QString& name);
+
 // A SHA-256 digest of a file's bytes, empty when it cannot be read: whether
 // a file was left untouched.
 QByteArray fileDigest(const QString& path);
