@@ -88,6 +88,8 @@ FindKeyLists loadFindKey(int n)
                                                 "AND Description <> '' AND substr(Description, 1, 1) <> ' ' "
                                                 "ORDER BY PageNumber, Position, rowid"),
                                  {n});
+    lists.hasPatterns =
+        firstValue(QStringLiteral("SELECT 1 FROM Patterns WHERE SystemNumber = ? LIMIT 1"), {n}).isValid();
     sortAsShown(lists.users);
     sortAsShown(lists.departments);
     sortAsShown(lists.descriptions);

@@ -14,6 +14,9 @@ struct FindKeyLists {
     QStringList users;        // the holder text of every key user
     QStringList departments;  // Department rows not empty and not beginning with a blank
     QStringList descriptions; // pattern descriptions not empty and not beginning with a blank
+    // Whether the system has patterns at all: a search in a system without
+    // any finds nothing and says nothing.
+    bool hasPatterns = false;
 };
 
 // Loading the find window: opens the shared views of the system again

@@ -227,6 +227,7 @@ private slots:
         QCOMPARE(lists.users, QStringList({"adams Zoe - ", "Smith John - SALES"}));
         QCOMPARE(lists.departments, QStringList{"SALES"});
         QCOMPARE(lists.descriptions, QStringList({"[sale] 100%", "Front door", "Front door annex", "Store room"}));
+        QVERIFY(lists.hasPatterns);
     }
 
     // The find window opens the shared views again; from then on PatternsView
@@ -292,6 +293,7 @@ private slots:
         QVERIFY(store::keysOfDepartment(7, "ALL").isEmpty());
         const store::FindKeyLists lists = store::loadFindKey(7);
         QVERIFY(lists.users.isEmpty() && lists.departments.isEmpty() && lists.descriptions.isEmpty());
+        QVERIFY(!lists.hasPatterns);
     }
 };
 
