@@ -94,7 +94,8 @@ frmDoors::frmDoors()
     connect(cmbDoorLabel, &QComboBox::activated, this, &frmDoors::chooseLabel);
     connect(cmdSave, &QPushButton::clicked, this, &frmDoors::save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDoors::deleteDoor);
-    connect(lstKeyIDs, &QListWidget::currentRowChanged, this, &frmDoors::ShowAssignedDoors);
+    // The chosen entry is read once the choice is complete (selected, not only current).
+    connect(lstKeyIDs, &QListWidget::itemSelectionChanged, this, &frmDoors::ShowAssignedDoors);
     // The buttons need both rights (they are enabled only with IssueKeys);
     // the double-clicks need IssueKeys alone.
     connect(cmdAssignTo, &QPushButton::clicked, this, [this] {

@@ -118,7 +118,8 @@ frmKeyUsers::frmKeyUsers()
     cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
 
-    connect(lstKeyIDs, &QListWidget::currentRowChanged, this, &frmKeyUsers::chooseKey);
+    // The chosen entry is read once the choice is complete (selected, not only current).
+    connect(lstKeyIDs, &QListWidget::itemSelectionChanged, this, &frmKeyUsers::chooseKey);
     connect(cmdAddUser, &QPushButton::clicked, this, &frmKeyUsers::addUser);
     connect(cmdDeleteUser, &QPushButton::clicked, this, &frmKeyUsers::deleteUser);
     connect(cmdIssueKey, &QPushButton::clicked, this, &frmKeyUsers::issueUnit);

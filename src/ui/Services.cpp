@@ -38,6 +38,9 @@ public:
             box.setEscapeButton(QMessageBox::Cancel);
         else if (buttons == Buttons::YesNo)
             box.setEscapeButton(QMessageBox::No);
+        // Every Yes/No question asks before something is deleted: Enter answers No.
+        if (buttons == Buttons::YesNo)
+            box.setDefaultButton(QMessageBox::No);
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         const int result = box.exec();
         QApplication::restoreOverrideCursor();

@@ -11,6 +11,7 @@
 #include "assign/frmDepartments.h"
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
+#include "store/KeyUsers.h"
 #include "store/TextRules.h"
 #include "ui/Busy.h"
 
@@ -99,15 +100,21 @@ inline void chooseFromList(QComboBox* combo, const QString& text)
     emit combo->activated(index);
 }
 
-// Presses a key in the window as the keyboard does, with the focus where it
-// is; the window is made the active one first, as it is under a person's hands.
+// Makes a window the active one, as it is under a person's hands (focus
+// events reach only the active window).
+inline void activate(QWidget* window)
+{
+    if (window->isActiveWindow())
+        return;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("%s did not become active", qPrintable(window->objectName()));
+}
+
+// Presses a key in the active window as the keyboard does, with the focus where it is.
 inline void press(QWidget* window, Qt::Key key)
 {
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            qFatal("%s did not become active", qPrintable(window->objectName()));
-    }
+    activate(window);
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     QTest::keyClick(target, key);
 }
