@@ -7,6 +7,30 @@
 
 namespace cli {
 
+namespace {
+
+// The characters of text from position `from` (counted in characters), at
+// most `count` of them. A character beyond 16 bits (a surrogate pair) counts
+// as one and is never cut in two: half a pair is no text at all, and would
+// reach the output as a replacement character.
+QString characters(const QString& text, qsizetype from, qsizetype count)
+{
+    qsizetype start = 0;
+    for (qsizetype skipped = 0; skipped < from && start < text.size(); ++skipped)
+        start +=
+            text.at(start).isHighSurrogate() && start + 1 < text.size() && text.at(start + 1).isLowSurrogate()
+                ? 2
+                : 1;
+    qsizetype end = start;
+    for (qsizetype taken = 0; taken < count && end < text.size(); ++taken)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()
+                   ? 2
+                   : 1;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
 ExportRow exportRow(const QString& storedCuts, int page, int position, bool master, const QString& label,
                     const QString& department, const QString& description, int pins)
 {
@@ -16,8 +40,8 @@ ExportRow exportRow(const QString& storedCuts, int page, int position, bool mast
     row.position = position;
     row.level = keying::levelName(position, pins);
     row.master = master;
-    row.cuts = cutText.left(pins);
-    row.mark = cutText.mid(pins, 1).trimmed();
+    row.cuts = characters(cutText, 0, pins);
+    row.mark = characters(cutText, pins, 1).trimmed();
     row.keyId = label.trimmed();
     row.department = department.trimmed();
     row.description = description.trimmed();
@@ -41,15 +65,12 @@ QString csvField(const QString& text)
 
 QString csvLine(const ExportRow& row)
 {
-    return QStringList{QString::number(row.page),
-                       QString::number(row.position),
-                       csvField(row.level),
-                       row.master ? QStringLiteral("true") : QStringLiteral("false"),
-                       csvField(row.cuts),
-                       csvField(row.mark),
-                       csvField(row.keyId),
-                       csvField(row.department),
-                       csvField(row.description)}
+    return QStringList{
+               QString::number(row.page), QString::number(row.position),
+               csvField(row.level),       row.master ? QStringLiteral("true") : QStringLiteral("false"),
+               csvField(row.cuts),        csvField(row.mark),
+               csvField(row.keyId),       csvField(row.department),
+               csvField(row.description)}
                .join(QLatin1Char(',')) +
            QStringLiteral("\r\n");
 }

@@ -122,7 +122,8 @@ int create(const QStringList& args)
             const QString typed = options->value(option);
             const std::optional<QString> whole = cli::wholeNumberText(typed);
             if (!whole)
-                return usage(QStringLiteral("--%1 takes a whole number, not '%2'").arg(option, cli::shown(typed)));
+                return usage(
+                    QStringLiteral("--%1 takes a whole number, not '%2'").arg(option, cli::shown(typed)));
             *field.text = *whole;
         }
         *field.text = keying::keepInRange(field.kind, *field.text).text;
@@ -188,8 +189,8 @@ int exportSystem(const QStringList& args)
         return usage(QStringLiteral("--db needs the name of a store file"));
     const std::optional<QString> systemText = cli::wholeNumberText(options->value("system"));
     if (!systemText)
-        return usage(
-            QStringLiteral("--system takes a whole number, not '%1'").arg(cli::shown(options->value("system"))));
+        return usage(QStringLiteral("--system takes a whole number, not '%1'")
+                         .arg(cli::shown(options->value("system"))));
     const int systemNumber = systemText->toInt();
     const QString format = options->value("format", QStringLiteral("csv"));
     if (format != QLatin1String("csv") && format != QLatin1String("json"))
@@ -203,7 +204,9 @@ int exportSystem(const QStringList& args)
     try {
         store::Recordset system = store::queries::keySystem(systemNumber);
         if (system.Eof())
-            return failure(QStringLiteral("the store %1 holds no key system %2").arg(cli::shown(path)).arg(systemNumber));
+            return failure(QStringLiteral("the store %1 holds no key system %2")
+                               .arg(cli::shown(path))
+                               .arg(systemNumber));
         const int pins = system.integer(QStringLiteral("NumberOfPins"));
 
         // Every row of the system in the order it was written.
