@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -57,7 +57,8 @@ QString openAndCheck(const QString& path, Store::Access access)
     // name as a temporary database; both are refused with SQLite's own text
     // for a file it cannot open.
     struct stat st {};
-    if (absolute.isEmpty() || ::stat(QFile::encodeName(absolute).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (absolute.isEmpty() || ::stat(QFile::encodeName(absolute).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
         return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -66,8 +67,9 @@ QString openAndCheck(const QString& path, Store::Access access)
     if (access == Store::Access::ReadOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
-    db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) +
-                       (access == Store::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+    db.setDatabaseName(
+        QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) +
+        (access == Store::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!db.open())
         return errorText(db.lastError());
 
@@ -222,7 +224,8 @@ constexpr FieldRange fieldRanges[] = {
     {"KeyUsers", "UserID", int16Low, int16High, false},
     {"UsertoUnit", "UTUID", int16Low, int16High, false},
     {"ProgramUsers", "ProgramUserID", int16Low, int16High, false},
-    {"KeyUnit", "UnitIDNumber", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), false},
+    {"KeyUnit", "UnitIDNumber", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+     false},
 };
 
 FieldRange rangeOf(const QString& table, const QString& field)
@@ -253,7 +256,8 @@ QString shown(const QVariant& value)
     return value.toString();
 }
 
-[[noreturn]] void damaged(const QVariant& value, const QString& table, const QString& field, const QString& wanted)
+[[noreturn]] void damaged(const QVariant& value, const QString& table, const QString& field,
+                          const QString& wanted)
 {
     throw StoreError(QStringLiteral("The store is damaged: %1.%2 holds %3, where %4 belongs.")
                          .arg(table, field, shown(value), wanted));
@@ -281,7 +285,8 @@ std::optional<double> numberIn(const QVariant& value, bool typed)
         const QString text = value.toString();
         if (typed) {
             // The leading number of a typed text; blanks before it are passed over.
-            static const QRegularExpression leading(QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)"));
+            static const QRegularExpression leading(
+                QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)"));
             const QRegularExpressionMatch m = leading.match(text);
             if (!m.hasMatch())
                 return std::nullopt;
@@ -310,7 +315,8 @@ int storedInteger(const QVariant& value, const QString& table, const QString& fi
     // Compared as doubles before any conversion, so that no value can
     // overflow the int.
     const double whole = r.typed ? std::round(*number) : *number;
-    if (whole != std::floor(whole) || whole < static_cast<double>(r.low) || whole > static_cast<double>(r.high))
+    if (whole != std::floor(whole) || whole < static_cast<double>(r.low) ||
+        whole > static_cast<double>(r.high))
         damaged(value, table, field, wanted);
     return static_cast<int>(whole);
 }

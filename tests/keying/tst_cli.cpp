@@ -42,7 +42,8 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-const QString leftWarning = QStringLiteral("warning: You should have a 9 or 8 in the left side of your Master Key");
+const QString leftWarning =
+    QStringLiteral("warning: You should have a 9 or 8 in the left side of your Master Key");
 
 } // namespace
 
@@ -93,7 +94,8 @@ void TestCli::createKeepsParametersInRange_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("master");
-    QTest::addColumn<QStringList>("stored"); // minimumpin, MaximumPin, SafetyFactor, NumberOfPins, PinIncrement
+    QTest::addColumn<QStringList>(
+        "stored"); // minimumpin, MaximumPin, SafetyFactor, NumberOfPins, PinIncrement
     QTest::newRow("defaults") << QStringList{} << "654321" << QStringList{"0", "9", "7", "6", "2"};
     QTest::newRow("held to their limits")
         << QStringList{"--pins", "9", "--min", "-3", "--increment", "7", "--max", "4", "--safety", "10"}
@@ -108,7 +110,8 @@ void TestCli::createKeepsParametersInRange()
     QFETCH(QString, master);
     QFETCH(QStringList, stored);
     FreshStore fresh;
-    const Run r = cli(QStringList{"create", "--db", fresh.path(), "--name", "Held", "--master", master} + args);
+    const Run r =
+        cli(QStringList{"create", "--db", fresh.path(), "--name", "Held", "--master", master} + args);
     QCOMPARE(r.exitCode, 0);
     QSqlQuery q(store::Store::db());
     QVERIFY(q.exec(QStringLiteral(
@@ -158,8 +161,9 @@ void TestCli::warningsDoNotStopCreation()
     const Run r = cli({"create", "--db", fresh.path(), "--name", "N", "--master", "345543"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("1\n"));
-    QCOMPARE(r.err, QStringLiteral("warning: You should have a 0 or 1 in the right side of your Master Key\n") +
-                        leftWarning + QLatin1Char('\n'));
+    QCOMPARE(r.err,
+             QStringLiteral("warning: You should have a 0 or 1 in the right side of your Master Key\n") +
+                 leftWarning + QLatin1Char('\n'));
 }
 
 // Texts beyond what the creation window's boxes take are refused before the
@@ -170,15 +174,16 @@ void TestCli::textsLongerThanTheirFields_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::newRow("name of 50") << "--name" << 50 << QString();
-    QTest::newRow("name of 51") << "--name" << 51
-                                << "cylindra-cli: the system name is 51 characters long; it may have at most 50";
+    QTest::newRow("name of 51")
+        << "--name" << 51 << "cylindra-cli: the system name is 51 characters long; it may have at most 50";
     QTest::newRow("address of 50") << "--address" << 50 << QString();
-    QTest::newRow("address of 51") << "--address" << 51
-                                   << "cylindra-cli: the address is 51 characters long; it may have at most 50";
+    QTest::newRow("address of 51")
+        << "--address" << 51 << "cylindra-cli: the address is 51 characters long; it may have at most 50";
     QTest::newRow("brand of 32768")
-        << "--brand" << 32768 << "cylindra-cli: the lock brand is 32768 characters long; it may have at most 32767";
-    QTest::newRow("master of 13") << "--master" << 13
-                                  << "cylindra-cli: the master key is 13 characters long; it may have at most 12";
+        << "--brand" << 32768
+        << "cylindra-cli: the lock brand is 32768 characters long; it may have at most 32767";
+    QTest::newRow("master of 13")
+        << "--master" << 13 << "cylindra-cli: the master key is 13 characters long; it may have at most 12";
 }
 
 void TestCli::textsLongerThanTheirFields()
@@ -267,19 +272,22 @@ void TestCli::badUsage_data()
     QTest::addColumn<QString>("problem"); // the line before the usage text; empty: none
     QTest::newRow("nothing") << QStringList{} << QString();
     QTest::newRow("unknown command") << QStringList{"delete", "--db", "x"} << "unknown command 'delete'";
-    QTest::newRow("create without master") << QStringList{"create", "--db", "x", "--name", "N"}
-                                           << "create needs --master";
-    QTest::newRow("create without db") << QStringList{"create", "--name", "N", "--master", "654321"}
-                                       << "create needs --db";
-    QTest::newRow("create with an empty db") << QStringList{"create", "--db", "", "--name", "N", "--master", "654321"}
-                                             << "--db needs the name of a store file";
+    QTest::newRow("create without master")
+        << QStringList{"create", "--db", "x", "--name", "N"} << "create needs --master";
+    QTest::newRow("create without db")
+        << QStringList{"create", "--name", "N", "--master", "654321"} << "create needs --db";
+    QTest::newRow("create with an empty db")
+        << QStringList{"create", "--db", "", "--name", "N", "--master", "654321"}
+        << "--db needs the name of a store file";
     QTest::newRow("create with an empty db inline")
-        << QStringList{"create", "--db=", "--name", "N", "--master", "654321"} << "--db needs the name of a store file";
+        << QStringList{"create", "--db=", "--name", "N", "--master", "654321"}
+        << "--db needs the name of a store file";
     QTest::newRow("unknown option") << QStringList{"create",   "--db", "x",        "--name", "N",
                                                    "--master", "1",    "--colour", "red"}
                                     << "unknown option '--colour'";
-    QTest::newRow("option without value") << QStringList{"create", "--db", "x", "--master", "654321", "--name"}
-                                          << "option '--name' needs a value";
+    QTest::newRow("option without value")
+        << QStringList{"create", "--db", "x", "--master", "654321", "--name"}
+        << "option '--name' needs a value";
     QTest::newRow("value forgotten before an option")
         << QStringList{"create", "--db", "x", "--name", "--address", "--master", "654321"}
         << "option '--name' needs a value";
@@ -289,33 +297,35 @@ void TestCli::badUsage_data()
                                                  "--name", "M",    "--master", "1"}
                                   << "option '--name' given twice";
     QTest::newRow("stray argument") << QStringList{"create", "x.db"} << "unexpected argument 'x.db'";
-    QTest::newRow("statement for a number")
-        << QStringList{"create", "--db", "x", "--name", "N", "--master", "1", "--min", "1; DROP TABLE Patterns"}
-        << "--min takes a whole number, not '1; DROP TABLE Patterns'";
-    QTest::newRow("number beyond a double") << QStringList{"create", "--db", "x", "--name", "N", "--master", "1",
-                                                           "--max", "1e400"}
-                                            << "--max takes a whole number, not '1e400'";
-    QTest::newRow("fraction of a pin") << QStringList{"create", "--db", "x", "--name", "N", "--master", "1",
-                                                      "--pins", "6.4"}
-                                       << "--pins takes a whole number, not '6.4'";
-    QTest::newRow("empty number") << QStringList{"create", "--db", "x", "--name", "N", "--master", "1",
-                                                 "--safety", ""}
+    QTest::newRow("statement for a number") << QStringList{"create", "--db",  "x",
+                                                           "--name", "N",     "--master",
+                                                           "1",      "--min", "1; DROP TABLE Patterns"}
+                                            << "--min takes a whole number, not '1; DROP TABLE Patterns'";
+    QTest::newRow("number beyond a double")
+        << QStringList{"create", "--db", "x", "--name", "N", "--master", "1", "--max", "1e400"}
+        << "--max takes a whole number, not '1e400'";
+    QTest::newRow("fraction of a pin")
+        << QStringList{"create", "--db", "x", "--name", "N", "--master", "1", "--pins", "6.4"}
+        << "--pins takes a whole number, not '6.4'";
+    QTest::newRow("empty number") << QStringList{"create",   "--db", "x",        "--name", "N",
+                                                 "--master", "1",    "--safety", ""}
                                   << "--safety takes a whole number, not ''";
-    QTest::newRow("blank before a number") << QStringList{"create", "--db", "x", "--name", "N", "--master", "1",
-                                                          "--increment", " 3"}
-                                           << "--increment takes a whole number, not ' 3'";
-    QTest::newRow("ten digits") << QStringList{"create", "--db", "x", "--name", "N", "--master", "1", "--pins",
-                                               "1234567890"}
+    QTest::newRow("blank before a number")
+        << QStringList{"create", "--db", "x", "--name", "N", "--master", "1", "--increment", " 3"}
+        << "--increment takes a whole number, not ' 3'";
+    QTest::newRow("ten digits") << QStringList{"create",   "--db", "x",      "--name",    "N",
+                                               "--master", "1",    "--pins", "1234567890"}
                                 << "--pins takes a whole number, not '1234567890'";
     QTest::newRow("export without system") << QStringList{"export", "--db", "x"} << "export needs --system";
-    QTest::newRow("export with an empty db") << QStringList{"export", "--db", "", "--system", "1"}
-                                             << "--db needs the name of a store file";
+    QTest::newRow("export with an empty db")
+        << QStringList{"export", "--db", "", "--system", "1"} << "--db needs the name of a store file";
     QTest::newRow("export system not a number") << QStringList{"export", "--db", "x", "--system", "one"}
                                                 << "--system takes a whole number, not 'one'";
     QTest::newRow("export system a fraction") << QStringList{"export", "--db", "x", "--system", "1.5"}
                                               << "--system takes a whole number, not '1.5'";
     QTest::newRow("export unknown format")
-        << QStringList{"export", "--db", "x", "--system", "1", "--format", "xml"} << "--format is csv or json";
+        << QStringList{"export", "--db", "x", "--system", "1", "--format", "xml"}
+        << "--format is csv or json";
 }
 
 // A usage error names its problem, prints the usage and touches no file:
@@ -330,7 +340,8 @@ void TestCli::badUsage()
     QCOMPARE(r.out, QString());
     const QString expected = problem.isEmpty() ? QString() : "cylindra-cli: " + problem + "\n";
     QVERIFY2(r.err.startsWith(expected + "Usage:"), qPrintable(r.err));
-    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestCli::exportCsv()
@@ -424,8 +435,9 @@ void TestCli::exportReadsAReadOnlyStore()
     QCOMPARE(exported.err, QString());
     QCOMPARE(exported.out.count(QStringLiteral("\r\n")), 1 + 1685);
     QCOMPARE(created.exitCode, 1);
-    QCOMPARE(created.err, QStringLiteral("cylindra-cli: cannot open the store %1: attempt to write a readonly database\n")
-                              .arg(path));
+    QCOMPARE(created.err,
+             QStringLiteral("cylindra-cli: cannot open the store %1: attempt to write a readonly database\n")
+                 .arg(path));
     QCOMPARE(after, before);
     QCOMPARE(files, QStringList{"DemoSystem.db"});
 }
@@ -437,15 +449,18 @@ void TestCli::hostileArgumentsAreQuotedShort()
     const QString longCommand = QString(79, 'x') + "yz" + QString(400, 'z');
     Run r = cli({longCommand});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.startsWith("cylindra-cli: unknown command '" + QString(79, 'x') + "y...'\n"), qPrintable(r.err));
+    QVERIFY2(r.err.startsWith("cylindra-cli: unknown command '" + QString(79, 'x') + "y...'\n"),
+             qPrintable(r.err));
     r = cli({"create", "--db", "x", "--name", "N", "--master", "1", "--min", "1\x1b[2J\nrm"});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.startsWith("cylindra-cli: --min takes a whole number, not '1?[2J?rm'\n"), qPrintable(r.err));
+    QVERIFY2(r.err.startsWith("cylindra-cli: --min takes a whole number, not '1?[2J?rm'\n"),
+             qPrintable(r.err));
     QTemporaryDir dir;
     const QString path = dir.filePath(QString(200, 'd') + ".db");
     r = cli({"export", "--db", path, "--system", "1"});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, "cylindra-cli: cannot open the store " + path.left(80) + "...: unable to open database file\n");
+    QCOMPARE(r.err,
+             "cylindra-cli: cannot open the store " + path.left(80) + "...: unable to open database file\n");
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -29,7 +29,8 @@ VirtualDisplay::~VirtualDisplay()
 bool VirtualDisplay::start(QString* why)
 {
     // Xvfb picks a free display itself and writes its number when it is ready.
-    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
     if (!server.waitForStarted(5000)) {
         *why = QStringLiteral("Xvfb does not start");
         return false;
@@ -41,7 +42,8 @@ bool VirtualDisplay::start(QString* why)
         number += server.readAllStandardOutput();
     }
     if (!number.contains('\n')) {
-        *why = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+        *why =
+            QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
         return false;
     }
     display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
@@ -97,23 +99,24 @@ void ProgramRun::look()
 {
     if (process.state() != QProcess::Running)
         return;
-    const QStringList ids =
-        xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n', Qt::SkipEmptyParts);
+    const QStringList ids = xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())})
+                                .split('\n', Qt::SkipEmptyParts);
     for (const QString& text : ids) {
         const qulonglong id = text.toULongLong();
         if (id == 0 || known.contains(id))
             continue;
         known.insert(id);
         const QByteArray name = display.name().toLatin1();
-        seen.append({id, xdotool(display, {"getwindowname", text}).trimmed(), xwindows::isDialog(name.constData(), id)});
+        seen.append({id, xdotool(display, {"getwindowname", text}).trimmed(),
+                     xwindows::isDialog(name.constData(), id)});
     }
 }
 
 QStringList ProgramRun::visibleNow()
 {
     look();
-    const QStringList ids =
-        xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n', Qt::SkipEmptyParts);
+    const QStringList ids = xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())})
+                                .split('\n', Qt::SkipEmptyParts);
     QStringList names;
     for (const SeenWindow& w : std::as_const(seen)) {
         if (ids.contains(QString::number(w.id)))
@@ -209,14 +212,21 @@ QString ProgramRun::output()
     return QString::fromLocal8Bit(log);
 }
 
-QString programPath() { return QStringLiteral(CYL_PROGRAM); }
-QString cliPath() { return QStringLiteral(CYL_CLI); }
+QString programPath()
+{
+    return QStringLiteral(CYL_PROGRAM);
+}
+QString cliPath()
+{
+    return QStringLiteral(CYL_CLI);
+}
 
 bool toolsPresent(QString* why)
 {
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
-            *why = QStringLiteral("%1 is not installed (./scripts/deps installs it)").arg(QLatin1String(tool));
+            *why =
+                QStringLiteral("%1 is not installed (./scripts/deps installs it)").arg(QLatin1String(tool));
             return false;
         }
     }

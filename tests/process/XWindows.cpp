@@ -8,10 +8,16 @@ namespace {
 
 // Xlib reports a vanished window through an error handler; a window that
 // closed meanwhile is no failure of the test.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 struct Connection {
-    explicit Connection(const char* name) : dpy(XOpenDisplay(name)) { previous = XSetErrorHandler(ignoreErrors); }
+    explicit Connection(const char* name) : dpy(XOpenDisplay(name))
+    {
+        previous = XSetErrorHandler(ignoreErrors);
+    }
     ~Connection()
     {
         if (dpy) {
@@ -54,8 +60,8 @@ bool isDialog(const char* display, unsigned long window)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(c.dpy, window, type, 0, 16, False, XA_ATOM, &actualType, &actualFormat, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(c.dpy, window, type, 0, 16, False, XA_ATOM, &actualType, &actualFormat, &count,
+                           &after, &data) == Success &&
         data) {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count; ++i)

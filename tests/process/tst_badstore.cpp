@@ -181,8 +181,10 @@ private slots:
         QStringList expected{"cylindra"};
         if (kind != "missing")
             expected.prepend("DemoSystem.db");
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-                 expected);
+        QCOMPARE(
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            expected);
     }
 
     // Without a display the program says so and ends at once.
@@ -200,8 +202,9 @@ private slots:
         p.start(folder.filePath("cylindra"), {});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 1);
-        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
-                 QString("cylindra: no display found (DISPLAY is not set); run it on a desktop or under Xvfb.\n"));
+        QCOMPARE(
+            QString::fromLocal8Bit(p.readAllStandardError()),
+            QString("cylindra: no display found (DISPLAY is not set); run it on a desktop or under Xvfb.\n"));
     }
 
 private:

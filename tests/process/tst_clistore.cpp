@@ -38,12 +38,21 @@ Run finish(QProcess* p)
     return r;
 }
 
-Run cli(const QStringList& args) { return finish(startCli(args)); }
+Run cli(const QStringList& args)
+{
+    return finish(startCli(args));
+}
 
 // The master key of a system of n pins that passes the checks.
-QString masterFor(int pins) { return QStringLiteral("6543210").left(pins); }
+QString masterFor(int pins)
+{
+    return QStringLiteral("6543210").left(pins);
+}
 
-int rowsFor(int pins) { return pins == 5 ? 1685 : pins == 6 ? 6741 : 26965; }
+int rowsFor(int pins)
+{
+    return pins == 5 ? 1685 : pins == 6 ? 6741 : 26965;
+}
 
 QVariant scalar(const QString& path, const QString& sql)
 {
@@ -104,10 +113,13 @@ private slots:
             QVERIFY2(runs[i].exitCode == 0, qPrintable(QString("run %1: %2").arg(i).arg(runs[i].err)));
             const int number = runs[i].out.trimmed().toInt();
             numbers.insert(number);
-            QCOMPARE(scalar(path, QString("SELECT SystemName FROM KeySystem WHERE SystemID = %1").arg(number)).toString(),
+            QCOMPARE(scalar(path, QString("SELECT SystemName FROM KeySystem WHERE SystemID = %1").arg(number))
+                         .toString(),
                      QString("Site %1").arg(i));
-            QCOMPARE(scalar(path, QString("SELECT count(*) FROM Patterns WHERE SystemNumber = %1").arg(number)).toInt(),
-                     rowsFor(pins[i]));
+            QCOMPARE(
+                scalar(path, QString("SELECT count(*) FROM Patterns WHERE SystemNumber = %1").arg(number))
+                    .toInt(),
+                rowsFor(pins[i]));
         }
         QCOMPARE(numbers, (QSet<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(scalar(path, "SELECT count(*) FROM KeySystem").toInt(), 8);
@@ -138,7 +150,8 @@ private slots:
         QSqlDatabase::removeDatabase("holder");
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.endsWith("There has been an error in Creation Process\ndatabase is locked\n"), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith("There has been an error in Creation Process\ndatabase is locked\n"),
+                 qPrintable(r.err));
         // It did wait for the other writer before giving up.
         QVERIFY2(waited >= 4500, qPrintable(QString::number(waited)));
         QCOMPARE(contentHash(path), before);
@@ -178,19 +191,26 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("named");
         QTest::newRow("page -1e300")
-            << "UPDATE Patterns SET PageNumber = -1e300 WHERE rowid = (SELECT max(rowid) FROM Patterns)" << "export"
+            << "UPDATE Patterns SET PageNumber = -1e300 WHERE rowid = (SELECT max(rowid) FROM Patterns)"
+            << "export"
             << "Patterns.PageNumber";
-        QTest::newRow("position 200") << "UPDATE Patterns SET Position = 200 WHERE rowid = 7" << "export"
+        QTest::newRow("position 200") << "UPDATE Patterns SET Position = 200 WHERE rowid = 7"
+                                      << "export"
                                       << "Patterns.Position";
-        QTest::newRow("master flag NULL") << "UPDATE Patterns SET Master = NULL WHERE rowid = 3" << "export"
+        QTest::newRow("master flag NULL") << "UPDATE Patterns SET Master = NULL WHERE rowid = 3"
+                                          << "export"
                                           << "Patterns.Master";
-        QTest::newRow("pins NULL") << "UPDATE KeySystem SET NumberOfPins = NULL" << "export"
+        QTest::newRow("pins NULL") << "UPDATE KeySystem SET NumberOfPins = NULL"
+                                   << "export"
                                    << "KeySystem.NumberOfPins";
-        QTest::newRow("pins 1e400") << "UPDATE KeySystem SET NumberOfPins = 1e400" << "export"
+        QTest::newRow("pins 1e400") << "UPDATE KeySystem SET NumberOfPins = 1e400"
+                                    << "export"
                                     << "KeySystem.NumberOfPins";
-        QTest::newRow("last system number NULL") << "UPDATE KeySystem SET SystemID = NULL" << "create"
+        QTest::newRow("last system number NULL") << "UPDATE KeySystem SET SystemID = NULL"
+                                                 << "create"
                                                  << "KeySystem.SystemID";
-        QTest::newRow("last system number text") << "UPDATE KeySystem SET SystemID = 'one'" << "create"
+        QTest::newRow("last system number text") << "UPDATE KeySystem SET SystemID = 'one'"
+                                                 << "create"
                                                  << "KeySystem.SystemID";
     }
     void impossibleValuesAreStoreDamage()
@@ -200,11 +220,13 @@ private slots:
         QFETCH(QString, named);
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
-        QCOMPARE(cli({"create", "--db", path, "--name", "Five", "--pins", "5", "--master", "92705"}).exitCode, 0);
+        QCOMPARE(cli({"create", "--db", path, "--name", "Five", "--pins", "5", "--master", "92705"}).exitCode,
+                 0);
         QVERIFY(stores::exec(path, {damage}));
         const QByteArray before = contentHash(path);
-        const Run r = command == "export" ? cli({"export", "--db", path, "--system", "1"})
-                                          : cli({"create", "--db", path, "--name", "Next", "--master", "654321"});
+        const Run r = command == "export"
+                          ? cli({"export", "--db", path, "--system", "1"})
+                          : cli({"create", "--db", path, "--name", "Next", "--master", "654321"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains("The store is damaged: " + named + " holds "), qPrintable(r.err));

@@ -156,7 +156,8 @@ private slots:
     {
         QString library;
         for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/faketime"}) {
-            const QStringList found = QDir(QLatin1String(folder)).entryList({"libfaketimeMT.so*"}, QDir::Files);
+            const QStringList found =
+                QDir(QLatin1String(folder)).entryList({"libfaketimeMT.so*"}, QDir::Files);
             if (!found.isEmpty() && library.isEmpty())
                 library = QDir(QLatin1String(folder)).filePath(found.first());
         }
@@ -179,7 +180,8 @@ private slots:
         QVERIFY(run.started());
         QVERIFY2(logOn(run), "no log-on window");
         QVERIFY2(openFirstSystem(run), "no main window");
-        QVERIFY2(run.waitForWindow("System Inactivity Detected", WindowKind::Any, 60000), "no log-off window");
+        QVERIFY2(run.waitForWindow("System Inactivity Detected", WindowKind::Any, 60000),
+                 "no log-off window");
         const bool ended = run.waitForEnd(30000);
         if (!ended || run.exitCode() != 0)
             qWarning("%s", qPrintable(run.output()));
