@@ -82,7 +82,7 @@ keys alt+n
 w="$(window '^Cylindra - Create Master Key')"; focus "$w"
 type_text "Millbrook School"; keys Tab; type_text "1 College Road, Millbrook"; keys Tab
 type_text "Acme"; keys Tab
-shot create "$w" 600x
+shot create "$w" 560x
 keys alt+c
 
 # The main window: give the first key of page 1 its record, save it by
@@ -94,6 +94,16 @@ type_text "A1"; keys Tab Tab; type_text "Office"; keys Tab; type_text "Main offi
 keys ctrl+o
 w="$(window '^Cylindra - Open File$')"; focus "$w"; keys alt+o
 w="$(window '^Cylindra for Hill Street Locksmiths$')"; focus "$w"; sleep 1
-shot main "$w" 640x
+shot main "$w" 580x
 # The page view at full size; the crop follows the main window's layout.
 shot pageview "$w" "" "${PAGEVIEW_CROP:-300x440+350+255}"
+
+# The pinning of that key, and the pin sizes of its brand.
+main="$w"
+keys alt+p
+w="$(window '^Cylindra - Pinning Pattern$')"; focus "$w"
+shot pinning "$w" 600x
+keys alt+o
+focus "$main"; keys alt+a p
+w="$(window '^ $')"; focus "$w"
+shot pinsizes "$w" 460x

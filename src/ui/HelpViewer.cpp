@@ -201,11 +201,11 @@ HelpViewer::HelpViewer()
 
     // Wide enough for the pictures of the windows beside the side panel, and
     // never larger than the screen.
-    QSize size(1000, 700);
+    QSize size(1100, 740);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
-    splitter->setSizes({size.width() / 3, size.width() * 2 / 3});
+    splitter->setSizes({size.width() * 3 / 10, size.width() * 7 / 10});
     placeWindow(this, 2);
 }
 
@@ -411,7 +411,8 @@ void HelpViewer::followScroll()
     QString title = baseTitle;
     for (const Section& s : sectionList)
         if (s.anchor == anchor && !anchor.isEmpty()) {
-            title += QStringLiteral(" - ") + s.title;
+            if (s.title != baseTitle)
+                title += QStringLiteral(" - ") + s.title;
             break;
         }
     setWindowTitle(title);

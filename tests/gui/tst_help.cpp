@@ -142,13 +142,15 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
     for (const auto& [path, text] : files)
         code[path] = withoutComments(text);
 
-    QHash<QString, int> constants;
+    // Named constants by name, with the file of each: two windows may both
+    // call theirs HelpTopic.
+    QHash<QString, QList<QPair<QString, int>>> constants;
     static const QRegularExpression constantDecl(
         QString::fromLatin1("\\b(?:constexpr|const)\\b[^;=(){}]*?\\b(\\w+)\\s*(?:=\\s*|\\{\\s*)(\\d+)\\s*\\}?\\s*;"));
     for (const auto& [path, text] : code)
         for (auto it = constantDecl.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
-            constants.insert(m.captured(1), m.captured(2).toInt());
+            constants[m.captured(1)].append({path, m.captured(2).toInt()});
         }
 
     static const QRegularExpression helpCall(QString::fromLatin1("\\b(\\w*[Hh]elp\\w*)\\s*\\("));
@@ -171,8 +173,20 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
             if (!name.match(arg).hasMatch())
                 return -2;
             const QString id = arg.section(QStringLiteral("::"), -1);
-            if (constants.contains(id))
-                return constants.value(id);
+            // The constant of this file or of its header, else the only one
+            // of that name; several elsewhere cannot be told apart.
+            const QString stem = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+            QList<int> values;
+            for (const auto& [file, value] : constants.value(id))
+                if (QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() == stem)
+                    values << value;
+            if (values.isEmpty())
+                for (const auto& [file, value] : constants.value(id))
+                    values << value;
+            if (values.size() == 1)
+                return values.first();
+            if (values.size() > 1)
+                return -2;
             // A parameter or local of the enclosing function, read back from
             // the call: a declared value counts, a bare declaration passes
             // the caller's number on.
@@ -371,6 +385,18 @@ private slots:
             << QStringList{"a.h", "class A { static constexpr int helpTopic = 370; };", "a.cpp",
                            "void A::help() { ui::showHelp(ui::HelpCommand::Context, helpTopic); }"}
             << QList<int>{370} << 0;
+        QTest::newRow("two windows, each with its HelpTopic")
+            << QStringList{"p/frmPinningChart.cpp",
+                           "constexpr int HelpTopic = 300;\nvoid f() { ui::helpCall(HelpTopic); }",
+                           "a/frmManufacturer.cpp",
+                           "namespace { constexpr int HelpTopic = 370; }\nvoid g() { ui::helpCall(HelpTopic); }",
+                           "a/frmDepartments.h", "struct D { static constexpr int helpTopic = 80; };",
+                           "a/frmDepartments.cpp", "void D::help() { ui::helpCall(helpTopic); }"}
+            << QList<int>{80, 300, 370} << 0;
+        QTest::newRow("a name two other files give different numbers")
+            << QStringList{"a.h", "constexpr int Topic = 1;", "b.h", "constexpr int Topic = 2;", "c.cpp",
+                           "void f() { ui::helpCall(Topic); }"}
+            << QList<int>{} << 1;
         QTest::newRow("one-argument helper") << QStringList{"a.cpp", "void f() { frmMain::helpCall(160); }"}
                                              << QList<int>{160} << 0;
         QTest::newRow("topic passed on from the caller")
@@ -519,7 +545,9 @@ private slots:
         QVERIFY(v->isVisible());
         const QString title = sectionTitle(v, section);
         QVERIFY(!title.isEmpty());
-        QCOMPARE(v->windowTitle(), QStringLiteral("Cylindra Help - ") + title);
+        // The title bar names the section, but not the first page twice.
+        QCOMPARE(v->windowTitle(), title == QLatin1String("Cylindra Help") ? title
+                                                                            : QStringLiteral("Cylindra Help - ") + title);
         QVERIFY(v->tvwContents->currentItem());
         QCOMPARE(v->tvwContents->currentItem()->text(0), title);
     }
