@@ -1,6 +1,7 @@
 #include "assign/frmDepartments.h"
 
 #include "assign/FormKeys.h"
+#include "assign/Lists.h"
 #include "assign/Placement.h"
 #include "store/Departments.h"
 #include "store/RunState.h"
@@ -74,6 +75,7 @@ frmDepartments::frmDepartments()
     Picture1 = ui::label(this, QStringLiteral("Picture1"), QString());
     Picture1->setAccessibleName(QStringLiteral("Departments"));
     lstDepartment = ui::listBox(this, QStringLiteral("lstDepartment"), false);
+    assign::keepQuick(lstDepartment);
     lstDepartment->setAccessibleName(QStringLiteral("Departments"));
     txtRename = ui::textBox(this, QStringLiteral("txtRename"), 34);
     txtRename->setAccessibleName(QStringLiteral("New name of the department"));

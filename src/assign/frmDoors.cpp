@@ -1,6 +1,7 @@
 #include "assign/frmDoors.h"
 
 #include "assign/FormKeys.h"
+#include "assign/Lists.h"
 #include "assign/Placement.h"
 #include "store/Doors.h"
 #include "store/RunState.h"
@@ -50,6 +51,7 @@ frmDoors::frmDoors()
 
     lblDoorLabel = ui::label(this, QStringLiteral("lblDoorLabel"), QStringLiteral("Door Label"));
     cmbDoorLabel = ui::comboBox(this, QStringLiteral("cmbDoorLabel"), true, true);
+    assign::keepQuick(cmbDoorLabel, 12);
     // Labels differ by letter case (a1 and A1 are two doors): typing is
     // never completed into another label.
     cmbDoorLabel->setCompleter(nullptr);
@@ -74,12 +76,15 @@ frmDoors::frmDoors()
     fixed.setPointSizeF(font().pointSizeF());
     lblKeyIDs = ui::label(this, QStringLiteral("lblKeyIDs"), QStringLiteral("All keyable Key ID's"));
     lstKeyIDs = ui::listBox(this, QStringLiteral("lstKeyIDs"), false);
+    assign::keepQuick(lstKeyIDs);
     ui::labelFor(lblKeyIDs, lstKeyIDs);
     lblAllDoors = ui::label(this, QStringLiteral("lblAllDoors"), QStringLiteral("All Doors"));
     lstAllDoors = ui::listBox(this, QStringLiteral("lstAllDoors"), false);
+    assign::keepQuick(lstAllDoors);
     ui::labelFor(lblAllDoors, lstAllDoors);
     lblKeyedDoors = ui::label(this, QStringLiteral("lblKeyedDoors"), QStringLiteral("Assigned Doors"));
     lstKeyedDoors = ui::listBox(this, QStringLiteral("lstKeyedDoors"), false);
+    assign::keepQuick(lstKeyedDoors);
     ui::labelFor(lblKeyedDoors, lstKeyedDoors);
     for (QListWidget* list : {lstKeyIDs, lstAllDoors, lstKeyedDoors}) {
         list->setFont(fixed);

@@ -1,6 +1,7 @@
 #include "assign/frmKeyUsers.h"
 
 #include "assign/FormKeys.h"
+#include "assign/Lists.h"
 #include "assign/Placement.h"
 #include "store/Departments.h"
 #include "store/KeyUsers.h"
@@ -82,6 +83,7 @@ frmKeyUsers::frmKeyUsers()
     ui::labelFor(lblFirstName, txtFirstName);
     lblDepartment = ui::label(this, QStringLiteral("lblDepartment"), QStringLiteral("Department"));
     cmbDepartment = ui::comboBox(this, QStringLiteral("cmbDepartment"), true, true);
+    assign::keepQuick(cmbDepartment, 20);
     ui::labelFor(lblDepartment, cmbDepartment);
     cmdAddUser = ui::button(this, QStringLiteral("cmdAddUser"), QStringLiteral("&Add User"));
 
@@ -89,6 +91,7 @@ frmKeyUsers::frmKeyUsers()
     fixed.setPointSizeF(font().pointSizeF());
     lblKeyIDs = ui::label(this, QStringLiteral("lblKeyIDs"), QStringLiteral("Key ID's"));
     lstKeyIDs = ui::listBox(this, QStringLiteral("lstKeyIDs"), false);
+    assign::keepQuick(lstKeyIDs);
     ui::labelFor(lblKeyIDs, lstKeyIDs);
     lstKeyIDs->setFont(fixed);
     lblUnitID = ui::label(this, QStringLiteral("lblUnitID"), QStringLiteral("Unit ID"));
@@ -103,12 +106,15 @@ frmKeyUsers::frmKeyUsers()
     lblKeyUnit->setFont(fixed);
     lblKeyHolders = ui::label(this, QStringLiteral("lblKeyHolders"), QStringLiteral("All Users"));
     lstKeyHolders = ui::listBox(this, QStringLiteral("lstKeyHolders"), false);
+    assign::keepQuick(lstKeyHolders);
     ui::labelFor(lblKeyHolders, lstKeyHolders);
     lstUnitID = ui::listBox(this, QStringLiteral("lstUnitID"), false);
+    assign::keepQuick(lstUnitID);
     lstUnitID->setAccessibleName(QStringLiteral("Units"));
     lstUnitID->setFont(fixed);
     lblKeyUsers = ui::label(this, QStringLiteral("lblKeyUsers"), QStringLiteral("Key Users"));
     lstKeyUsers = ui::listBox(this, QStringLiteral("lstKeyUsers"), false);
+    assign::keepQuick(lstKeyUsers);
     ui::labelFor(lblKeyUsers, lstKeyUsers);
 
     cmdDeleteUser = ui::button(this, QStringLiteral("cmdDeleteUser"), QStringLiteral("&Delete User"));
