@@ -13,6 +13,7 @@
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
 #include "flow/StandIn.h"
+#include "mainview/frmFindKey.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
 #include "ui/Form.h"
@@ -46,7 +47,6 @@ struct Pending {
 const Pending pendingWindows[] = {
     {ui::Window::frmManufacturer, "Pin Sizes"},
     {ui::Window::frmPinningChart, "Pinning Pattern"},
-    {ui::Window::frmFindKey, "Find Key or User"},
     {ui::Window::frmPrintKeyPages, "Key Issue Chart"},
     {ui::Window::frmPrintPinning, "Pinning Charts"},
     {ui::Window::frmDoorsList, "Doors by Key"},
@@ -80,6 +80,7 @@ public:
         case Window::frmDepartments: return showForm<frmDepartments>();
         case Window::frmDoors: return showForm<frmDoors>();
         case Window::frmKeyUsers: return showForm<frmKeyUsers>();
+        case Window::frmFindKey: return openFind();
         default: break;
         }
         for (const Pending& p : pendingWindows)
@@ -115,6 +116,23 @@ public:
     ui::MainWindowLink* mainWindow() override { return ui::FormSlot<frmMain>::loaded(); }
 
 private:
+    // A loaded find window is shown as it was left; a new one reads the
+    // system first, and is not shown when it cannot.
+    static bool openFind()
+    {
+        if (auto* loaded = ui::FormSlot<frmFindKey>::loaded()) {
+            bringForward(loaded);
+            return true;
+        }
+        auto* w = ui::FormSlot<frmFindKey>::load();
+        if (!w->formLoad()) {
+            w->deleteLater();
+            return false;
+        }
+        bringForward(w);
+        return true;
+    }
+
     static bool openCatalogue()
     {
         if (auto* loaded = ui::FormSlot<frmOpenFile>::loaded()) {

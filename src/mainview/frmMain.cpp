@@ -784,8 +784,29 @@ QString frmMain::cellCuts(int cell) const
 void frmMain::showKey(int page, int position)
 {
     auto& rs = store::runState();
+    // The key the fields show is written first, while its page is the one
+    // drawn (a refused ID shows that key again there, not on the new page).
+    rs.CurrentPage = drawnPage;
+    if (!rs.AlterKeyInformation)
+        KeyRecordChanged = false;
+    if (KeyRecordChanged && txtKeyID->text().size() > 1)
+        SaveKeyRecord();
+    KeyRecordChanged = false;
     rs.CurrentPage = page;
     rs.CurrentPosition = position;
+    // The key's page is drawn before anything is selected, so that the cell
+    // at the key's position on the page left behind is never selected (nor
+    // warned about) on the way.
+    {
+        QSignalBlocker block(scrlPage);
+        scrlPage->setValue(page);
+    }
+    lblCurrentPage->setText(QString::number(page));
+    try {
+        DrawPage();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    }
     show();
     raise();
     activateWindow();

@@ -1,0 +1,383 @@
+#include "mainview/frmFindKey.h"
+
+#include "store/RunState.h"
+#include "store/Search.h"
+#include "store/Store.h"
+#include "ui/Busy.h"
+#include "ui/Controls.h"
+#include "ui/Navigator.h"
+#include "ui/Services.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString keysIssuedToUser = QStringLiteral("Keys Issued to User");
+const QString keysAssignedTo = QStringLiteral("Keys Assigned to ");
+
+QPushButton* goButton(QWidget* parent, const QString& name, const QString& tip)
+{
+    QPushButton* b = ui::button(parent, name, QStringLiteral("Go"));
+    b->setToolTip(tip);
+    // Three buttons say "Go": the description tells a screen reader which search each runs.
+    b->setAccessibleDescription(tip);
+    return b;
+}
+
+// A caption over the control it names; the control takes it as its accessible name.
+QLabel* captionFor(QWidget* parent, const QString& name, const QString& caption, QWidget* control)
+{
+    QLabel* l = ui::label(parent, name, caption);
+    ui::labelFor(l, control);
+    return l;
+}
+
+} // namespace
+
+frmFindKey::frmFindKey()
+{
+    setObjectName(QStringLiteral("frmFindKey"));
+    setWindowTitle(QStringLiteral("Cylindra - Find Key or User"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    txtLabel = ui::textBox(this, QStringLiteral("txtLabel"), 20);
+    cmdFindLable = goButton(this, QStringLiteral("cmdFindLable"), QStringLiteral("Find the key with this Key ID"));
+    lblKeyLabel = captionFor(this, QStringLiteral("lblKeyLabel"), QStringLiteral("Key &Label"), txtLabel);
+
+    txtCuts = ui::textBox(this, QStringLiteral("txtCuts"), 7);
+    cmdFindCuts = goButton(this, QStringLiteral("cmdFindCuts"), QStringLiteral("Find the key with these cuts"));
+    lblKeyCuts = captionFor(this, QStringLiteral("lblKeyCuts"), QStringLiteral("Key &Cuts"), txtCuts);
+
+    lstDescriptions = ui::listBox(this, QStringLiteral("lstDescriptions"), false);
+    Command1 = goButton(this, QStringLiteral("Command1"), QStringLiteral("Find the key with the chosen description"));
+    lblDescription =
+        captionFor(this, QStringLiteral("lblDescription"), QStringLiteral("&Description"), lstDescriptions);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+
+    lstUserList = ui::listBox(this, QStringLiteral("lstUserList"), false);
+    lblKeyUser = captionFor(this, QStringLiteral("lblKeyUser"), QStringLiteral("Key &User"), lstUserList);
+    lstDepartment = ui::listBox(this, QStringLiteral("lstDepartment"), false);
+    lblDepartment =
+        captionFor(this, QStringLiteral("lblDepartment"), QStringLiteral("De&partment"), lstDepartment);
+    lstKeys = ui::listBox(this, QStringLiteral("lstKeys"), false);
+    lblListLabel = ui::label(this, QStringLiteral("lblListLabel"), QString());
+    lblListLabel->setBuddy(lstKeys);
+    setListLabel(keysIssuedToUser);
+
+    Command3 = ui::button(this, QStringLiteral("Command3"), QStringLiteral("&Help"));
+    Command3->setToolTip(QStringLiteral("Get Help on finding keys and key users"));
+    cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
+    cmdExit->setToolTip(QStringLiteral("Return to the main window"));
+    for (QPushButton* b : {Command3, cmdExit})
+        b->setAccessibleDescription(b->toolTip());
+
+    // The three key searches, each a field with its Go beside it.
+    auto* searches = new QGridLayout;
+    searches->setHorizontalSpacing(10);
+    searches->setVerticalSpacing(2);
+    searches->addWidget(lblKeyLabel, 0, 0);
+    searches->addWidget(txtLabel, 1, 0);
+    searches->addWidget(cmdFindLable, 1, 1);
+    searches->setRowMinimumHeight(2, 8);
+    searches->addWidget(lblKeyCuts, 3, 0);
+    searches->addWidget(txtCuts, 4, 0, Qt::AlignLeft);
+    searches->addWidget(cmdFindCuts, 4, 1);
+    searches->setRowMinimumHeight(5, 8);
+    searches->addWidget(lblDescription, 6, 0);
+    searches->addWidget(lstDescriptions, 7, 0);
+    searches->addWidget(Command1, 7, 1, Qt::AlignTop);
+    searches->setColumnStretch(0, 1);
+
+    // Below the line: key users and departments side by side, the keys found under them.
+    auto* people = new QGridLayout;
+    people->setHorizontalSpacing(12);
+    people->setVerticalSpacing(2);
+    people->addWidget(lblKeyUser, 0, 0);
+    people->addWidget(lstUserList, 1, 0);
+    people->addWidget(lblDepartment, 0, 1);
+    people->addWidget(lstDepartment, 1, 1);
+    people->setColumnStretch(0, 3);
+    people->setColumnStretch(1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command3);
+    buttons->addWidget(cmdExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(6);
+    layout->addLayout(searches);
+    layout->addSpacing(4);
+    layout->addWidget(Line1);
+    layout->addSpacing(4);
+    layout->addLayout(people);
+    layout->addSpacing(4);
+    layout->addWidget(lblListLabel);
+    layout->addWidget(lstKeys, 1);
+    layout->addSpacing(4);
+    layout->addLayout(buttons);
+
+    txtCuts->setFixedWidth(ui::twips(1100));
+    for (QPushButton* b : {cmdFindLable, cmdFindCuts, Command1, Command3, cmdExit})
+        b->setMinimumWidth(ui::twips(700));
+    lstDescriptions->setFixedHeight(ui::twips(800));
+    lstUserList->setFixedHeight(ui::twips(1000));
+    lstDepartment->setFixedHeight(ui::twips(1000));
+    lstKeys->setMinimumHeight(ui::twips(900));
+    setMinimumWidth(ui::twips(4300));
+
+    // Reading order.
+    const QList<QWidget*> order{txtLabel,    cmdFindLable,  txtCuts, cmdFindCuts, lstDescriptions, Command1,
+                                lstUserList, lstDepartment, lstKeys, Command3,    cmdExit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdFindLable, &QPushButton::clicked, this, &frmFindKey::findByLabel);
+    connect(cmdFindCuts, &QPushButton::clicked, this, &frmFindKey::findByCuts);
+    connect(Command1, &QPushButton::clicked, this, &frmFindKey::findByDescription);
+    connect(lstDescriptions, &QListWidget::itemDoubleClicked, this, &frmFindKey::findByDescription);
+    // A choice by mouse or by the arrow keys lists the keys; a click on the
+    // entry chosen before lists them again after the other list was used.
+    connect(lstUserList, &QListWidget::currentItemChanged, this, &frmFindKey::listKeysOfUser);
+    connect(lstUserList, &QListWidget::itemClicked, this, &frmFindKey::listKeysOfUser);
+    connect(lstDepartment, &QListWidget::currentItemChanged, this, &frmFindKey::listKeysOfDepartment);
+    connect(lstDepartment, &QListWidget::itemClicked, this, &frmFindKey::listKeysOfDepartment);
+    connect(Command3, &QPushButton::clicked, this, [] { ui::helpCall(helpTopic); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+    // Enter and Escape act the same whichever control has the focus.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WindowShortcut);
+        connect(enter, &QShortcut::activated, this, &frmFindKey::pressEnter);
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            markEnterButton();
+    });
+
+    txtLabel->setFocus();
+}
+
+bool frmFindKey::formLoad()
+{
+    auto& rs = store::runState();
+    ensurePolished();
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    ui::placeWindow(this, 2, 4);
+
+    // Searching by cuts needs the right to read them.
+    cmdFindCuts->setEnabled(true);
+    if (!rs.ReadPrintPinning) {
+        cmdFindCuts->setEnabled(false);
+        txtCuts->setEnabled(false);
+        const QString why = QStringLiteral("Finding a key by its cuts needs the right to read key cuts");
+        cmdFindCuts->setToolTip(why);
+        cmdFindCuts->setAccessibleDescription(why);
+    }
+
+    store::FindKeyLists lists;
+    try {
+        ui::BusyPointer busy;
+        lists = store::loadFindKey(rs.CurrentSystemNumber);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    hasPatterns = lists.hasPatterns;
+    lstUserList->addItems(lists.users);
+    lstDepartment->addItems(lists.departments);
+    lstDescriptions->addItems(lists.descriptions);
+    markEnterButton();
+    return true;
+}
+
+// ---------------------------------------------------------------- finding a key
+
+void frmFindKey::findByLabel()
+{
+    auto& rs = store::runState();
+    ui::navigator().hide(ui::Window::frmMain);
+    store::FoundKey key;
+    try {
+        ui::BusyPointer busy;
+        key = store::findByKeyId(rs.CurrentSystemNumber, txtLabel->text());
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (key.found)
+        showFound(key);
+    else if (hasPatterns)
+        ui::message(QStringLiteral("That Key ID does not exist in this system."));
+}
+
+void frmFindKey::findByCuts()
+{
+    auto& rs = store::runState();
+    if (!rs.ReadPrintPinning)
+        return;
+    ui::navigator().hide(ui::Window::frmMain);
+    store::FoundKey key;
+    try {
+        ui::BusyPointer busy;
+        key = store::findByCuts(rs.CurrentSystemNumber, rs.PinCount, txtCuts->text());
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (key.found)
+        showFound(key);
+    else if (hasPatterns)
+        ui::message(QStringLiteral("Those cuts do not exist in this system."));
+}
+
+void frmFindKey::findByDescription()
+{
+    const QListWidgetItem* item = lstDescriptions->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    store::FoundKey key;
+    try {
+        ui::BusyPointer busy;
+        key = store::findByDescription(store::runState().CurrentSystemNumber, item->text());
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (key.found)
+        showFound(key);
+}
+
+void frmFindKey::showFound(const store::FoundKey& key)
+{
+    auto& rs = store::runState();
+    rs.CurrentPosition = key.position;
+    rs.CurrentPage = key.page;
+    if (key.onNumerousPages)
+        ui::message(QStringLiteral("This Key can be found on numerous pages!"));
+    // The search is over: the window goes, and the main window comes back
+    // on the key's page with its cell selected.
+    leavingWithKey = true;
+    hide();
+    if (ui::MainWindowLink* main = ui::navigator().mainWindow())
+        main->showKey(key.page, key.position);
+    close();
+}
+
+// ---------------------------------------------------------------- users and departments
+
+void frmFindKey::setListLabel(const QString& text)
+{
+    lblListLabel->setText(text);
+    // The list is named by what it lists.
+    lstKeys->setAccessibleName(text);
+}
+
+void frmFindKey::listKeysOfUser()
+{
+    const QListWidgetItem* item = lstUserList->currentItem();
+    if (!item)
+        return;
+    const QString entry = item->text();
+    if (listedFor == QStringLiteral("user ") + entry)
+        return;
+    QStringList keys;
+    try {
+        ui::BusyPointer busy;
+        keys = store::keysOfUser(store::runState().CurrentSystemNumber, entry);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    setListLabel(keysAssignedTo + entry);
+    lstKeys->clear();
+    lstKeys->addItems(keys);
+    listedFor = QStringLiteral("user ") + entry;
+}
+
+void frmFindKey::listKeysOfDepartment()
+{
+    const QListWidgetItem* item = lstDepartment->currentItem();
+    if (!item)
+        return;
+    const QString entry = item->text();
+    if (listedFor == QStringLiteral("department ") + entry)
+        return;
+    QStringList keys;
+    try {
+        ui::BusyPointer busy;
+        keys = store::keysOfDepartment(store::runState().CurrentSystemNumber, entry);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    setListLabel(keysAssignedTo + entry);
+    lstKeys->clear();
+    lstKeys->addItems(keys);
+    listedFor = QStringLiteral("department ") + entry;
+}
+
+// ---------------------------------------------------------------- keyboard and closing
+
+QPushButton* frmFindKey::enterButton() const
+{
+    QWidget* focus = focusWidget();
+    if (auto* b = qobject_cast<QPushButton*>(focus))
+        return b;
+    if (focus == txtLabel)
+        return cmdFindLable;
+    if (focus == txtCuts)
+        return cmdFindCuts;
+    if (focus == lstDescriptions)
+        return Command1;
+    return nullptr;
+}
+
+void frmFindKey::pressEnter()
+{
+    QPushButton* b = enterButton();
+    if (b && b->isVisible() && b->isEnabled())
+        b->click();
+}
+
+void frmFindKey::markEnterButton()
+{
+    QPushButton* now = enterButton();
+    if (now == markedDefault)
+        return;
+    if (markedDefault)
+        markedDefault->setDefault(false);
+    markedDefault = now;
+    if (now)
+        now->setDefault(true);
+}
+
+void frmFindKey::closeEvent(QCloseEvent* event)
+{
+    // Leaving without a key brings back the main window as it was; a key
+    // found has brought it back already.
+    if (!leavingWithKey && ui::navigator().mainWindow())
+        ui::navigator().open(ui::Window::frmMain);
+    event->accept();
+}
