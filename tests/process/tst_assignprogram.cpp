@@ -1,0 +1,150 @@
+// The departments, doors and key users windows in the built program, run
+// as a person runs it and driven from the keyboard alone: a department
+// renamed, a door saved and a key user added, each found in the store file
+// after the program has ended normally.
+
+#include "ProgramKit.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString title = QStringLiteral("Cylindra for Acme");
+
+bool logOn(ProgramRun& run)
+{
+    const qulonglong window = run.waitForWindow(QStringLiteral("Cylindra   Log On"), WindowKind::Form);
+    if (!window)
+        return false;
+    run.press(window, {"ctrl+a"});
+    run.type(window, "Administrator");
+    run.press(window, {"Tab"});
+    run.type(window, "vintrelo");
+    run.press(window, {"Return"});
+    return true;
+}
+
+// Opens a window from a menu of the main window: the menu's key, a moment
+// for the menu to show, then the entry's key.
+qulonglong fromMenu(ProgramRun& run, qulonglong main, const QString& menu, const QString& entry,
+                    const QString& windowTitle)
+{
+    run.press(main, {menu});
+    QThread::msleep(400);
+    run.press(main, {entry});
+    return run.waitForWindow(windowTitle, WindowKind::Form);
+}
+
+// The first column of every row of a query on a store file, through a connection of its own.
+QStringList column(const QString& path, const QString& sql)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return {"cannot open " + path};
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return {"cannot read: " + sql};
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return out;
+}
+
+} // namespace
+
+class TestAssignProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!toolsPresent(&why) || !display.start(&why))
+            QSKIP(qPrintable(why));
+    }
+
+    void keyboardOnlyChangesReachTheStore()
+    {
+        QTemporaryDir folder;
+        const QString path = stores::withCompany(folder.path(), 1);
+        QVERIFY(stores::exec(path, {"UPDATE Patterns SET Label = 'A1          ', Department = 'Sales' "
+                                    "WHERE SystemNumber = 1 AND PageNumber = 1 AND Position = 0",
+                                    "INSERT INTO Department (SystemNumber, Department) VALUES (1, 'SALES')"}));
+
+        ProgramRun run(display, folder.path());
+        QVERIFY(run.started());
+        QVERIFY2(logOn(run), "no log-on window");
+        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
+        QVERIFY(catalogue);
+        run.press(catalogue, {"alt+o"});
+        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(main, "no main window");
+
+        // Edit, Departments (its caption is blank): the first name is
+        // chosen; Enter renames, Enter saves, Escape closes.
+        const qulonglong departments = fromMenu(run, main, "alt+e", "d", QString());
+        QVERIFY2(departments, "no departments window");
+        run.press(departments, {"Return"});
+        run.type(departments, "Stores");
+        run.press(departments, {"Return"});
+        QThread::msleep(300);
+        run.press(departments, {"Escape"});
+
+        // Assignments, Doors: the label box has the focus; Enter saves.
+        const qulonglong doors = fromMenu(run, main, "alt+a", "d", "Cylindra - Doors");
+        QVERIFY2(doors, "no doors window");
+        run.type(doors, "101");
+        run.press(doors, {"Tab"});
+        run.type(doors, "Main building");
+        run.press(doors, {"Tab"});
+        run.type(doors, "Front door");
+        run.press(doors, {"Return"});
+        QThread::msleep(300);
+        run.press(doors, {"Escape"});
+
+        // Assignments, Key Users: the last name box has the focus; Enter adds.
+        const qulonglong users = fromMenu(run, main, "alt+a", "k", "Cylindra - Key Users");
+        QVERIFY2(users, "no key users window");
+        run.type(users, "Smith");
+        run.press(users, {"Tab"});
+        run.type(users, "Ann");
+        run.press(users, {"Tab"});
+        run.type(users, "stores");
+        run.press(users, {"Return"});
+        QThread::msleep(300);
+        run.press(users, {"Escape"});
+
+        run.press(main, {"alt+x"});
+        const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(exitWindow, "no exit window");
+        run.press(exitWindow, {"alt+o"});
+        const bool ended = run.waitForEnd(10000);
+        if (!ended || run.exitCode() != 0)
+            qWarning("%s", qPrintable(run.output()));
+        QVERIFY2(ended, "the program lives on");
+        QVERIFY(!run.crashed());
+        QCOMPARE(run.exitCode(), 0);
+
+        QCOMPARE(column(path, "SELECT Department FROM Department"), QStringList{"STORES"});
+        QCOMPARE(column(path, "SELECT trim(Department) FROM Patterns WHERE Label = 'A1          '"),
+                 QStringList{"STORES"});
+        QCOMPARE(column(path, "SELECT DoorLabel || '|' || DoorLocation || '|' || DoorDescription || '|' || "
+                              "CAST(Doorid AS INTEGER) FROM Doors"),
+                 QStringList{"101|Main building|Front door|10001"});
+        QCOMPARE(column(path, "SELECT Lastname || '|' || Firstname || '|' || Department || '|' || UserID "
+                              "FROM KeyUsers"),
+                 QStringList{"Smith|Ann|STORES|1"});
+    }
+
+private:
+    VirtualDisplay display;
+};
+
+QTEST_GUILESS_MAIN(TestAssignProgram)
+#include "tst_assignprogram.moc"
