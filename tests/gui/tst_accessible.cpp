@@ -100,7 +100,8 @@ private slots:
         QTest::addColumn<int>("window");
         for (ui::Window w : {ui::Window::frmLogon, ui::Window::frmPermissions, ui::Window::frmOpenFile,
                              ui::Window::frmCompanyInfo, ui::Window::frmCreateFile, ui::Window::frmMain,
-                             ui::Window::frmExit, ui::Window::frmLogoff})
+                             ui::Window::frmExit, ui::Window::frmLogoff, ui::Window::frmDepartments,
+                             ui::Window::frmDoors, ui::Window::frmKeyUsers})
             QTest::newRow(qPrintable(ui::windowName(w))) << static_cast<int>(w);
     }
     void everyControlHasAName()

@@ -5,6 +5,8 @@
 // keyboard.
 #include "AssignWindowKit.h"
 
+#include <QAccessible>
+
 using namespace assignkit;
 using mainkit::MainFixture;
 
@@ -154,7 +156,10 @@ private slots:
         frmKeyUsers* k = openOnKey("A10");
         choose(k->lstKeyIDs, col(key) + "-");
         QCOMPARE(k->lblKeyUnit->text(), col(key));
-        QCOMPARE(k->lblKeyUnit->accessibleDescription(), QString("Units of Key ID"));
+        // A screen reader reads the caption's value, described by its heading.
+        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(k->lblKeyUnit);
+        QCOMPARE(caption->text(QAccessible::Name), col(key));
+        QCOMPARE(caption->text(QAccessible::Description), QString("Units of Key ID"));
         QCOMPARE(entries(k->lstUnitID), units);
         QCOMPARE(entries(k->lstKeyUsers), holders);
     }
