@@ -12,15 +12,18 @@
 #include "assign/frmDepartments.h"
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
+#include "assign/frmManufacturer.h"
 #include "flow/StandIn.h"
 #include "mainview/frmFindKey.h"
 #include "mainview/frmMain.h"
+#include "mainview/frmPinningChart.h"
 #include "store/RunState.h"
 #include "ui/Form.h"
 #include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace flow {
 namespace {
@@ -45,8 +48,6 @@ struct Pending {
     const char* what;
 };
 const Pending pendingWindows[] = {
-    {ui::Window::frmManufacturer, "Pin Sizes"},
-    {ui::Window::frmPinningChart, "Pinning Pattern"},
     {ui::Window::frmPrintKeyPages, "Key Issue Chart"},
     {ui::Window::frmPrintPinning, "Pinning Charts"},
     {ui::Window::frmDoorsList, "Doors by Key"},
@@ -77,6 +78,8 @@ public:
         case Window::frmExit: return showForm<frmExit>();
         case Window::frmPermissions: return showForm<frmPermissions>();
         case Window::frmLogoff: return showForm<frmLogoff>();
+        case Window::frmManufacturer: openPinSizes(QString()); return true;
+        case Window::frmPinningChart: return openPinning();
         case Window::frmDepartments: return showForm<frmDepartments>();
         case Window::frmDoors: return showForm<frmDoors>();
         case Window::frmKeyUsers: return showForm<frmKeyUsers>();
@@ -99,11 +102,7 @@ public:
         bringForward(w);
     }
 
-    void openPinSizes(const QString& brand) override
-    {
-        showStandIn(ui::Window::frmManufacturer,
-                    brand.isEmpty() ? QStringLiteral("Pin Sizes") : QStringLiteral("Pin sizes of ") + brand);
-    }
+    void openPinSizes(const QString& brand) override { ui::FormSlot<frmManufacturer>::load()->openOn(brand); }
 
     void hide(ui::Window window) override
     {
@@ -116,6 +115,20 @@ public:
     ui::MainWindowLink* mainWindow() override { return ui::FormSlot<frmMain>::loaded(); }
 
 private:
+    // Every request opens the pinning window afresh, on the key selected now.
+    static bool openPinning()
+    {
+        static QPointer<frmPinningChart> shown;
+        if (shown)
+            shown->close();
+        auto* w = new frmPinningChart;
+        if (!w->formLoad())
+            return false;
+        shown = w;
+        bringForward(w);
+        return true;
+    }
+
     // A loaded find window is shown as it was left; a new one reads the
     // system first, and is not shown when it cannot.
     static bool openFind()

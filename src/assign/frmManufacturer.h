@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The pin sizes of the lock brands, one brand at a time: the length of the
+// bottom pin for every cut number and of the top pin for every top-pin
+// number. Typing a new brand name adds the brand; Save writes the sizes to
+// every row of that name and hides the window; Delete removes the brand and
+// closes it.
+class frmManufacturer : public QWidget {
+    Q_OBJECT
+public:
+    frmManufacturer();
+
+    // Shown by the navigator: placed, brought forward and filled for
+    // CurrentLockBrand; a brand given here becomes CurrentLockBrand first.
+    void openOn(const QString& brand);
+    // The brand list, the brand text and the sizes of CurrentLockBrand
+    // (the last row of that name wins), as when the window becomes active.
+    void formActivate();
+
+    // Leaving the brand field: the sizes of a stored brand, or a new row for
+    // a new one (the boxes keep the sizes shown, ready to be saved under it).
+    void leftBrand();
+    // Save and Delete, also reached by cmdRecord and Command1.
+    void saveSizes();
+    void deleteBrand();
+
+    QLabel* lblPinDetails;
+    QComboBox* cmbLockBrand;
+    QLabel* lblInstructions;
+    QLabel* lblBottomPin;
+    QLabel* lblTopPin;
+    QLabel* lblBottomNumber[10];
+    QLabel* lblTopNumber[10];
+    QLineEdit* txtBottom[10];
+    QLineEdit* txtTop[10];
+    QPushButton* cmdRecord;
+    QPushButton* Command1;
+    QPushButton* cmdHelp;
+
+    // The twenty boxes' texts: Bottom0..Bottom9, then Top0..Top9.
+    QStringList bottomTexts() const;
+    QStringList topTexts() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadBrandList();
+    // Fills the boxes from the row of brand (the first or last of that name);
+    // returns whether one was found. The boxes keep their texts otherwise.
+    bool fillSizes(const QString& brand, bool firstRow);
+    void chooseBrand(int index);
+    void sizeEdited(QLineEdit* box);
+    QLineEdit* nextBox(QLineEdit* box) const;
+
+    // The brand whose sizes the boxes were last filled with on activation:
+    // coming back to the window for the same brand keeps what was typed.
+    QString filledBrand;
+    // Set while the window hides or closes: the brand field then loses the
+    // focus without the user leaving it.
+    bool leaving = false;
+    bool ignoreChoice = false;
+};

@@ -1,0 +1,411 @@
+#include "mainview/frmPinningChart.h"
+
+#include "keying/Pinning.h"
+#include "mainview/PageCells.h"
+#include "store/PinSizeRows.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "ui/Busy.h"
+#include "ui/Controls.h"
+#include "ui/Navigator.h"
+#include "ui/Printer.h"
+#include "ui/Services.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int HelpTopic = 300;
+
+const QString MasterLevelText =
+    QStringLiteral(" This Key is a Master Level Key! You should not key a cylinder to this Pattern!");
+const QString PrintFailedText =
+    QStringLiteral("The Pinning Pattern could not be printed: the printer did not accept it. "
+                   "Choose another printer in File, Printer Setup and print again.");
+
+// The picture in the window's corner: a pin-tumbler cylinder cut open, its
+// key in the plug lifting each pin stack to the shear line. Drawn in
+// vectors, so it stays crisp on screen and on paper.
+void paintCylinder(QPainter& p, const QSizeF& size)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width();
+    const qreal h = size.height();
+    const QRectF shell(w * 0.04, h * 0.06, w * 0.92, h * 0.78);
+    p.setPen(QPen(QColor(70, 70, 70), 1.2));
+    p.setBrush(QColor(200, 200, 205));
+    p.drawRoundedRect(shell, 6, 6);
+    const qreal shear = h * 0.50;
+    const QRectF plug(shell.left() + w * 0.04, shear, shell.width() - w * 0.08, h * 0.28);
+    p.setBrush(QColor(225, 190, 110));
+    p.drawRoundedRect(plug, 4, 4);
+    // The key in the plug, its bitting under the pins.
+    const int pins = 5;
+    const qreal pitch = plug.width() / (pins + 1);
+    const qreal cuts[pins] = {0.55, 0.25, 0.7, 0.4, 0.6};
+    QPainterPath key;
+    const qreal keyTop = shear + h * 0.05;
+    const qreal keyBottom = plug.bottom() - h * 0.04;
+    key.moveTo(plug.left() - w * 0.02, keyBottom);
+    key.lineTo(plug.left() - w * 0.02, keyTop + h * 0.06);
+    for (int i = 0; i < pins; ++i) {
+        const qreal x = plug.left() + pitch * (i + 1);
+        const qreal depth = keyTop + cuts[i] * h * 0.08;
+        key.lineTo(x - pitch * 0.35, keyTop);
+        key.lineTo(x, depth);
+        key.lineTo(x + pitch * 0.35, keyTop);
+    }
+    key.lineTo(plug.right() - w * 0.02, keyTop + h * 0.03);
+    key.lineTo(plug.right() - w * 0.02, keyBottom);
+    key.closeSubpath();
+    p.setBrush(QColor(150, 150, 160));
+    p.drawPath(key);
+    // Pin stacks: spring, top pin (steel), bottom pin (brass) on the key.
+    for (int i = 0; i < pins; ++i) {
+        const qreal x = plug.left() + pitch * (i + 1);
+        const qreal pw = pitch * 0.42;
+        const qreal keyAt = keyTop + cuts[i] * h * 0.08;
+        const QRectF bottomPin(x - pw / 2, shear - h * 0.02, pw, keyAt - shear + h * 0.02);
+        const QRectF topPin(x - pw / 2, shear - h * 0.17, pw, h * 0.15);
+        p.setBrush(QColor(60, 90, 160));
+        p.drawRect(topPin);
+        p.setBrush(QColor(200, 150, 50));
+        p.drawRect(bottomPin);
+        QPainterPath spring;
+        const qreal top = shell.top() + h * 0.04;
+        const qreal bottom = topPin.top();
+        spring.moveTo(x, top);
+        for (int k = 1; k <= 6; ++k)
+            spring.lineTo(x + (k % 2 ? pw / 2 : -pw / 2), top + (bottom - top) * k / 6.0);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.drawPath(spring);
+        p.setPen(QPen(QColor(70, 70, 70), 1.2));
+    }
+    // The shear line.
+    p.setPen(QPen(QColor(180, 30, 30), 1, Qt::DashLine));
+    p.drawLine(QPointF(shell.left() + 2, shear), QPointF(shell.right() - 2, shear));
+}
+
+class CylinderPicture final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        paintCylinder(p, size());
+    }
+};
+
+QFont largeFont(const QFont& base)
+{
+    QFont f = base;
+    f.setPointSizeF(base.pointSizeF() * 2.0);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+frmPinningChart::frmPinningChart()
+{
+    setObjectName(QStringLiteral("frmPinningChart"));
+    setWindowTitle(QStringLiteral("Cylindra - Pinning Pattern"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    picCylinder = new CylinderPicture(this);
+    picCylinder->setObjectName(QStringLiteral("picCylinder"));
+    picCylinder->setFixedSize(ui::twips(1500), ui::twips(1100));
+    picCylinder->setAccessibleName(QStringLiteral("Cylinder with its pins"));
+
+    auto caption = [this](QLabel*& lbl, const QString& name, const QString& text) {
+        lbl = ui::label(this, name, text);
+        lbl->setForegroundRole(QPalette::PlaceholderText);
+    };
+    auto value = [this](QLabel*& lbl, const QString& name, const QString& meaning) {
+        lbl = ui::valueLabel(this, name, meaning);
+        lbl->setTextFormat(Qt::PlainText);
+    };
+
+    caption(lblSystemCaption, QStringLiteral("lblSystemCaption"), QStringLiteral("System Name"));
+    caption(lblAddressCaption, QStringLiteral("lblAddressCaption"), QStringLiteral("Address"));
+    caption(lblDepartmentCaption, QStringLiteral("lblDepartmentCaption"), QStringLiteral("Department"));
+    caption(lblDescriptionCaption, QStringLiteral("lblDescriptionCaption"), QStringLiteral("Description of Use"));
+    value(lblSystem, QStringLiteral("lblSystem"), QStringLiteral("System Name"));
+    value(lblAddress, QStringLiteral("lblAddress"), QStringLiteral("Address"));
+    value(lblDepartment, QStringLiteral("lblDepartment"), QStringLiteral("Department"));
+    value(lblDescription, QStringLiteral("lblDescription"), QStringLiteral("Description of Use"));
+    lblDescription->setWordWrap(true);
+
+    caption(lblKeyIDCaption, QStringLiteral("lblKeyIDCaption"), QStringLiteral("Key ID"));
+    value(lblKeyID, QStringLiteral("lblKeyID"), QStringLiteral("Key ID"));
+    lblKeyID->setFont(largeFont(font()));
+    QPalette red = lblKeyID->palette();
+    red.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    lblKeyID->setPalette(red);
+
+    caption(lblPinCaption, QStringLiteral("lblPinCaption"), QStringLiteral("Pin"));
+    caption(lblTopPinsCaption, QStringLiteral("lblTopPinsCaption"), QStringLiteral("Top Pins"));
+    caption(lblBottomPinsCaption, QStringLiteral("lblBottomPinsCaption"), QStringLiteral("Bottom Pins"));
+    for (QLabel* l : {lblTopPinsCaption, lblBottomPinsCaption, lblKeyIDCaption}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setForegroundRole(QPalette::WindowText);
+    }
+
+    const QFont large = largeFont(font());
+    const int columnWidth = std::max(QFontMetrics(large).horizontalAdvance(QStringLiteral("00")),
+                                     fontMetrics().horizontalAdvance(QStringLiteral(".0000"))) + 16;
+    for (int i = 0; i < PositionCount; ++i) {
+        const QString index = QStringLiteral("(%1)").arg(i);
+        const int pin = i + 1;
+        caption(lblPosition[i], QStringLiteral("lblPosition") + index, QString::number(pin));
+        value(lblTopPins[i], QStringLiteral("lblTopPins") + index, QStringLiteral("Top pin %1").arg(pin));
+        value(lblTop[i], QStringLiteral("lblTop") + index, QStringLiteral("Top pin %1 size").arg(pin));
+        value(lblBottomPins[i], QStringLiteral("lblBottomPins") + index, QStringLiteral("Bottom pin %1").arg(pin));
+        value(lblBot[i], QStringLiteral("lblBot") + index, QStringLiteral("Bottom pin %1 size").arg(pin));
+        for (QLabel* l : {lblPosition[i], lblTopPins[i], lblTop[i], lblBottomPins[i], lblBot[i]}) {
+            l->setAlignment(Qt::AlignCenter);
+            l->setMinimumWidth(columnWidth);
+        }
+        lblTopPins[i]->setFont(large);
+        lblBottomPins[i]->setFont(large);
+    }
+
+    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdPrint = ui::button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    cmdOK->setDefault(true);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(HelpTopic); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPinningChart::printChart);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        ui::navigator().open(ui::Window::frmMain);
+        close();
+    });
+    cmdPrint->setEnabled(store::runState().RunReports);
+
+    // Header: the picture, then the key's system and record.
+    auto* header = new QGridLayout;
+    header->setHorizontalSpacing(10);
+    header->setVerticalSpacing(2);
+    header->addWidget(picCylinder, 0, 0, 4, 1, Qt::AlignTop | Qt::AlignLeft);
+    header->setColumnMinimumWidth(1, 6);
+    const QLabel* captions[] = {lblSystemCaption, lblAddressCaption, lblDepartmentCaption, lblDescriptionCaption};
+    QLabel* values[] = {lblSystem, lblAddress, lblDepartment, lblDescription};
+    for (int r = 0; r < 4; ++r) {
+        header->addWidget(const_cast<QLabel*>(captions[r]), r, 2, Qt::AlignTop | Qt::AlignRight);
+        header->addWidget(values[r], r, 3, Qt::AlignTop | Qt::AlignLeft);
+    }
+    header->setColumnStretch(3, 1);
+
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(lblKeyIDCaption);
+    keyRow->addSpacing(10);
+    keyRow->addWidget(lblKeyID, 1);
+
+    // The pins: a column per position, numbers in large type, sizes under them.
+    auto* pins = new QGridLayout;
+    pins->setHorizontalSpacing(4);
+    pins->setVerticalSpacing(0);
+    pins->addWidget(lblPinCaption, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    pins->addWidget(lblTopPinsCaption, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    pins->addWidget(lblBottomPinsCaption, 4, 0, Qt::AlignRight | Qt::AlignVCenter);
+    pins->setRowMinimumHeight(3, 12);
+    for (int i = 0; i < PositionCount; ++i) {
+        pins->addWidget(lblPosition[i], 0, 1 + i);
+        pins->addWidget(lblTopPins[i], 1, 1 + i);
+        pins->addWidget(lblTop[i], 2, 1 + i);
+        pins->addWidget(lblBottomPins[i], 4, 1 + i);
+        pins->addWidget(lblBot[i], 5, 1 + i);
+    }
+    auto* pinsRow = new QHBoxLayout;
+    pinsRow->addLayout(pins);
+    pinsRow->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdHelp, cmdPrint, cmdOK}) {
+        b->setMinimumWidth(ui::twips(1000));
+        buttons->addWidget(b);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(10);
+    layout->addLayout(header);
+    layout->addLayout(keyRow);
+    layout->addLayout(pinsRow);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    cmdOK->setFocus();
+
+    setFixedSize(std::max(sizeHint().width(), ui::twips(5400)), sizeHint().height() + ui::twips(120));
+}
+
+void frmPinningChart::showEvent(QShowEvent* event)
+{
+    // Placed once shown, when the size of its frame is known: centred across,
+    // an eighth of the free space from the top.
+    if (!placed) {
+        placed = true;
+        ui::placeWindow(this, 2, 8);
+    }
+    QWidget::showEvent(event);
+}
+
+bool frmPinningChart::formLoad()
+{
+    auto& rs = store::runState();
+    if (!rs.ReadPrintPinning)
+        return true;
+    ui::MainWindowLink* main = ui::navigator().mainWindow();
+    if (!main)
+        return true;
+    const int n = std::clamp(rs.PinCount, 0, static_cast<int>(PositionCount));
+    const ui::MainWindowLink::SelectedKey key = main->selectedKey();
+    // A position without a pattern has no key to pin.
+    const bool hasKey = key.cellCuts != mainview::EmptyCellCuts && key.cellCuts.size() >= n;
+    const QString keyCuts = key.cellCuts.left(n);
+    const QString masterCuts = main->cellCuts(101 + rs.PinCount).left(n);
+
+    if (hasKey && keying::sharesMasterCut(keyCuts, masterCuts, n) &&
+        ui::message(MasterLevelText, ui::Buttons::OKCancel, ui::Icon::Exclamation) == ui::Answer::Cancel) {
+        close();
+        return false;
+    }
+
+    const ui::MainWindowLink::Header h = main->header();
+    lblSystem->setText(h.systemName);
+    lblAddress->setText(h.address);
+    lblDepartment->setText(key.department);
+    lblDescription->setText(key.description);
+    lblKeyID->setText(key.keyId);
+    // The columns of positions beyond the key's pins are hidden.
+    for (int i = 4; i < PositionCount; ++i)
+        for (QLabel* l : {lblPosition[i], lblTopPins[i], lblBottomPins[i]})
+            l->setVisible(i < n);
+    if (hasKey)
+        fillPositions(keyCuts, masterCuts, n);
+    return true;
+}
+
+void frmPinningChart::fillPositions(const QString& keyCuts, const QString& masterCuts, int pinCount)
+{
+    keying::PinSizes sizes;
+    try {
+        if (const auto row = store::pinSizesOfBrand(store::runState().CurrentLockBrand, store::BrandRow::Last)) {
+            for (int i = 0; i < 10; ++i) {
+                sizes.bottom[static_cast<size_t>(i)] = row->bottom.value(i);
+                sizes.top[static_cast<size_t>(i)] = row->top.value(i);
+            }
+        }
+    } catch (const store::StoreError& e) {
+        // The pins can still be shown without their sizes.
+        ui::message(e.description());
+    }
+    const std::vector<keying::PinPair> pins = keying::pinning(keyCuts, masterCuts, pinCount);
+    for (int i = 0; i < pinCount; ++i) {
+        const keying::PinPair& pin = pins[static_cast<size_t>(i)];
+        lblTopPins[i]->setText(QString::number(pin.top));
+        lblBottomPins[i]->setText(QString::number(pin.bottom));
+        lblTop[i]->setText(keying::topSize(sizes, pin.top));
+        lblBot[i]->setText(keying::bottomSize(sizes, pin.bottom));
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+bool frmPinningChart::printImage(QWidget* window, QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The window at its size on screen, smaller when the page is narrower.
+    const QRect page(0, 0, printer.width(), printer.height());
+    const qreal physical = qreal(printer.logicalDpiX()) / window->logicalDpiX();
+    const qreal fit = std::min(qreal(page.width()) / window->width(), qreal(page.height()) / window->height());
+    const qreal scale = std::min(physical, fit);
+    // Recorded as drawing commands first: rendered straight onto a printer,
+    // a widget would go through a bitmap, and the page would carry a picture
+    // of the text rather than the text.
+    QPicture picture;
+    {
+        QPainter recorder(&picture);
+        window->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    painter.translate((page.width() - window->width() * scale) / 2, 0);
+    // Played back, a picture is already scaled from its resolution to the printer's.
+    const qreal played = qreal(printer.logicalDpiX()) / picture.logicalDpiX();
+    painter.scale(scale / played, scale / played);
+    painter.drawPicture(0, 0, picture);
+    const bool ended = painter.end();
+    return ended && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+void frmPinningChart::printChart()
+{
+    if (!store::runState().RunReports)
+        return;
+    bool printed = false;
+    {
+        ui::BusyPointer busy;
+        const QList<QPushButton*> buttons{cmdHelp, cmdPrint, cmdOK};
+        for (QPushButton* b : buttons)
+            b->hide();
+        struct ShowAgain {
+            const QList<QPushButton*>& buttons;
+            ~ShowAgain()
+            {
+                for (QPushButton* b : buttons)
+                    b->show();
+            }
+        } showAgain{buttons};
+        printed = printImage(this, ui::printer());
+    }
+    if (!printed)
+        ui::message(PrintFailedText, ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+bool frmPinningChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (key->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                auto* button = qobject_cast<QPushButton*>(watched);
+                (button && button->isVisible() ? button : cmdOK)->click();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
