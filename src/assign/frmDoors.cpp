@@ -50,7 +50,9 @@ frmDoors::frmDoors()
     setAttribute(Qt::WA_DeleteOnClose);
 
     lblDoorLabel = ui::label(this, QStringLiteral("lblDoorLabel"), QStringLiteral("Door Label"));
-    cmbDoorLabel = ui::comboBox(this, QStringLiteral("cmbDoorLabel"), true, true);
+    // The store gives the labels in the order the sorted box shows them, as it
+    // gives every list of this window.
+    cmbDoorLabel = ui::comboBox(this, QStringLiteral("cmbDoorLabel"), true, false);
     assign::keepQuick(cmbDoorLabel, 12);
     // Labels differ by letter case (a1 and A1 are two doors): typing is
     // never completed into another label.

@@ -82,7 +82,8 @@ frmKeyUsers::frmKeyUsers()
     txtFirstName = ui::textBox(this, QStringLiteral("txtFirstName"), store::NameWidth);
     ui::labelFor(lblFirstName, txtFirstName);
     lblDepartment = ui::label(this, QStringLiteral("lblDepartment"), QStringLiteral("Department"));
-    cmbDepartment = ui::comboBox(this, QStringLiteral("cmbDepartment"), true, true);
+    // The store gives the names in the order the sorted box shows them.
+    cmbDepartment = ui::comboBox(this, QStringLiteral("cmbDepartment"), true, false);
     assign::keepQuick(cmbDepartment, 20);
     ui::labelFor(lblDepartment, cmbDepartment);
     cmdAddUser = ui::button(this, QStringLiteral("cmdAddUser"), QStringLiteral("&Add User"));

@@ -60,6 +60,8 @@ void typeDoor(frmDoors* d, const QString& label, const QString& location = QStri
     d->cmbDoorLabel->lineEdit()->selectAll();
     QTest::keyClick(d->cmbDoorLabel->lineEdit(), Qt::Key_Delete);
     QTest::keyClicks(d->cmbDoorLabel->lineEdit(), label);
+    // On to the next box, as Tab or a click takes a person there.
+    d->txtDoorLocation->setFocus();
     d->txtDoorLocation->setText(location);
     d->txtDoorDescription->setText(description);
 }
@@ -138,6 +140,9 @@ private slots:
         QTest::newRow("a1 and A1 are two doors")
             << QList<QStringList>{{"a1", "", ""}, {"A1", "", ""}} << QStringList{"a1|10001|||", "A1|10002|||"}
             << QStringList{"a1", "A1"};
+        QTest::newRow("a1 typed while A1 exists is not taken for A1")
+            << QList<QStringList>{{"A1", "Hall", "Upper"}, {"a1", "Yard", "Lower"}}
+            << QStringList{"A1|10001|Hall|Upper|", "a1|10002|Yard|Lower|"} << QStringList{"A1", "a1"};
         QTest::newRow("a blank after a label is the same door")
             << QList<QStringList>{{"101", "Hall", "Front"}, {"101 ", "Annex", "Side"}}
             << QStringList{"101|10001|Annex|Side|"} << QStringList{"101"};
@@ -158,6 +163,7 @@ private slots:
         QFETCH(QStringList, listed);
         Fixture f;
         frmDoors* d = openDoors();
+        activate(d);
         for (const QStringList& s : saves) {
             typeDoor(d, s[0]);
             QTest::keyClicks(d->txtDoorLocation, s[1]);
