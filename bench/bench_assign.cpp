@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -44,22 +45,37 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Processor time of this process: unlike the wall clock it does not count
+// the time other programs on a busy machine hold the processor (nor the
+// waits for the disk).
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 // Runs body rounds times (passing the round), each after an untimed setup
-// when one is given, and prints min, median, p95 and max.
+// when one is given, and prints the wall-clock min, median, p95 and max and
+// the median processor time.
 void measure(const char* what, int rounds, const std::function<void(int)>& body,
              const std::function<void()>& setup = {})
 {
-    std::vector<double> v;
+    std::vector<double> v, cpu;
     for (int r = 0; r < rounds; ++r) {
         if (setup)
             setup();
+        const double cpuStart = cpuMs();
         const auto start = Clock::now();
         body(r);
         v.push_back(msSince(start));
+        cpu.push_back(cpuMs() - cpuStart);
     }
     std::sort(v.begin(), v.end());
-    std::printf("%-48s n=%-3zu min %7.2f  median %7.2f  p95 %7.2f  max %7.2f ms\n", what, v.size(), v.front(),
-                v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-48s n=%-3zu min %7.2f  median %7.2f  p95 %7.2f  max %7.2f ms  cpu median %7.2f ms\n", what,
+                v.size(), v.front(), v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back(),
+                cpu[cpu.size() / 2]);
 }
 
 void exec(QSqlQuery& q)
