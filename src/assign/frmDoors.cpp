@@ -90,7 +90,7 @@ frmDoors::frmDoors()
     ui::labelFor(lblKeyedDoors, lstKeyedDoors);
     for (QListWidget* list : {lstKeyIDs, lstAllDoors, lstKeyedDoors}) {
         list->setFont(fixed);
-        list->setMinimumWidth(ui::twips(2400));
+        list->setMinimumWidth(ui::twips(2200));
     }
 
     cmdAssignTo = ui::button(this, QStringLiteral("cmdAssignTo"), QStringLiteral("Add &To >>"));
@@ -172,7 +172,7 @@ frmDoors::frmDoors()
     layout->addWidget(lblInstructions);
     layout->addLayout(lists, 1);
     layout->addLayout(bottom);
-    resize(ui::twips(7800), ui::twips(4100));
+    resize(ui::twips(7400), ui::twips(4000));
 
     QWidget::setTabOrder(cmbDoorLabel, txtDoorLocation);
     QWidget::setTabOrder(txtDoorLocation, txtDoorDescription);

@@ -214,11 +214,11 @@ frmKeyUsers::frmKeyUsers()
     layout->setSpacing(8);
     layout->addLayout(body, 1);
     layout->addLayout(bottom);
-    lstKeyIDs->setMinimumWidth(ui::twips(2600));
-    lstKeyHolders->setMinimumWidth(ui::twips(2000));
-    lstUnitID->setMinimumWidth(ui::twips(1100));
-    lstKeyUsers->setMinimumWidth(ui::twips(2400));
-    resize(ui::twips(8000), ui::twips(4300));
+    lstKeyIDs->setMinimumWidth(ui::twips(2300));
+    lstKeyHolders->setMinimumWidth(ui::twips(1800));
+    lstUnitID->setMinimumWidth(ui::twips(900));
+    lstKeyUsers->setMinimumWidth(ui::twips(2100));
+    resize(ui::twips(7600), ui::twips(4200));
 
     const QList<QWidget*> order{txtLastName, txtFirstName, cmbDepartment, cmdAddUser, lstKeyIDs,
                                 txtUnitID,   cmdIssueKey,  lstKeyHolders, cmdDeleteUser, lstUnitID,
