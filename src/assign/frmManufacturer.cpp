@@ -301,6 +301,15 @@ void frmManufacturer::saveSizes()
     leaving = true;
     hide();
     leaving = false;
+    backToMain();
+}
+
+void frmManufacturer::backToMain()
+{
+    // The main window, when loaded, takes the keyboard again (and the open
+    // system's brand with it).
+    if (ui::navigator().mainWindow())
+        ui::navigator().open(ui::Window::frmMain);
 }
 
 void frmManufacturer::deleteBrand()
@@ -315,6 +324,7 @@ void frmManufacturer::deleteBrand()
     }
     leaving = true;
     close();
+    backToMain();
 }
 
 // ---------------------------------------------------------------- events
@@ -328,6 +338,7 @@ bool frmManufacturer::eventFilter(QObject* watched, QEvent* event)
             break;
         if (key->key() == Qt::Key_Escape) {
             close();
+            backToMain();
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

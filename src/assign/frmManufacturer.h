@@ -63,6 +63,7 @@ private:
     void chooseBrand(int index);
     void sizeEdited(QLineEdit* box);
     QLineEdit* nextBox(QLineEdit* box) const;
+    void backToMain();
 
     // The brand whose sizes the boxes were last filled with on activation:
     // coming back to the window for the same brand keeps what was typed.

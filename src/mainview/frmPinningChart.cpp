@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -308,15 +309,19 @@ bool frmPinningChart::formLoad()
         for (QLabel* l : {lblPosition[i], lblTopPins[i], lblBottomPins[i]})
             l->setVisible(i < n);
     if (hasKey)
-        fillPositions(keyCuts, masterCuts, n);
+        fillPositions(keyCuts, masterCuts, n, h.lockBrand);
     return true;
 }
 
-void frmPinningChart::fillPositions(const QString& keyCuts, const QString& masterCuts, int pinCount)
+void frmPinningChart::fillPositions(const QString& keyCuts, const QString& masterCuts, int pinCount,
+                                    const QString& brand)
 {
     keying::PinSizes sizes;
     try {
-        if (const auto row = store::pinSizesOfBrand(store::runState().CurrentLockBrand, store::BrandRow::Last)) {
+        // The open system's brand, as the main window shows it. The brand last
+        // typed in the pin-size window is another brand's until the main
+        // window is active again, which it need not have been.
+        if (const auto row = store::pinSizesOfBrand(brand, store::BrandRow::Last)) {
             for (int i = 0; i < 10; ++i) {
                 sizes.bottom[static_cast<size_t>(i)] = row->bottom.value(i);
                 sizes.top[static_cast<size_t>(i)] = row->top.value(i);
@@ -365,6 +370,31 @@ bool frmPinningChart::printImage(QWidget* window, QPrinter& printer)
     return ended && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
 
+namespace {
+
+// A printer with the settings chosen in Printer Setup. Printing goes to a
+// copy: a QPrinter whose start failed stays "active" for good, and would
+// refuse every later print and every later choice in Printer Setup.
+std::unique_ptr<QPrinter> printerLike(const QPrinter& chosen)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(chosen.outputFormat());
+    if (chosen.outputFormat() == QPrinter::NativeFormat)
+        p->setPrinterName(chosen.printerName());
+    else
+        p->setOutputFileName(chosen.outputFileName());
+    p->setPageLayout(chosen.pageLayout());
+    p->setFullPage(chosen.fullPage());
+    p->setColorMode(chosen.colorMode());
+    p->setDuplex(chosen.duplex());
+    p->setCopyCount(chosen.copyCount());
+    p->setCollateCopies(chosen.collateCopies());
+    p->setDocName(QStringLiteral("Pinning Pattern"));
+    return p;
+}
+
+} // namespace
+
 void frmPinningChart::printChart()
 {
     if (!store::runState().RunReports)
@@ -383,7 +413,8 @@ void frmPinningChart::printChart()
                     b->show();
             }
         } showAgain{buttons};
-        printed = printImage(this, ui::printer());
+        const std::unique_ptr<QPrinter> printer = printerLike(ui::printer());
+        printed = printImage(this, *printer);
     }
     if (!printed)
         ui::message(PrintFailedText, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -397,7 +428,7 @@ bool frmPinningChart::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!(key->modifiers() & ~Qt::KeypadModifier)) {
             if (key->key() == Qt::Key_Escape) {
-                close();
+                cmdOK->click();
                 return true;
             }
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -59,6 +59,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillPositions(const QString& keyCuts, const QString& masterCuts, int pinCount);
+    void fillPositions(const QString& keyCuts, const QString& masterCuts, int pinCount, const QString& brand);
     bool placed = false;
 };

@@ -186,16 +186,38 @@ private slots:
         QTRY_VERIFY(!loadedWindow("frmPinningChart"));
     }
 
-    // A brand no row names (deleted, or never given sizes): numbers, no sizes.
-    void brandWithoutARow()
+    // The sizes are those of the system's brand (Schlage here): none when no
+    // row names it (deleted, or never given sizes), and never those of a
+    // brand typed in the pin-size window meanwhile.
+    void brandSizes_data()
     {
+        QTest::addColumn<QStringList>("brands"); // rows, "name|bottom prefix|top prefix"
+        QTest::addColumn<QString>("lastTyped");  // CurrentLockBrand as the pin-size window leaves it
+        QTest::addColumn<QString>("topSizes");
+
+        QTest::newRow("a brand without a row") << QStringList{"Medeco|.1|.2"} << "Schlage" << "";
+        QTest::newRow("the later of two rows") << QStringList{"Schlage|a|b", "SCHLAGE|.1|.2"} << "Schlage"
+                                               << ".26.24.24.22.22.22";
+        QTest::newRow("another brand typed meanwhile") << QStringList{"Schlage|.1|.2", "Medeco|c|d"} << "Medeco"
+                                                       << ".26.24.24.22.22.22";
+    }
+    void brandSizes()
+    {
+        QFETCH(QStringList, brands);
+        QFETCH(QString, lastTyped);
+        QFETCH(QString, topSizes);
         PinningFixture f;
-        addBrand("Medeco");
+        for (const QString& b : brands)
+            addBrand(b.section('|', 0, 0), b.section('|', 1, 1), b.section('|', 2, 2));
         f.select(placeOf(f.n, "010103"));
-        frmPinningChart* w = f.pin();
+        store::runState().CurrentLockBrand = lastTyped;
+        QTest::mouseClick(f.main->cmdPinning, Qt::LeftButton);
+        frmPinningChart* w = shownPinning();
         QVERIFY(w);
         QCOMPARE(texts(w->lblTopPins, 6), QString("644222"));
-        QCOMPARE(texts(w->lblTop) + texts(w->lblBot), QString());
+        QCOMPARE(texts(w->lblBottomPins, 6), QString("010101"));
+        QCOMPARE(texts(w->lblTop), topSizes);
+        QCOMPARE(texts(w->lblBot).isEmpty(), topSizes.isEmpty());
     }
 
     // The key's record is saved before the window opens; an unlabelled key
@@ -377,6 +399,13 @@ private slots:
         if (!printerWorks) {
             QCOMPARE(f.services.dialogs.boxes.size(), 1);
             QVERIFY(f.services.dialogs.boxes.first().text.contains("could not be printed"));
+            // Another printer chosen afterwards serves.
+            const QString good = dir.filePath("pinning.pdf");
+            printer.setOutputFileName(good);
+            QCOMPARE(printer.outputFileName(), good);
+            QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+            QCOMPARE(f.services.dialogs.boxes.size(), 1);
+            QVERIFY(QFile::exists(good));
             return;
         }
         QVERIFY(f.services.dialogs.boxes.isEmpty());

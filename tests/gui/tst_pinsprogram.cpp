@@ -1,0 +1,132 @@
+// The pin-size and pinning windows in the built program, run as a person
+// runs it and driven from the keyboard alone: a brand typed for the open
+// system gets its sizes (a period ends each), the pinning window opens on
+// the selected key and, with no printer to be had, says so when asked to
+// print; the sizes are in the store file after the program has ended.
+
+#include "ProgramKit.h"
+
+#include <QPrinterInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString title = QStringLiteral("Cylindra for Acme");
+
+bool logOn(ProgramRun& run)
+{
+    const qulonglong window = run.waitForWindow(QStringLiteral("Cylindra   Log On"), WindowKind::Form);
+    if (!window)
+        return false;
+    run.press(window, {"ctrl+a"});
+    run.type(window, "Administrator");
+    run.press(window, {"Tab"});
+    run.type(window, "vintrelo");
+    run.press(window, {"Return"});
+    return true;
+}
+
+QStringList column(const QString& path, const QString& sql)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return {"cannot open " + path};
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return {"cannot read: " + sql};
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return out;
+}
+
+const QString sizesOfRows = QStringLiteral(
+    "SELECT Name || '=' || Bottom0 || ',' || Bottom1 || ',' || Bottom2 || ',' || Bottom3 || ',' || Bottom4 || '/' || "
+    "Top1 || ',' || Top9 FROM Manufacturer ORDER BY rowid");
+
+} // namespace
+
+class TestPinsProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!toolsPresent(&why) || !display.start(&why))
+            QSKIP(qPrintable(why));
+    }
+
+    void sizesAndPinningFromTheKeyboard()
+    {
+        QTemporaryDir folder;
+        const QString path = stores::withCompany(folder.path(), 1);
+        QVERIFY(stores::exec(path, {"UPDATE KeySystem SET LockBrand = 'Acme Locks'"}));
+
+        ProgramRun run(display, folder.path());
+        QVERIFY(run.started());
+        QVERIFY2(logOn(run), "no log-on window");
+        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
+        QVERIFY(catalogue);
+        run.press(catalogue, {"alt+o"});
+        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(main, "no main window");
+
+        // Assignments, Pin Sizes (its caption is one blank) opens on the
+        // system's brand. Tab leaves the brand field: the new brand is
+        // added and the first size box takes the keys; a period after a
+        // size moves on; Enter saves.
+        run.press(main, {"alt+a"});
+        QThread::msleep(400);
+        run.press(main, {"p"});
+        const qulonglong sizes = run.waitForWindow(QString(), WindowKind::Form);
+        QVERIFY2(sizes, "no pin-size window");
+        run.press(sizes, {"Tab"});
+        QThread::msleep(300);
+        run.type(sizes, ".11.");
+        run.type(sizes, ".12.");
+        run.type(sizes, "1.5.");
+        run.type(sizes, "n/a");
+        run.press(sizes, {"Return"});
+        QThread::msleep(500);
+        QCOMPARE(column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
+
+        // Pinning of the selected key (cell 0, a change key: no question).
+        run.press(main, {"alt+p"});
+        const qulonglong pinning = run.waitForWindow("Cylindra - Pinning Pattern", WindowKind::Form);
+        QVERIFY2(pinning, "no pinning window");
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            // No printer here: Print says so, and the window stays.
+            run.press(pinning, {"alt+p"});
+            const qulonglong box = run.waitForWindow(title, WindowKind::Dialog);
+            QVERIFY2(box, "no message about the printer");
+            QVERIFY(run.answer(box, "Return"));
+        }
+        run.press(pinning, {"Escape"});
+        QThread::msleep(300);
+
+        run.press(main, {"alt+x"});
+        const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(exitWindow, "no exit window");
+        run.press(exitWindow, {"alt+o"});
+        const bool ended = run.waitForEnd(10000);
+        if (!ended || run.exitCode() != 0)
+            qWarning("%s", qPrintable(run.output()));
+        QVERIFY2(ended, "the program lives on");
+        QVERIFY(!run.crashed());
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
+    }
+
+private:
+    VirtualDisplay display;
+};
+
+QTEST_MAIN(TestPinsProgram)
+#include "tst_pinsprogram.moc"
