@@ -35,9 +35,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -77,9 +77,9 @@ void measure(const char* what, int rounds, const std::function<void(int)>& body,
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("%-52s n=%-3zu median %7.2f  p95 %7.2f  max %7.2f ms   cpu median %7.2f ms\n", what, wall.size(),
-                wall[wall.size() / 2], wall[std::min(wall.size() - 1, wall.size() * 95 / 100)], wall.back(),
-                cpu[cpu.size() / 2]);
+    std::printf("%-52s n=%-3zu median %7.2f  p95 %7.2f  max %7.2f ms   cpu median %7.2f ms\n", what,
+                wall.size(), wall[wall.size() / 2], wall[std::min(wall.size() - 1, wall.size() * 95 / 100)],
+                wall.back(), cpu[cpu.size() / 2]);
 }
 
 class QuietDialogs final : public ui::DialogService {
@@ -105,9 +105,18 @@ void exec(QSqlQuery& q)
     }
 }
 
-QString keyId(int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); }
-QString department(int i) { return QStringLiteral("DEPT %1").arg(i % 40, 2, 10, QLatin1Char('0')); }
-QString lastname(int i) { return QStringLiteral("Last%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString keyId(int i)
+{
+    return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+QString department(int i)
+{
+    return QStringLiteral("DEPT %1").arg(i % 40, 2, 10, QLatin1Char('0'));
+}
+QString lastname(int i)
+{
+    return QStringLiteral("Last%1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
 // The records of the bench, written straight in one transaction.
 void fill(int n)
@@ -115,8 +124,9 @@ void fill(int n)
     QSqlDatabase db = store::Store::db();
     db.transaction();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT rowid FROM Patterns WHERE SystemNumber = ? AND NOT Master ORDER BY rowid "
-                             "LIMIT 5000"));
+    q.prepare(
+        QStringLiteral("SELECT rowid FROM Patterns WHERE SystemNumber = ? AND NOT Master ORDER BY rowid "
+                       "LIMIT 5000"));
     q.addBindValue(n);
     exec(q);
     std::vector<qint64> rows;
@@ -131,13 +141,15 @@ void fill(int n)
     };
     for (size_t i = 0; i < rows.size(); ++i)
         run(QStringLiteral("UPDATE Patterns SET Label = ?, Department = ?, Description = ? WHERE rowid = ?"),
-            {store::labelColumn(keyId(int(i))), department(int(i)), QStringLiteral("Key %1 of the site").arg(i),
-             rows[i]});
+            {store::labelColumn(keyId(int(i))), department(int(i)),
+             QStringLiteral("Key %1 of the site").arg(i), rows[i]});
     for (int i = 0; i < 40; ++i)
-        run(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"), {n, department(i)});
+        run(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"),
+            {n, department(i)});
     for (int i = 0; i < 5000; ++i) {
-        run(QStringLiteral("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, "
-                           "CutsLabel) VALUES (?, ?, ?, ?, ?, ?)"),
+        run(QStringLiteral(
+                "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, "
+                "CutsLabel) VALUES (?, ?, ?, ?, ?, ?)"),
             {n, double(n) * 10000 + i + 1, QStringLiteral("Door %1").arg(i, 4, 10, QLatin1Char('0')),
              QStringLiteral("Building %1").arg(i / 100), QStringLiteral("Room %1").arg(i),
              store::labelColumn(i < 4000 ? keyId(i) : QString())});
@@ -148,13 +160,15 @@ void fill(int n)
     for (int i = 0; i < 20000; ++i) {
         const QString key = store::labelColumn(keyId(i % 5000));
         const QString unit = QString::number(i / 5000 + 1);
-        run(QStringLiteral("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"),
+        run(QStringLiteral(
+                "INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"),
             {n, qint64(n) * 100000 + i + 1, key, unit});
         const int who = (i * 7) % 5000;
         run(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) "
                            "VALUES (?, ?, ?, ?, ?)"),
             {n, i + 1, key, unit,
-             store::storedHolderText(store::holderText(lastname(who), QStringLiteral("First"), department(who)))});
+             store::storedHolderText(
+                 store::holderText(lastname(who), QStringLiteral("First"), department(who)))});
     }
     db.commit();
 }
@@ -168,8 +182,7 @@ void unload(QWidget* w)
     QCoreApplication::processEvents();
 }
 
-template <class T>
-T* open(ui::Window window)
+template <class T> T* open(ui::Window window)
 {
     ui::navigator().open(window);
     return ui::FormSlot<T>::loaded();
@@ -215,9 +228,10 @@ int main(int argc, char** argv)
     }
     const int n = created.systemNumber;
     fill(n);
-    std::printf("system: 7 pins, %lld patterns; 5000 labelled keys, 40 departments, 5000 doors, 5000 key users, "
-                "20000 units and holders; %d rounds\n",
-                static_cast<long long>(created.patternRows), rounds);
+    std::printf(
+        "system: 7 pins, %lld patterns; 5000 labelled keys, 40 departments, 5000 doors, 5000 key users, "
+        "20000 units and holders; %d rounds\n",
+        static_cast<long long>(created.patternRows), rounds);
 
     auto& rs = store::runState();
     rs.ProgramTitle = QStringLiteral("Cylindra for Bench");
@@ -233,72 +247,82 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     // Departments.
-    measure("departments: open", rounds, [&](int) { open<frmDepartments>(ui::Window::frmDepartments); },
-            [&](int) {
-                if (auto* w = ui::FormSlot<frmDepartments>::loaded())
-                    unload(w);
-            });
+    measure(
+        "departments: open", rounds, [&](int) { open<frmDepartments>(ui::Window::frmDepartments); },
+        [&](int) {
+            if (auto* w = ui::FormSlot<frmDepartments>::loaded())
+                unload(w);
+        });
     auto* dep = open<frmDepartments>(ui::Window::frmDepartments);
     measure("departments: list again (FillDepartmentList)", rounds, [&](int) { dep->FillDepartmentList(); });
-    measure("departments: rename 125 keys + users (Save)", rounds,
-            [&](int) { dep->cmdSave->click(); },
-            [&](int r) {
-                const QString from = r % 2 ? QStringLiteral("DEPT 01 B") : QStringLiteral("DEPT 01");
-                dep->lstDepartment->setCurrentItem(dep->lstDepartment->findItems(from, Qt::MatchExactly).first());
-                dep->cmdRename->click();
-                dep->txtRename->setText(r % 2 ? QStringLiteral("DEPT 01") : QStringLiteral("DEPT 01 B"));
-            });
-    measure("departments: delete 125 keys + users (Delete)", std::min(rounds, 30),
-            [&](int) { dep->cmdDelete->click(); },
-            [&](int r) {
-                dep->lstDepartment->setCurrentItem(
-                    dep->lstDepartment->findItems(department(10 + r), Qt::MatchExactly).first());
-            });
+    measure(
+        "departments: rename 125 keys + users (Save)", rounds, [&](int) { dep->cmdSave->click(); },
+        [&](int r) {
+            const QString from = r % 2 ? QStringLiteral("DEPT 01 B") : QStringLiteral("DEPT 01");
+            dep->lstDepartment->setCurrentItem(dep->lstDepartment->findItems(from, Qt::MatchExactly).first());
+            dep->cmdRename->click();
+            dep->txtRename->setText(r % 2 ? QStringLiteral("DEPT 01") : QStringLiteral("DEPT 01 B"));
+        });
+    measure(
+        "departments: delete 125 keys + users (Delete)", std::min(rounds, 30),
+        [&](int) { dep->cmdDelete->click(); },
+        [&](int r) {
+            dep->lstDepartment->setCurrentItem(
+                dep->lstDepartment->findItems(department(10 + r), Qt::MatchExactly).first());
+        });
     unload(dep);
 
     // Doors. The first window after the main window turns the patterns view
     // from Key ID order to page order; later ones find it in page order.
-    measure("doors: open, first after the main window", 1, [&](int) { open<frmDoors>(ui::Window::frmDoors); });
+    measure("doors: open, first after the main window", 1,
+            [&](int) { open<frmDoors>(ui::Window::frmDoors); });
     unload(ui::FormSlot<frmDoors>::loaded());
-    measure("doors: open", rounds, [&](int) { open<frmDoors>(ui::Window::frmDoors); },
-            [&](int) {
-                if (auto* w = ui::FormSlot<frmDoors>::loaded())
-                    unload(w);
-            });
+    measure(
+        "doors: open", rounds, [&](int) { open<frmDoors>(ui::Window::frmDoors); },
+        [&](int) {
+            if (auto* w = ui::FormSlot<frmDoors>::loaded())
+                unload(w);
+        });
     auto* doors = open<frmDoors>(ui::Window::frmDoors);
     measure("doors: lists again (RefreshDoorLists)", rounds, [&](int) { doors->RefreshDoorLists(); });
     measure("doors: choose a key (ShowAssignedDoors)", rounds,
             [&](int r) { choose(doors->lstKeyIDs, r * 97 % doors->lstKeyIDs->count()); });
-    measure("doors: save a new door (Save)", rounds, [&](int) { doors->cmdSave->click(); },
-            [&](int r) {
-                doors->cmbDoorLabel->setEditText(QStringLiteral("New door %1").arg(r));
-                doors->txtDoorLocation->setText(QStringLiteral("Yard"));
-            });
-    measure("doors: save an existing door (Save)", rounds, [&](int) { doors->cmdSave->click(); },
-            [&](int r) {
-                doors->cmbDoorLabel->setEditText(QStringLiteral("Door 2500"));
-                doors->txtDoorDescription->setText(QStringLiteral("Gate %1").arg(r));
-            });
-    measure("doors: assign (Add To)", rounds, [&](int) { doors->cmdAssignTo->click(); },
-            [&](int r) {
-                choose(doors->lstKeyIDs, r * 31 % doors->lstKeyIDs->count());
-                choose(doors->lstAllDoors, r * 53 % doors->lstAllDoors->count());
-            });
-    measure("doors: remove (<< Remove)", rounds, [&](int) { doors->cmdRemoveFrom->click(); },
-            [&](int r) {
-                choose(doors->lstKeyIDs, r * 31 % doors->lstKeyIDs->count());
-                choose(doors->lstKeyedDoors, 0);
-            });
-    measure("doors: delete a door (Delete)", rounds, [&](int) { doors->cmdDelete->click(); },
-            [&](int r) { doors->cmbDoorLabel->setEditText(QStringLiteral("New door %1").arg(r)); });
+    measure(
+        "doors: save a new door (Save)", rounds, [&](int) { doors->cmdSave->click(); },
+        [&](int r) {
+            doors->cmbDoorLabel->setEditText(QStringLiteral("New door %1").arg(r));
+            doors->txtDoorLocation->setText(QStringLiteral("Yard"));
+        });
+    measure(
+        "doors: save an existing door (Save)", rounds, [&](int) { doors->cmdSave->click(); },
+        [&](int r) {
+            doors->cmbDoorLabel->setEditText(QStringLiteral("Door 2500"));
+            doors->txtDoorDescription->setText(QStringLiteral("Gate %1").arg(r));
+        });
+    measure(
+        "doors: assign (Add To)", rounds, [&](int) { doors->cmdAssignTo->click(); },
+        [&](int r) {
+            choose(doors->lstKeyIDs, r * 31 % doors->lstKeyIDs->count());
+            choose(doors->lstAllDoors, r * 53 % doors->lstAllDoors->count());
+        });
+    measure(
+        "doors: remove (<< Remove)", rounds, [&](int) { doors->cmdRemoveFrom->click(); },
+        [&](int r) {
+            choose(doors->lstKeyIDs, r * 31 % doors->lstKeyIDs->count());
+            choose(doors->lstKeyedDoors, 0);
+        });
+    measure(
+        "doors: delete a door (Delete)", rounds, [&](int) { doors->cmdDelete->click(); },
+        [&](int r) { doors->cmbDoorLabel->setEditText(QStringLiteral("New door %1").arg(r)); });
     unload(doors);
 
     // Key users.
-    measure("key users: open", rounds, [&](int) { open<frmKeyUsers>(ui::Window::frmKeyUsers); },
-            [&](int) {
-                if (auto* w = ui::FormSlot<frmKeyUsers>::loaded())
-                    unload(w);
-            });
+    measure(
+        "key users: open", rounds, [&](int) { open<frmKeyUsers>(ui::Window::frmKeyUsers); },
+        [&](int) {
+            if (auto* w = ui::FormSlot<frmKeyUsers>::loaded())
+                unload(w);
+        });
     auto* users = open<frmKeyUsers>(ui::Window::frmKeyUsers);
     measure("key users: choose a key (ShowKeyUnits, ShowUnitUsers)", rounds,
             [&](int r) { choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count()); });
@@ -310,40 +334,47 @@ int main(int argc, char** argv)
         users->ShowKeyUnits();
         users->ShowUnitUsers();
     });
-    measure("key users: add a user (Add User)", rounds, [&](int) { users->cmdAddUser->click(); },
-            [&](int r) {
-                users->txtLastName->setText(QStringLiteral("Bench%1").arg(r));
-                users->txtFirstName->setText(QStringLiteral("Ann"));
-                users->cmbDepartment->setEditText(QStringLiteral("DEPT 02 NORTH"));
-            });
-    measure("key users: issue a unit (Issue Unit)", rounds, [&](int) { users->cmdIssueKey->click(); },
-            [&](int r) {
-                choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
-                users->txtUnitID->setText(QStringLiteral("N%1").arg(r));
-            });
-    measure("key users: give it to a person (Assign User)", rounds, [&](int) { users->cmdAssign->click(); },
-            [&](int r) {
-                choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
-                users->lstUnitID->setCurrentItem(
-                    users->lstUnitID->findItems(QStringLiteral("N%1").arg(r), Qt::MatchExactly).first());
-                choose(users->lstKeyHolders, r * 7 % users->lstKeyHolders->count());
-            });
-    measure("key users: take it back (Remove User)", rounds, [&](int) { users->cmdRemove->click(); },
-            [&](int r) {
-                choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
-                choose(users->lstKeyUsers, 0);
-            });
-    measure("key users: delete a unit and holders (Delete Unit)", rounds,
-            [&](int) { users->cmdDeleteUnit->click(); },
-            [&](int r) {
-                choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
-                choose(users->lstUnitID, 0);
-            });
-    measure("key users: delete a user (Delete User)", rounds, [&](int) { users->cmdDeleteUser->click(); },
-            [&](int r) {
-                users->lstKeyHolders->setCurrentItem(
-                    users->lstKeyHolders->findItems(QStringLiteral("Bench%1").arg(r), Qt::MatchStartsWith).first());
-            });
+    measure(
+        "key users: add a user (Add User)", rounds, [&](int) { users->cmdAddUser->click(); },
+        [&](int r) {
+            users->txtLastName->setText(QStringLiteral("Bench%1").arg(r));
+            users->txtFirstName->setText(QStringLiteral("Ann"));
+            users->cmbDepartment->setEditText(QStringLiteral("DEPT 02 NORTH"));
+        });
+    measure(
+        "key users: issue a unit (Issue Unit)", rounds, [&](int) { users->cmdIssueKey->click(); },
+        [&](int r) {
+            choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
+            users->txtUnitID->setText(QStringLiteral("N%1").arg(r));
+        });
+    measure(
+        "key users: give it to a person (Assign User)", rounds, [&](int) { users->cmdAssign->click(); },
+        [&](int r) {
+            choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
+            users->lstUnitID->setCurrentItem(
+                users->lstUnitID->findItems(QStringLiteral("N%1").arg(r), Qt::MatchExactly).first());
+            choose(users->lstKeyHolders, r * 7 % users->lstKeyHolders->count());
+        });
+    measure(
+        "key users: take it back (Remove User)", rounds, [&](int) { users->cmdRemove->click(); },
+        [&](int r) {
+            choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
+            choose(users->lstKeyUsers, 0);
+        });
+    measure(
+        "key users: delete a unit and holders (Delete Unit)", rounds,
+        [&](int) { users->cmdDeleteUnit->click(); },
+        [&](int r) {
+            choose(users->lstKeyIDs, r * 101 % users->lstKeyIDs->count());
+            choose(users->lstUnitID, 0);
+        });
+    measure(
+        "key users: delete a user (Delete User)", rounds, [&](int) { users->cmdDeleteUser->click(); },
+        [&](int r) {
+            users->lstKeyHolders->setCurrentItem(
+                users->lstKeyHolders->findItems(QStringLiteral("Bench%1").arg(r), Qt::MatchStartsWith)
+                    .first());
+        });
     unload(users);
 
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -174,7 +174,10 @@ bool frmDepartments::FillDepartmentList()
     return true;
 }
 
-bool frmDepartments::inRenameMode() const { return !txtRename->isHidden(); }
+bool frmDepartments::inRenameMode() const
+{
+    return !txtRename->isHidden();
+}
 
 QString frmDepartments::selectedName() const
 {
@@ -255,8 +258,7 @@ void frmDepartments::deleteDepartment()
     if (name.isEmpty())
         return;
     if (ui::message(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"),
-                    ui::Buttons::YesNo)
-        != ui::Answer::Yes)
+                    ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const int row = lstDepartment->currentRow();
     try {

@@ -24,7 +24,10 @@
 
 namespace {
 
-int systemNumber() { return store::runState().CurrentSystemNumber; }
+int systemNumber()
+{
+    return store::runState().CurrentSystemNumber;
+}
 
 QString selectedText(const QListWidget* list)
 {
@@ -61,15 +64,16 @@ frmDoors::frmDoors()
     lblDoorLocation = ui::label(this, QStringLiteral("lblDoorLocation"), QStringLiteral("Door Location"));
     txtDoorLocation = ui::textBox(this, QStringLiteral("txtDoorLocation"), store::DoorLocationWidth);
     ui::labelFor(lblDoorLocation, txtDoorLocation);
-    lblDoorDescription = ui::label(this, QStringLiteral("lblDoorDescription"), QStringLiteral("Door Description"));
+    lblDoorDescription =
+        ui::label(this, QStringLiteral("lblDoorDescription"), QStringLiteral("Door Description"));
     txtDoorDescription = ui::textBox(this, QStringLiteral("txtDoorDescription"), store::DoorDescriptionWidth);
     ui::labelFor(lblDoorDescription, txtDoorDescription);
     cmdDelete = ui::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
 
-    lblInstructions = ui::label(
-        this, QStringLiteral("lblInstructions"),
-        QStringLiteral("Assign Doors to Key IDs by Selecting a Key ID, a Door ID and then Clicking the Add To >> button."));
+    lblInstructions = ui::label(this, QStringLiteral("lblInstructions"),
+                                QStringLiteral("Assign Doors to Key IDs by Selecting a Key ID, a Door ID and "
+                                               "then Clicking the Add To >> button."));
     lblInstructions->setWordWrap(true);
 
     // Entries begin with a label column of 12 characters: a fixed-pitch face
@@ -303,10 +307,9 @@ void frmDoors::deleteDoor()
     if (!store::runState().IssueKeys)
         return;
     const QString label = doorLabel();
-    if (ui::message(QStringLiteral("Are you sure you want to delete ") + cmbDoorLabel->currentText()
-                        + QStringLiteral("?"),
-                    ui::Buttons::YesNo)
-        != ui::Answer::Yes)
+    if (ui::message(QStringLiteral("Are you sure you want to delete ") + cmbDoorLabel->currentText() +
+                        QStringLiteral("?"),
+                    ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     try {
         store::deleteDoor(systemNumber(), label);

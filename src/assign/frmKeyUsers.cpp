@@ -27,8 +27,14 @@
 
 namespace {
 
-int systemNumber() { return store::runState().CurrentSystemNumber; }
-bool mayEdit() { return store::runState().AddEditKeyUsers; }
+int systemNumber()
+{
+    return store::runState().CurrentSystemNumber;
+}
+bool mayEdit()
+{
+    return store::runState().AddEditKeyUsers;
+}
 
 QString selectedText(const QListWidget* list)
 {
@@ -55,8 +61,7 @@ void refill(QListWidget* list, const QStringList& entries)
 }
 
 // Runs a read of the store for a list; a failure shows the store's text.
-template <class Read>
-bool read(Read readList)
+template <class Read> bool read(Read readList)
 {
     try {
         readList();
@@ -220,10 +225,10 @@ frmKeyUsers::frmKeyUsers()
     lstKeyUsers->setMinimumWidth(ui::twips(2100));
     resize(ui::twips(7600), ui::twips(4200));
 
-    const QList<QWidget*> order{txtLastName, txtFirstName, cmbDepartment, cmdAddUser, lstKeyIDs,
-                                txtUnitID,   cmdIssueKey,  lstKeyHolders, cmdDeleteUser, lstUnitID,
-                                cmdDeleteUnit, cmdAssign,  cmdRemove,     lstKeyUsers, cmdHelp,
-                                cmdDone};
+    const QList<QWidget*> order{txtLastName,   txtFirstName, cmbDepartment, cmdAddUser,
+                                lstKeyIDs,     txtUnitID,    cmdIssueKey,   lstKeyHolders,
+                                cmdDeleteUser, lstUnitID,    cmdDeleteUnit, cmdAssign,
+                                cmdRemove,     lstKeyUsers,  cmdHelp,       cmdDone};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -257,7 +262,10 @@ frmKeyUsers::frmKeyUsers()
     txtLastName->setCursorPosition(0);
 }
 
-QString frmKeyUsers::keyCaption() const { return lblKeyUnit->text(); }
+QString frmKeyUsers::keyCaption() const
+{
+    return lblKeyUnit->text();
+}
 
 bool frmKeyUsers::FillKeyIDList()
 {
@@ -348,8 +356,7 @@ void frmKeyUsers::deleteUser()
     if (holder.isEmpty())
         return;
     if (ui::message(QStringLiteral("Are you sure you want to delete ") + holder + QStringLiteral("?"),
-                    ui::Buttons::YesNo)
-        != ui::Answer::Yes)
+                    ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     if (read([&] { store::deleteKeyUser(systemNumber(), holder); }))
         ShowKeyHolders();
@@ -384,8 +391,7 @@ void frmKeyUsers::deleteUnit()
     if (unit.isEmpty() || keyCaption().isEmpty())
         return;
     if (ui::message(QStringLiteral("Are you sure you want to delete Unit # ") + unit + QStringLiteral("?"),
-                    ui::Buttons::YesNo)
-        != ui::Answer::Yes)
+                    ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     if (!read([&] { store::deleteUnit(systemNumber(), keyCaption(), unit); }))
         return;

@@ -37,15 +37,23 @@ inline void giveKey(frmMain* w, int cell, const QString& id, const QString& depa
     clickCell(w, cell == 60 ? 61 : 60);
 }
 
-template <class T>
-T* openWindow(ui::Window window)
+template <class T> T* openWindow(ui::Window window)
 {
     ui::navigator().open(window);
     return qobject_cast<T*>(visibleWindow(ui::windowName(window)));
 }
-inline frmDepartments* openDepartments() { return openWindow<frmDepartments>(ui::Window::frmDepartments); }
-inline frmDoors* openDoors() { return openWindow<frmDoors>(ui::Window::frmDoors); }
-inline frmKeyUsers* openKeyUsers() { return openWindow<frmKeyUsers>(ui::Window::frmKeyUsers); }
+inline frmDepartments* openDepartments()
+{
+    return openWindow<frmDepartments>(ui::Window::frmDepartments);
+}
+inline frmDoors* openDoors()
+{
+    return openWindow<frmDoors>(ui::Window::frmDoors);
+}
+inline frmKeyUsers* openKeyUsers()
+{
+    return openWindow<frmKeyUsers>(ui::Window::frmKeyUsers);
+}
 
 inline QStringList entries(const QListWidget* list)
 {
@@ -140,7 +148,8 @@ inline QStringList column(const QString& text, const QVariantList& values = {})
 inline QStringList rowsOf(const QString& table, int system)
 {
     QSqlQuery q(store::Store::db());
-    if (!q.prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SystemNumber = ? ORDER BY rowid")))
+    if (!q.prepare(QStringLiteral("SELECT * FROM ") + table +
+                   QStringLiteral(" WHERE SystemNumber = ? ORDER BY rowid")))
         qFatal("cannot read %s", qPrintable(table));
     q.addBindValue(system);
     if (!q.exec())
@@ -160,8 +169,8 @@ inline QStringList assignmentRows(int system)
 {
     QStringList out;
     for (const char* table : {"Patterns", "Department", "Doors", "KeyUsers", "KeyUnit", "UsertoUnit"})
-        out << QString::fromLatin1(table) + QStringLiteral(": ") + rowsOf(QString::fromLatin1(table), system).join(
-                                                                      QStringLiteral(" / "));
+        out << QString::fromLatin1(table) + QStringLiteral(": ") +
+                   rowsOf(QString::fromLatin1(table), system).join(QStringLiteral(" / "));
     return out;
 }
 
@@ -169,8 +178,8 @@ inline QStringList assignmentRows(int system)
 // with the text the window must show.
 inline void refuse(const QString& when, const QString& text = QStringLiteral("the store refused"))
 {
-    sql(QStringLiteral("CREATE TRIGGER refuse_it ") + when + QStringLiteral(" BEGIN SELECT RAISE(ABORT, '") + text
-        + QStringLiteral("'); END"));
+    sql(QStringLiteral("CREATE TRIGGER refuse_it ") + when + QStringLiteral(" BEGIN SELECT RAISE(ABORT, '") +
+        text + QStringLiteral("'); END"));
 }
 
 } // namespace assignkit

@@ -13,7 +13,10 @@ using mainkit::MainFixture;
 
 namespace {
 
-QString col(const QString& label) { return store::labelColumn(label); }
+QString col(const QString& label)
+{
+    return store::labelColumn(label);
+}
 
 QAction* menuEntry(frmMain* w, const QString& name)
 {
@@ -53,7 +56,8 @@ public:
                 return;
             }
             text = box->text();
-            defaultIsNo = box->defaultButton() && box->standardButton(box->defaultButton()) == QMessageBox::No;
+            defaultIsNo =
+                box->defaultButton() && box->standardButton(box->defaultButton()) == QMessageBox::No;
             QTest::keyClick(box, key);
         });
     }
@@ -111,9 +115,10 @@ private slots:
         choose(k->lstUnitID, "1");
         QTest::mouseClick(k->cmdAssign, Qt::LeftButton);
         QCOMPARE(entries(k->lstKeyUsers), QStringList{"1 - Smith Ann - SALES"});
-        QCOMPARE(column("SELECT KeyID || '|' || UnitID || '|' || UnitIDNumber FROM KeyUnit WHERE SystemNumber = ?",
-                        {f.n}),
-                 QStringList{col("A1") + "|1|100001"});
+        QCOMPARE(
+            column("SELECT KeyID || '|' || UnitID || '|' || UnitIDNumber FROM KeyUnit WHERE SystemNumber = ?",
+                   {f.n}),
+            QStringList{col("A1") + "|1|100001"});
         QCOMPARE(column("SELECT KeyID || '|' || UnitID || '|' || UserID || '|' || UTUID FROM UsertoUnit "
                         "WHERE SystemNumber = ?",
                         {f.n}),
@@ -144,7 +149,8 @@ private slots:
         QTest::mouseClick(dep->cmdExit, Qt::LeftButton);
         QVERIFY(waitFor([] { return !loadedWindow("frmDepartments"); }));
         QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), QString("STORES"));
-        QCOMPARE(column("SELECT Department FROM KeyUsers WHERE SystemNumber = ?", {f.n}), QStringList{"STORES"});
+        QCOMPARE(column("SELECT Department FROM KeyUsers WHERE SystemNumber = ?", {f.n}),
+                 QStringList{"STORES"});
         QCOMPARE(listed(f.w->cmdListUsers, f.w->lstKeyUsers), QStringList{"1-Smith Ann - SALES"});
         QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
         QCOMPARE(entries(f.w->lstAllIDs).first().trimmed(), col("A1") + " STORES");
@@ -155,7 +161,8 @@ private slots:
         QCOMPARE(entries(k->lstKeyHolders), QStringList{"Smith Ann - STORES"});
         // No message on the way but the main window's note on unsafe patterns.
         for (const QString& text : f.services.dialogs.texts())
-            QCOMPARE(text, QString("This Pattern is Not Recomended for use due to Safety Factor Limitation!"));
+            QCOMPARE(text,
+                     QString("This Pattern is Not Recomended for use due to Safety Factor Limitation!"));
     }
 
     // Each delete question, asked in the program's own message box: Enter
@@ -165,8 +172,10 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("question");
-        for (const auto& [key, name] : {std::pair{int(Qt::Key_Return), "Enter"}, {int(Qt::Key_Escape), "Escape"}}) {
-            QTest::addRow("departments, %s", name) << "frmDepartments" << key << "Are you sure you want to delete SALES?";
+        for (const auto& [key, name] :
+             {std::pair{int(Qt::Key_Return), "Enter"}, {int(Qt::Key_Escape), "Escape"}}) {
+            QTest::addRow("departments, %s", name)
+                << "frmDepartments" << key << "Are you sure you want to delete SALES?";
             QTest::addRow("doors, %s", name) << "frmDoors" << key << "Are you sure you want to delete 101?";
             QTest::addRow("units, %s", name) << "unit" << key << "Are you sure you want to delete Unit # 1?";
             QTest::addRow("key users, %s", name)

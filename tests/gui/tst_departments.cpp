@@ -26,7 +26,8 @@ struct Fixture : MainFixture {
         giveKey(w, 2, "B1", "Sales East", "dock");
         giveKey(w, 3, "B2", "Office", "desk");
         sql("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) VALUES "
-            "(?, 1, 'Smith', 'Ann', 'SALES'), (?, 2, 'Jones', 'Bob', 'sales'), (?, 3, 'Lee', 'Kim', 'SALES EAST'), "
+            "(?, 1, 'Smith', 'Ann', 'SALES'), (?, 2, 'Jones', 'Bob', 'sales'), (?, 3, 'Lee', 'Kim', 'SALES "
+            "EAST'), "
             "(?, 4, 'Ray', 'Al', 'OFFICE')",
             {n, n, n, n});
         clickCell(w, selected);
@@ -245,11 +246,15 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: Save waits, nothing is written
-        QTest::newRow("nothing") << "" << "";
-        QTest::newRow("blanks only") << "    " << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("blanks only") << "    "
+                                     << "";
         QTest::newRow("longer than 34 characters is kept to 34") << QString(40, 'q') << QString(34, 'Q');
-        QTest::newRow("quotes and ampersands are plain text") << "O'Brien & Co" << "O'BRIEN & CO";
-        QTest::newRow("blanks around") << "  stores  " << "STORES";
+        QTest::newRow("quotes and ampersands are plain text") << "O'Brien & Co"
+                                                              << "O'BRIEN & CO";
+        QTest::newRow("blanks around") << "  stores  "
+                                       << "STORES";
     }
     void badNewNames()
     {

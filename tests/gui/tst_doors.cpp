@@ -9,7 +9,10 @@ using mainkit::MainFixture;
 
 namespace {
 
-QString col(const QString& label) { return store::labelColumn(label); }
+QString col(const QString& label)
+{
+    return store::labelColumn(label);
+}
 
 // A five-pin system with the Key IDs A1 ("front", cell 0) and a1 ("lower",
 // cell 1), the block master BM (cell 4) and an unlabelled key at cell 3.
@@ -26,7 +29,8 @@ struct Fixture : MainFixture {
     {
         int sequence = 0;
         for (const QStringList& d : doors)
-            sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+            sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, "
+                "CutsLabel) "
                 "VALUES (?, ?, ?, 'Site', ?, ?)",
                 {n, n * 10000 + ++sequence, d[0], d[1], col(d.value(2))});
     }
@@ -67,7 +71,7 @@ void typeDoor(frmDoors* d, const QString& label, const QString& location = QStri
 }
 
 void saveAs(frmDoors* d, const QString& label, const QString& location = QString(),
-              const QString& description = QString())
+            const QString& description = QString())
 {
     typeDoor(d, label, location, description);
     QTest::mouseClick(d->cmdSave, Qt::LeftButton);
@@ -81,20 +85,29 @@ private slots:
     void controlsAndLists()
     {
         Fixture f;
-        f.addDoors({{"101", "Front office door", "A1"}, {"d7", "Dock"}, {"", "no label"}, {"  X", "two blanks"}});
+        f.addDoors(
+            {{"101", "Front office door", "A1"}, {"d7", "Dock"}, {"", "no label"}, {"  X", "two blanks"}});
         frmDoors* d = openDoors();
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QString("Cylindra - Doors"));
-        QCOMPARE(d->lblInstructions->text(),
-                 QString("Assign Doors to Key IDs by Selecting a Key ID, a Door ID and then Clicking the Add To >> "
-                         "button."));
+        QCOMPARE(
+            d->lblInstructions->text(),
+            QString(
+                "Assign Doors to Key IDs by Selecting a Key ID, a Door ID and then Clicking the Add To >> "
+                "button."));
         const QList<QPair<QWidget*, QString>> named{
-            {d->cmbDoorLabel, "Door Label"},       {d->txtDoorLocation, "Door Location"},
-            {d->txtDoorDescription, "Door Description"}, {d->lstKeyIDs, "All keyable Key ID's"},
-            {d->lstAllDoors, "All Doors"},        {d->lstKeyedDoors, "Assigned Doors"},
-            {d->cmdAssignTo, "Add To >>"},        {d->cmdRemoveFrom, "<< Remove"},
-            {d->cmdSave, "Save"},                 {d->cmdDelete, "Delete"},
-            {d->cmdHelp, "Help"},                 {d->cmdDone, "Done"},
+            {d->cmbDoorLabel, "Door Label"},
+            {d->txtDoorLocation, "Door Location"},
+            {d->txtDoorDescription, "Door Description"},
+            {d->lstKeyIDs, "All keyable Key ID's"},
+            {d->lstAllDoors, "All Doors"},
+            {d->lstKeyedDoors, "Assigned Doors"},
+            {d->cmdAssignTo, "Add To >>"},
+            {d->cmdRemoveFrom, "<< Remove"},
+            {d->cmdSave, "Save"},
+            {d->cmdDelete, "Delete"},
+            {d->cmdHelp, "Help"},
+            {d->cmdDone, "Done"},
         };
         for (const auto& [control, name] : named)
             QCOMPARE(control->accessibleName(), name);
@@ -105,7 +118,8 @@ private slots:
         QCOMPARE(entries(d->lstKeyIDs), (QStringList{col("A1") + "front", col("a1") + "lower"}));
         // Doors without a label, or beginning with two blanks, are not listed.
         QCOMPARE(entries(d->cmbDoorLabel), (QStringList{"101", "d7"}));
-        QCOMPARE(entries(d->lstAllDoors), (QStringList{col("101") + "Front office door", col("d7") + "Dock"}));
+        QCOMPARE(entries(d->lstAllDoors),
+                 (QStringList{col("101") + "Front office door", col("d7") + "Dock"}));
         QCOMPARE(d->lstKeyedDoors->count(), 0);
         for (QPushButton* b : {d->cmdAssignTo, d->cmdRemoveFrom, d->cmdSave, d->cmdDelete})
             QVERIFY(b->isEnabled());
@@ -338,10 +352,14 @@ private slots:
     {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QString>("action");
-        QTest::newRow("saving a new door") << "BEFORE INSERT ON Doors" << "save";
-        QTest::newRow("saving an existing door") << "BEFORE UPDATE ON Doors" << "update";
-        QTest::newRow("assigning") << "BEFORE UPDATE ON Doors" << "assign";
-        QTest::newRow("deleting") << "BEFORE DELETE ON Doors" << "delete";
+        QTest::newRow("saving a new door") << "BEFORE INSERT ON Doors"
+                                           << "save";
+        QTest::newRow("saving an existing door") << "BEFORE UPDATE ON Doors"
+                                                 << "update";
+        QTest::newRow("assigning") << "BEFORE UPDATE ON Doors"
+                                   << "assign";
+        QTest::newRow("deleting") << "BEFORE DELETE ON Doors"
+                                  << "delete";
     }
     void storeErrorsAreShown()
     {
@@ -374,7 +392,8 @@ private slots:
         sql("ALTER TABLE Doors RENAME TO DoorsAway");
         chooseFromList(d->cmbDoorLabel, "101");
         sql("ALTER TABLE DoorsAway RENAME TO Doors");
-        QCOMPARE(f.services.dialogs.texts(), QStringList{"An Error has occured in trying to save a door record"});
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{"An Error has occured in trying to save a door record"});
         QCOMPARE(f.services.dialogs.boxes.first().title, QString("Cylindra for Test Locks"));
     }
 

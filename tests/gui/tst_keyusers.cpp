@@ -12,7 +12,10 @@ using mainkit::MainFixture;
 
 namespace {
 
-QString col(const QString& label) { return store::labelColumn(label); }
+QString col(const QString& label)
+{
+    return store::labelColumn(label);
+}
 QString keyEntry(const QString& label, const QString& description)
 {
     return store::keyUsersKeyEntry(label, description);
@@ -65,9 +68,10 @@ struct Fixture {
     }
     QStringList people() const
     {
-        return column("SELECT UserID || '|' || Lastname || '|' || Firstname || '|' || Department FROM KeyUsers "
-                      "WHERE SystemNumber = ? ORDER BY rowid",
-                      {n});
+        return column(
+            "SELECT UserID || '|' || Lastname || '|' || Firstname || '|' || Department FROM KeyUsers "
+            "WHERE SystemNumber = ? ORDER BY rowid",
+            {n});
     }
 };
 
@@ -105,12 +109,12 @@ private slots:
         QVERIFY(k);
         QCOMPARE(k->windowTitle(), QString("Cylindra - Key Users"));
         const QList<QPair<QWidget*, QString>> named{
-            {k->txtLastName, "Last Name"},       {k->txtFirstName, "First Name"},
-            {k->cmbDepartment, "Department"},    {k->txtUnitID, "Unit ID"},
-            {k->lstKeyHolders, "All Users"},     {k->lstKeyUsers, "Key Users"},
-            {k->cmdAddUser, "Add User"},         {k->cmdIssueKey, "Issue Unit"},
-            {k->cmdDeleteUser, "Delete User"},   {k->cmdAssign, "Assign User >"},
-            {k->cmdDeleteUnit, "Delete Unit"},   {k->cmdRemove, "<Remove User"},
+            {k->txtLastName, "Last Name"},     {k->txtFirstName, "First Name"},
+            {k->cmbDepartment, "Department"},  {k->txtUnitID, "Unit ID"},
+            {k->lstKeyHolders, "All Users"},   {k->lstKeyUsers, "Key Users"},
+            {k->cmdAddUser, "Add User"},       {k->cmdIssueKey, "Issue Unit"},
+            {k->cmdDeleteUser, "Delete User"}, {k->cmdAssign, "Assign User >"},
+            {k->cmdDeleteUnit, "Delete Unit"}, {k->cmdRemove, "<Remove User"},
         };
         for (const auto& [control, name] : named)
             QCOMPARE(control->accessibleName(), name);
@@ -174,16 +178,25 @@ private slots:
         QTest::addColumn<QString>("person");
         QTest::addColumn<QStringList>("departments");
         QTest::newRow("a new department in capitals")
-            << "Lee" << "Kim" << "Maintenance" << "3|Lee|Kim|MAINTENANCE"
-            << QStringList{"SALES", "STORES", "MAINTENANCE"};
+            << "Lee"
+            << "Kim"
+            << "Maintenance"
+            << "3|Lee|Kim|MAINTENANCE" << QStringList{"SALES", "STORES", "MAINTENANCE"};
         QTest::newRow("SALES EAST adds no department while SALES exists")
-            << "Lee" << "Kim" << "Sales East" << "3|Lee|Kim|SALES EAST" << QStringList{"SALES", "STORES"};
-        QTest::newRow("empty names are allowed") << "" << "" << "" << "3|||" << QStringList{"SALES", "STORES"};
+            << "Lee"
+            << "Kim"
+            << "Sales East"
+            << "3|Lee|Kim|SALES EAST" << QStringList{"SALES", "STORES"};
+        QTest::newRow("empty names are allowed") << ""
+                                                 << ""
+                                                 << ""
+                                                 << "3|||" << QStringList{"SALES", "STORES"};
         QTest::newRow("names are kept to 50 characters")
             << QString(60, 'L') << QString(55, 'F') << "sales"
             << "3|" + QString(50, 'L') + "|" + QString(50, 'F') + "|SALES" << QStringList{"SALES", "STORES"};
         QTest::newRow("a department is kept to 34 characters")
-            << "Lee" << "Kim" << QString(40, 'd') << "3|Lee|Kim|" + QString(34, 'D')
+            << "Lee"
+            << "Kim" << QString(40, 'd') << "3|Lee|Kim|" + QString(34, 'D')
             << QStringList{"SALES", "STORES", QString(34, 'D')};
     }
     void addUser()
@@ -225,16 +238,17 @@ private slots:
     {
         QTest::addColumn<QStringList>("issues"); // "key:unit"
         QTest::addColumn<QStringList>("added");  // units after the fixture's three
-        QTest::newRow("a new unit takes the next number") << QStringList{"A1:3"} << QStringList{"A1|3|200004"};
-        QTest::newRow("the same unit twice for one key") << QStringList{"A1:3", "A1:3"}
-                                                         << QStringList{"A1|3|200004"};
+        QTest::newRow("a new unit takes the next number")
+            << QStringList{"A1:3"} << QStringList{"A1|3|200004"};
+        QTest::newRow("the same unit twice for one key")
+            << QStringList{"A1:3", "A1:3"} << QStringList{"A1|3|200004"};
         QTest::newRow("a unit the key already has") << QStringList{"A1:2"} << QStringList{};
         QTest::newRow("one unit ID under two keys")
             << QStringList{"A1:7", "A10:7"} << QStringList{"A1|7|200004", "A10|7|200005"};
-        QTest::newRow("unit IDs differing in case") << QStringList{"A1:u1", "A1:U1"}
-                                                    << QStringList{"A1|u1|200004", "A1|U1|200005"};
-        QTest::newRow("a unit ID is kept to 8 characters") << QStringList{"A1:ABCDEFGHIJ"}
-                                                           << QStringList{"A1|ABCDEFGH|200004"};
+        QTest::newRow("unit IDs differing in case")
+            << QStringList{"A1:u1", "A1:U1"} << QStringList{"A1|u1|200004", "A1|U1|200005"};
+        QTest::newRow("a unit ID is kept to 8 characters")
+            << QStringList{"A1:ABCDEFGHIJ"} << QStringList{"A1|ABCDEFGH|200004"};
         QTest::newRow("a blank unit ID adds nothing") << QStringList{"A1:   "} << QStringList{};
         QTest::newRow("a master's unit") << QStringList{"BM:M1"} << QStringList{"BM|M1|200004"};
     }
@@ -386,7 +400,8 @@ private slots:
         QTest::mouseClick(k->cmdDeleteUser, Qt::LeftButton);
         QCOMPARE(f.people().size(), 2);
         QTest::mouseClick(k->cmdDeleteUser, Qt::LeftButton);
-        QCOMPARE(f.services.dialogs.texts(), (QStringList(2, "Are you sure you want to delete Smith Ann - SALES?")));
+        QCOMPARE(f.services.dialogs.texts(),
+                 (QStringList(2, "Are you sure you want to delete Smith Ann - SALES?")));
         QCOMPARE(f.people(), QStringList{"2|Jones|Bob|STORES"});
         QCOMPARE(entries(k->lstKeyHolders), QStringList{"Jones Bob - STORES"});
         QCOMPARE(f.holders().first(), QString("A1|1|Smith Ann - SALES|1"));
@@ -404,8 +419,8 @@ private slots:
         choose(k->lstKeyHolders, "Smith Ann");
         choose(k->lstUnitID, "1");
         // The buttons are disabled; their handlers, reached anyway, do nothing.
-        for (QPushButton* b :
-             {k->cmdAddUser, k->cmdAssign, k->cmdDeleteUser, k->cmdDeleteUnit, k->cmdRemove, k->cmdIssueKey}) {
+        for (QPushButton* b : {k->cmdAddUser, k->cmdAssign, k->cmdDeleteUser, k->cmdDeleteUnit, k->cmdRemove,
+                               k->cmdIssueKey}) {
             QVERIFY(!b->isEnabled());
             b->setEnabled(true);
             QTest::mouseClick(b, Qt::LeftButton);
@@ -420,12 +435,18 @@ private slots:
     {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QString>("action");
-        QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department" << "add";
-        QTest::newRow("issue unit") << "BEFORE INSERT ON KeyUnit" << "issue";
-        QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit" << "deleteUnit";
-        QTest::newRow("assign user") << "BEFORE INSERT ON UsertoUnit" << "assign";
-        QTest::newRow("remove user") << "BEFORE DELETE ON UsertoUnit" << "remove";
-        QTest::newRow("delete user") << "BEFORE DELETE ON KeyUsers" << "deleteUser";
+        QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department"
+                                                              << "add";
+        QTest::newRow("issue unit") << "BEFORE INSERT ON KeyUnit"
+                                    << "issue";
+        QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit"
+                                                                         << "deleteUnit";
+        QTest::newRow("assign user") << "BEFORE INSERT ON UsertoUnit"
+                                     << "assign";
+        QTest::newRow("remove user") << "BEFORE DELETE ON UsertoUnit"
+                                     << "remove";
+        QTest::newRow("delete user") << "BEFORE DELETE ON KeyUsers"
+                                     << "deleteUser";
     }
     void storeErrorsAreShown()
     {

@@ -73,9 +73,10 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = stores::withCompany(folder.path(), 1);
-        QVERIFY(stores::exec(path, {"UPDATE Patterns SET Label = 'A1          ', Department = 'Sales' "
-                                    "WHERE SystemNumber = 1 AND PageNumber = 1 AND Position = 0",
-                                    "INSERT INTO Department (SystemNumber, Department) VALUES (1, 'SALES')"}));
+        QVERIFY(
+            stores::exec(path, {"UPDATE Patterns SET Label = 'A1          ', Department = 'Sales' "
+                                "WHERE SystemNumber = 1 AND PageNumber = 1 AND Position = 0",
+                                "INSERT INTO Department (SystemNumber, Department) VALUES (1, 'SALES')"}));
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
