@@ -175,6 +175,21 @@ private slots:
         QCOMPARE(w->lblAddress->text(), QString("12 Mill Road"));
     }
 
+    // A position that holds no key has no pins to show (five pins: no
+    // pattern lies at 108), and asks nothing.
+    void positionWithoutAKey()
+    {
+        PinningFixture f(fivePins());
+        addBrand("Schlage");
+        f.select({1, 108});
+        frmPinningChart* w = f.pin();
+        QVERIFY(w);
+        QVERIFY(f.services.dialogs.boxes.isEmpty());
+        QCOMPARE(w->lblSystem->text(), QString("North Campus"));
+        QCOMPARE(texts(w->lblTopPins) + texts(w->lblBottomPins) + texts(w->lblTop) + texts(w->lblBot), QString());
+        QVERIFY(!w->lblTopPins[5]->isVisible());
+    }
+
     // Cancel on the master-level question opens nothing.
     void cancelOnTheMasterQuestion()
     {
