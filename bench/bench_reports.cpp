@@ -31,7 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void exec(QSqlQuery& q)
 {
@@ -64,8 +67,8 @@ void report(const char* what, double seconds, int runs, const QString& extra = {
 struct Bench {
     int system = 0;
     QString grandMaster;
-    QStringList keys;       // label columns of the labelled change keys
-    QStringList users;      // key texts of the holders
+    QStringList keys;  // label columns of the labelled change keys
+    QStringList users; // key texts of the holders
 };
 
 Bench setUp()
@@ -82,18 +85,22 @@ Bench setUp()
 
     store::Transaction t;
     QSqlQuery rows(store::Store::db());
-    rows.prepare("SELECT rowid, Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND Master = 0 "
-                 "ORDER BY rowid LIMIT 5000");
+    rows.prepare(
+        "SELECT rowid, Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND Master = 0 "
+        "ORDER BY rowid LIMIT 5000");
     rows.addBindValue(b.system);
     exec(rows);
     QSqlQuery label(store::Store::db()), reg(store::Store::db()), door(store::Store::db()),
         unit(store::Store::db()), holder(store::Store::db());
     label.prepare("UPDATE Patterns SET Label = ?, Department = ?, Description = ? WHERE rowid = ?");
-    reg.prepare("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, ?, ?)");
-    door.prepare("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
-                 "VALUES (?, ?, ?, ?, ?, ?)");
+    reg.prepare(
+        "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, ?, ?)");
+    door.prepare(
+        "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
     unit.prepare("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)");
-    holder.prepare("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)");
+    holder.prepare(
+        "INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)");
     int n = 0;
     while (rows.next()) {
         ++n;
@@ -143,7 +150,8 @@ Bench setUp()
     gm.addBindValue(b.grandMaster);
     gm.addBindValue(b.system);
     exec(gm);
-    gm.prepare("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 0, 108)");
+    gm.prepare(
+        "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 0, 108)");
     gm.addBindValue(b.system);
     gm.addBindValue(b.grandMaster);
     gm.addBindValue(ScrambleText(QStringLiteral("6543210")));
@@ -175,67 +183,96 @@ int main(int argc, char* argv[])
                 secondsSince(setUpStart));
 
     const auto sys = reports::reportSystem(b.system);
-    const reports::ReportHeading heading{reports::programTitleFromStore(), sys->row.systemName, QDate(2024, 3, 5)};
+    const reports::ReportHeading heading{reports::programTitleFromStore(), sys->row.systemName,
+                                         QDate(2024, 3, 5)};
     int runs = 0;
     qsizetype lines = 0;
 
     // Doors by Key for the grand master: every labelled key is a sub-key.
-    const double doorsGather = median(budget, [&] { reports::doorsByKeyInput(*sys, heading, {b.grandMaster}); }, &runs);
+    const double doorsGather = median(
+        budget, [&] { reports::doorsByKeyInput(*sys, heading, {b.grandMaster}); }, &runs);
     report("Doors by Key, grand master: read the store", doorsGather, runs);
     const reports::DoorsByKeyInput doorsIn = reports::doorsByKeyInput(*sys, heading, {b.grandMaster});
-    const double doorsBody = median(budget, [&] {
-        reports::TextReportPrinter p;
-        reports::printDoorsByKey(p, doorsIn);
-        lines = p.lines().size();
-    }, &runs);
+    const double doorsBody = median(
+        budget,
+        [&] {
+            reports::TextReportPrinter p;
+            reports::printDoorsByKey(p, doorsIn);
+            lines = p.lines().size();
+        },
+        &runs);
     report("Doors by Key, grand master: lay out (text form)", doorsBody, runs,
            QStringLiteral("%1 lines").arg(lines));
-    const double doorsAll = median(budget, [&] {
-        reports::TextReportPrinter p;
-        reports::printDoorsByKey(p, reports::doorsByKeyInput(*sys, heading, {b.grandMaster}));
-    }, &runs);
+    const double doorsAll = median(
+        budget,
+        [&] {
+            reports::TextReportPrinter p;
+            reports::printDoorsByKey(p, reports::doorsByKeyInput(*sys, heading, {b.grandMaster}));
+        },
+        &runs);
     report("Doors by Key, grand master: read + lay out", doorsAll, runs);
     int pages = 0;
-    const double doorsPdf = median(budget, [&] {
-        const auto r = reports::writePdf(dir.filePath("doors.pdf"), "bench", [&](reports::ReportPrinter& p) {
-            reports::printDoorsByKey(p, reports::doorsByKeyInput(*sys, heading, {b.grandMaster}));
-        });
-        pages = r.pages;
-    }, &runs);
-    report("Doors by Key, grand master: read + PDF file", doorsPdf, runs, QStringLiteral("%1 pages").arg(pages));
+    const double doorsPdf = median(
+        budget,
+        [&] {
+            const auto r =
+                reports::writePdf(dir.filePath("doors.pdf"), "bench", [&](reports::ReportPrinter& p) {
+                    reports::printDoorsByKey(p, reports::doorsByKeyInput(*sys, heading, {b.grandMaster}));
+                });
+            pages = r.pages;
+        },
+        &runs);
+    report("Doors by Key, grand master: read + PDF file", doorsPdf, runs,
+           QStringLiteral("%1 pages").arg(pages));
 
     // Doors by Key for every labelled key: 5 000 change-key blocks.
     QStringList everyKey = b.keys;
     everyKey << b.grandMaster;
-    const double doorsEvery = median(budget, [&] {
-        reports::TextReportPrinter p;
-        reports::printDoorsByKey(p, reports::doorsByKeyInput(*sys, heading, everyKey));
-        lines = p.lines().size();
-    }, &runs);
-    report("Doors by Key, all 5001 keys: read + lay out", doorsEvery, runs, QStringLiteral("%1 lines").arg(lines));
+    const double doorsEvery = median(
+        budget,
+        [&] {
+            reports::TextReportPrinter p;
+            reports::printDoorsByKey(p, reports::doorsByKeyInput(*sys, heading, everyKey));
+            lines = p.lines().size();
+        },
+        &runs);
+    report("Doors by Key, all 5001 keys: read + lay out", doorsEvery, runs,
+           QStringLiteral("%1 lines").arg(lines));
 
-    const double keyList = median(budget, [&] {
-        reports::TextReportPrinter p;
-        reports::printKeyListChart(p, reports::keyListInput(*sys, heading));
-        lines = p.lines().size();
-    }, &runs);
-    report("Key List Chart, 5001 keys: read + lay out", keyList, runs, QStringLiteral("%1 lines").arg(lines));
-    const double keyListPdf = median(budget, [&] {
-        const auto r = reports::writePdf(dir.filePath("list.pdf"), "bench", [&](reports::ReportPrinter& p) {
+    const double keyList = median(
+        budget,
+        [&] {
+            reports::TextReportPrinter p;
             reports::printKeyListChart(p, reports::keyListInput(*sys, heading));
-        });
-        pages = r.pages;
-    }, &runs);
-    report("Key List Chart, 5001 keys: read + PDF file", keyListPdf, runs, QStringLiteral("%1 pages").arg(pages));
+            lines = p.lines().size();
+        },
+        &runs);
+    report("Key List Chart, 5001 keys: read + lay out", keyList, runs, QStringLiteral("%1 lines").arg(lines));
+    const double keyListPdf = median(
+        budget,
+        [&] {
+            const auto r =
+                reports::writePdf(dir.filePath("list.pdf"), "bench", [&](reports::ReportPrinter& p) {
+                    reports::printKeyListChart(p, reports::keyListInput(*sys, heading));
+                });
+            pages = r.pages;
+        },
+        &runs);
+    report("Key List Chart, 5001 keys: read + PDF file", keyListPdf, runs,
+           QStringLiteral("%1 pages").arg(pages));
 
     // Key Issue Charts of 600 keys with two units each, against 2 500 holders.
     const QStringList issueKeys = b.keys.mid(0, 600);
-    const double keyIssue = median(budget, [&] {
-        reports::TextReportPrinter p;
-        reports::printKeyIssueChart(p, reports::keyIssueInput(*sys, heading, issueKeys));
-        lines = p.lines().size();
-    }, &runs);
-    report("Key Issue Chart, 600 keys: read + lay out", keyIssue, runs, QStringLiteral("%1 lines").arg(lines));
+    const double keyIssue = median(
+        budget,
+        [&] {
+            reports::TextReportPrinter p;
+            reports::printKeyIssueChart(p, reports::keyIssueInput(*sys, heading, issueKeys));
+            lines = p.lines().size();
+        },
+        &runs);
+    report("Key Issue Chart, 600 keys: read + lay out", keyIssue, runs,
+           QStringLiteral("%1 lines").arg(lines));
 
     // The pinning chart of a full selection.
     std::vector<reports::PinningEntry> selection;
@@ -245,20 +282,28 @@ int main(int argc, char* argv[])
         if (!row.master)
             selection.push_back({row.description, reports::keyIdCutsText(row.label, row.cuts, 7)});
     }
-    const double pinning = median(budget, [&] {
-        const auto r = reports::writePdf(dir.filePath("pin.pdf"), "bench", [&](reports::ReportPrinter& p) {
-            reports::printPinningChart(p, reports::pinningInput(*sys, heading, selection, sys->row.lockBrand));
-        });
-        pages = r.pages;
-    }, &runs);
+    const double pinning = median(
+        budget,
+        [&] {
+            const auto r =
+                reports::writePdf(dir.filePath("pin.pdf"), "bench", [&](reports::ReportPrinter& p) {
+                    reports::printPinningChart(
+                        p, reports::pinningInput(*sys, heading, selection, sys->row.lockBrand));
+                });
+            pages = r.pages;
+        },
+        &runs);
     report("Pinning Chart, 600 keys: read + PDF file", pinning, runs, QStringLiteral("%1 pages").arg(pages));
 
     // Keys by Users for every holder: one scan of the holders per person.
-    const double users = median(budget, [&] {
-        reports::TextReportPrinter p;
-        reports::printKeysByUsers(p, reports::keysByUsersInput(*sys, heading, b.users));
-        lines = p.lines().size();
-    }, &runs);
+    const double users = median(
+        budget,
+        [&] {
+            reports::TextReportPrinter p;
+            reports::printKeysByUsers(p, reports::keysByUsersInput(*sys, heading, b.users));
+            lines = p.lines().size();
+        },
+        &runs);
     report("Keys by Users, 2500 persons: read + lay out", users, runs, QStringLiteral("%1 lines").arg(lines));
 
     store::Store::close();

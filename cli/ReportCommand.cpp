@@ -118,7 +118,8 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
     }
     const std::optional<QString> system = wholeNumberText(options->value("system"));
     if (!system) {
-        *problem = QStringLiteral("--system takes a whole number, not '%1'").arg(shown(options->value("system")));
+        *problem =
+            QStringLiteral("--system takes a whole number, not '%1'").arg(shown(options->value("system")));
         return std::nullopt;
     }
     r.system = system->toInt();
@@ -140,7 +141,8 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
         }
     }
     if (!known) {
-        *problem = QStringLiteral("--report is key-issue, key-list, pinning, doors-by-key or keys-by-users, not '%1'")
+        *problem = QStringLiteral(
+                       "--report is key-issue, key-list, pinning, doors-by-key or keys-by-users, not '%1'")
                        .arg(shown(r.kindName));
         return std::nullopt;
     }
@@ -149,7 +151,8 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
     const int choices = int(r.all) + int(options->contains("keys")) + int(options->contains("users"));
     if (r.kind == Kind::KeyList) {
         if (choices > 0) {
-            *problem = QStringLiteral("key-list prints every key with a Key ID; it takes no --keys, --users or --all");
+            *problem = QStringLiteral(
+                "key-list prints every key with a Key ID; it takes no --keys, --users or --all");
             return std::nullopt;
         }
     } else {
@@ -161,7 +164,8 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
             return std::nullopt;
         }
         if (choices != 1) {
-            *problem = QStringLiteral("%1 needs either --%2 or --all").arg(r.kindName, QLatin1String(listOption));
+            *problem =
+                QStringLiteral("%1 needs either --%2 or --all").arg(r.kindName, QLatin1String(listOption));
             return std::nullopt;
         }
         if (!r.all) {
@@ -237,7 +241,8 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
 
     if (r.all) {
         for (const store::LabelledPatternRow& row : patterns) {
-            if (reports::keyCandidate(window, row.label, row.master, row.description).addAllTakes && !add(row, true))
+            if (reports::keyCandidate(window, row.label, row.master, row.description).addAllTakes &&
+                !add(row, true))
                 return std::nullopt;
         }
     } else {
@@ -256,13 +261,13 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
                 }
             }
             if (!found) {
-                *problem = masterOnly
-                               ? QStringLiteral("Key ID '%1' belongs to a master-level key; the pinning chart "
-                                                "takes keys that are not masters")
-                                     .arg(shown(id))
-                               : QStringLiteral("key system %1 has no key with the Key ID '%2'")
-                                     .arg(system.number)
-                                     .arg(shown(id));
+                *problem = masterOnly ? QStringLiteral(
+                                            "Key ID '%1' belongs to a master-level key; the pinning chart "
+                                            "takes keys that are not masters")
+                                            .arg(shown(id))
+                                      : QStringLiteral("key system %1 has no key with the Key ID '%2'")
+                                            .arg(system.number)
+                                            .arg(shown(id));
                 return std::nullopt;
             }
             if (!add(*found, false))
@@ -272,7 +277,8 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
     return KeyChoice{printList.entries(), selection.entries()};
 }
 
-std::optional<QStringList> chooseUsers(const Request& r, const reports::ReportSystem& system, QString* problem)
+std::optional<QStringList> chooseUsers(const Request& r, const reports::ReportSystem& system,
+                                       QString* problem)
 {
     std::vector<reports::Candidate> candidates;
     for (const store::KeyUserRow& user : store::keyUserRows(system.number))
@@ -321,9 +327,10 @@ int writeText(const QString& out, const QString& text)
 int runReport(const Request& r)
 {
     // A report written over the store would destroy it.
-    if (!r.out.isEmpty() && QFileInfo(r.out).exists()
-        && QFileInfo(r.out).canonicalFilePath() == QFileInfo(r.db).canonicalFilePath())
-        return failure(QStringLiteral("--out names the store %1 itself; choose another file").arg(shown(r.out)));
+    if (!r.out.isEmpty() && QFileInfo(r.out).exists() &&
+        QFileInfo(r.out).canonicalFilePath() == QFileInfo(r.db).canonicalFilePath())
+        return failure(
+            QStringLiteral("--out names the store %1 itself; choose another file").arg(shown(r.out)));
     QString error;
     if (!store::Store::open(r.db, &error, store::Store::Access::ReadOnly))
         return failure(QStringLiteral("cannot open the store %1: %2").arg(shown(r.db), error));
@@ -381,7 +388,8 @@ int runReport(const Request& r)
     if (!result.ok)
         return failure(result.error);
     if (result.pages == 0)
-        writeErr(QStringLiteral("cylindra-cli: the report has nothing to print; %1 was not written").arg(shown(r.out)));
+        writeErr(QStringLiteral("cylindra-cli: the report has nothing to print; %1 was not written")
+                     .arg(shown(r.out)));
     return exitOk;
 }
 

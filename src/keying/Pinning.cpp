@@ -8,7 +8,10 @@
 namespace keying {
 namespace {
 
-int digitAt(const QString& cuts, int i) { return i < cuts.size() ? cutValue(cuts.at(i)) : 0; }
+int digitAt(const QString& cuts, int i)
+{
+    return i < cuts.size() ? cutValue(cuts.at(i)) : 0;
+}
 
 QString digits(const std::vector<PinPair>& pins, bool top)
 {
@@ -26,7 +29,10 @@ QString sizeOf(const std::array<QString, 10>& sizes, int number)
 
 } // namespace
 
-PinPair pinsAt(int keyCut, int masterCut) { return {std::min(keyCut, masterCut), std::abs(keyCut - masterCut)}; }
+PinPair pinsAt(int keyCut, int masterCut)
+{
+    return {std::min(keyCut, masterCut), std::abs(keyCut - masterCut)};
+}
 
 std::vector<PinPair> pinning(const QString& keyCuts, const QString& masterCuts, int pinCount)
 {
@@ -55,7 +61,13 @@ bool sharesMasterCut(const QString& keyCuts, const QString& masterCuts, int pinC
     return false;
 }
 
-QString bottomSize(const PinSizes& sizes, int bottomPin) { return sizeOf(sizes.bottom, bottomPin); }
-QString topSize(const PinSizes& sizes, int topPin) { return sizeOf(sizes.top, topPin); }
+QString bottomSize(const PinSizes& sizes, int bottomPin)
+{
+    return sizeOf(sizes.bottom, bottomPin);
+}
+QString topSize(const PinSizes& sizes, int topPin)
+{
+    return sizeOf(sizes.top, topPin);
+}
 
 } // namespace keying

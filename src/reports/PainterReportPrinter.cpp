@@ -58,7 +58,8 @@ qreal PainterReportPrinter::fittingScale(QPagedPaintDevice* device, const Report
     return probe.widest > room ? room / probe.widest : 1.0;
 }
 
-PainterReportPrinter::PainterReportPrinter(QPagedPaintDevice* device, qreal scale) : device(device), scale(scale)
+PainterReportPrinter::PainterReportPrinter(QPagedPaintDevice* device, qreal scale)
+    : device(device), scale(scale)
 {
     fontChanged();
 }

@@ -60,7 +60,7 @@ private:
     qreal charWidth = 0;  // one column of the current font
     qreal lineHeight = 0; // line advance of the current font
     qreal ascent = 0;
-    bool docEnded = false;  // the next output starts a new sheet
+    bool docEnded = false; // the next output starts a new sheet
     bool lineStarted = false;
     bool painted = false; // the current sheet holds something
     bool refused = false;

@@ -10,8 +10,8 @@ namespace reports {
 
 struct PdfResult {
     bool ok = false;
-    int pages = 0;   // 0 when the report printed nothing and no file was written
-    QString error;   // why the file could not be written
+    int pages = 0; // 0 when the report printed nothing and no file was written
+    QString error; // why the file could not be written
 };
 
 // Prints a report into a PDF file at path: US Letter where the user's locale
@@ -19,6 +19,7 @@ struct PdfResult {
 // written beside its place under a temporary name and takes its place only
 // when complete, so a failure leaves no partial file and an existing file as
 // it was.
-PdfResult writePdf(const QString& path, const QString& title, const std::function<void(ReportPrinter&)>& body);
+PdfResult writePdf(const QString& path, const QString& title,
+                   const std::function<void(ReportPrinter&)>& body);
 
 } // namespace reports

@@ -18,9 +18,13 @@ std::optional<ReportSystem> reportSystem(int systemNumber)
     return s;
 }
 
-QString programTitleFromStore() { return QStringLiteral("Cylindra for ") + store::companyName().value_or(QString()); }
+QString programTitleFromStore()
+{
+    return QStringLiteral("Cylindra for ") + store::companyName().value_or(QString());
+}
 
-KeyIssueInput keyIssueInput(const ReportSystem& system, const ReportHeading& heading, const QStringList& printList)
+KeyIssueInput keyIssueInput(const ReportSystem& system, const ReportHeading& heading,
+                            const QStringList& printList)
 {
     return {heading, printList, store::labelledPatterns(system.number), store::keyUnitRows(system.number),
             store::unitHolderRows(system.number, store::HolderOrder::ByKeyAndUnit)};

@@ -27,7 +27,8 @@ std::optional<ReportSystem> reportSystem(int systemNumber);
 // "Cylindra for " and the stored company name.
 QString programTitleFromStore();
 
-KeyIssueInput keyIssueInput(const ReportSystem& system, const ReportHeading& heading, const QStringList& printList);
+KeyIssueInput keyIssueInput(const ReportSystem& system, const ReportHeading& heading,
+                            const QStringList& printList);
 KeyListInput keyListInput(const ReportSystem& system, const ReportHeading& heading);
 // The pin sizes are those of the brand's last row of that name.
 PinningInput pinningInput(const ReportSystem& system, const ReportHeading& heading,

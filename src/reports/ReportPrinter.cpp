@@ -9,7 +9,10 @@ QString numberItemText(qint64 n)
     return (n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n)) + QLatin1Char(' ');
 }
 
-QString shortDate(QDate date) { return QLocale().toString(date, QLocale::ShortFormat); }
+QString shortDate(QDate date)
+{
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
 
 ReportPrinter::~ReportPrinter() = default;
 
@@ -37,7 +40,10 @@ void ReportPrinter::setFontItalic(bool on)
     fontChanged();
 }
 
-void ReportPrinter::print(std::initializer_list<PrintItem> items) { printItems(items.begin(), items.end()); }
+void ReportPrinter::print(std::initializer_list<PrintItem> items)
+{
+    printItems(items.begin(), items.end());
+}
 
 void ReportPrinter::print(const std::vector<PrintItem>& items)
 {
@@ -56,9 +62,15 @@ void ReportPrinter::printItems(const PrintItem* begin, const PrintItem* end)
             if (item->sep == Sep::Comma)
                 currentColumn = (currentColumn / zoneWidth + 1) * zoneWidth;
             continue;
-        case PrintItem::Kind::Text: text = item->text; break;
-        case PrintItem::Kind::Number: text = numberItemText(item->number); break;
-        case PrintItem::Kind::Date: text = shortDate(item->date); break;
+        case PrintItem::Kind::Text:
+            text = item->text;
+            break;
+        case PrintItem::Kind::Number:
+            text = numberItemText(item->number);
+            break;
+        case PrintItem::Kind::Date:
+            text = shortDate(item->date);
+            break;
         }
         if (!text.isEmpty()) {
             putText(currentColumn, text);
@@ -72,7 +84,10 @@ void ReportPrinter::printItems(const PrintItem* begin, const PrintItem* end)
     }
 }
 
-void ReportPrinter::paintLogo() { putLogo(); }
+void ReportPrinter::paintLogo()
+{
+    putLogo();
+}
 
 void ReportPrinter::endDoc()
 {

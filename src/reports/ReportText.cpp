@@ -4,11 +4,20 @@
 
 namespace reports {
 
-QString padded(const QString& x, int n, int w) { return (x + blanks(n)).left(w); }
+QString padded(const QString& x, int n, int w)
+{
+    return (x + blanks(n)).left(w);
+}
 
-QString blanks(int n) { return QString(std::max(n, 0), QLatin1Char(' ')); }
+QString blanks(int n)
+{
+    return QString(std::max(n, 0), QLatin1Char(' '));
+}
 
-QString underscores(int n) { return QString(std::max(n, 0), QLatin1Char('_')); }
+QString underscores(int n)
+{
+    return QString(std::max(n, 0), QLatin1Char('_'));
+}
 
 QString trimmedKeyId(const QString& entry)
 {
@@ -16,7 +25,10 @@ QString trimmedKeyId(const QString& entry)
     return pair < 0 ? entry : entry.left(pair);
 }
 
-bool listLess(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+bool listLess(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
 
 void SortedList::add(const QString& entry)
 {

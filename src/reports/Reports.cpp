@@ -11,7 +11,10 @@ namespace reports {
 
 using store::labelColumn;
 
-bool isMasterLevelPosition(int position) { return position >= 79 || (position + 1) % 5 == 0; }
+bool isMasterLevelPosition(int position)
+{
+    return position >= 79 || (position + 1) % 5 == 0;
+}
 
 QString wildcardPattern(const QString& keyCuts, const QString& masterCuts, int pinCount)
 {
@@ -171,8 +174,9 @@ void keyListHeader(ReportPrinter& p, const ReportHeading& h, bool first)
     p.print({comma, underscores(83)});
     p.setFontBold(true);
     p.print({comma, " "});
-    p.print({"   " + QString::fromLatin1(first ? " Key ID          Page    Department                  Description"
-                                              : " Key ID          Page     Department                 Description")});
+    p.print({"   " + QString::fromLatin1(
+                         first ? " Key ID          Page    Department                  Description"
+                               : " Key ID          Page     Department                 Description")});
     p.print({"   " + underscores(94)});
     p.print({"    "});
     p.setFontBold(false);
@@ -222,7 +226,10 @@ void printKeyListChart(ReportPrinter& p, const KeyListInput& in)
 namespace {
 
 // A size text followed by underscores, cut to the 7 columns under its digit.
-QString sizeColumn(const QString& size) { return (size + underscores(8)).left(7); }
+QString sizeColumn(const QString& size)
+{
+    return (size + underscores(8)).left(7);
+}
 
 void pinningHeader(ReportPrinter& p, const PinningInput& in)
 {
@@ -335,9 +342,11 @@ constexpr int linesPerPage = 60;
 
 QString doorLine(const store::DoorRow& d)
 {
-    return ("  " + d.doorLabel + QStringLiteral("................")).left(16) + " "
-           + (d.doorDescription + QStringLiteral(" ....................................................................")).left(40)
-           + " assigned to key " + d.cutsLabel;
+    return ("  " + d.doorLabel + QStringLiteral("................")).left(16) + " " +
+           (d.doorDescription +
+            QStringLiteral(" ...................................................................."))
+               .left(40) +
+           " assigned to key " + d.cutsLabel;
 }
 
 void masterLines(ReportPrinter& p, const QString& key, const KeyInfo& info)
@@ -345,7 +354,8 @@ void masterLines(ReportPrinter& p, const QString& key, const KeyInfo& info)
     p.setFontBold(true);
     p.setFontItalic(true);
     p.print();
-    p.print({"    ", semicolon, key.left(11), comma, padded(info.description, 37, 40), comma, info.department});
+    p.print(
+        {"    ", semicolon, key.left(11), comma, padded(info.description, 37, 40), comma, info.department});
     p.print({masterNote});
     p.setFontBold(false);
     p.setFontItalic(false);

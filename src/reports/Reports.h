@@ -27,7 +27,7 @@ struct ReportHeading {
 // each with the persons holding it, ruled, 28 rows to a page.
 struct KeyIssueInput {
     ReportHeading heading;
-    QStringList printList; // Key IDs as label columns, in the list's order
+    QStringList printList;                           // Key IDs as label columns, in the list's order
     std::vector<store::LabelledPatternRow> patterns; // patterns view order
     std::vector<store::KeyUnitRow> units;            // stored order
     std::vector<store::UnitHolderRow> holders;       // by key and unit
@@ -61,7 +61,7 @@ void printPinningChart(ReportPrinter& printer, const PinningInput& input);
 // labelled key it operates.
 struct DoorsByKeyInput {
     ReportHeading heading;
-    QStringList printList; // label columns, in the list's order
+    QStringList printList;                           // label columns, in the list's order
     std::vector<store::LabelledPatternRow> patterns; // patterns view order
     std::vector<store::KeyRegisterRow> keyRegister;  // stored order
     std::vector<store::DoorRow> doors;               // stored order
@@ -73,7 +73,7 @@ void printDoorsByKey(ReportPrinter& printer, const DoorsByKeyInput& input);
 // The units the chosen key users hold, sorted by holder, 27 rows to a page.
 struct KeysByUsersInput {
     ReportHeading heading;
-    QStringList printList; // "Lastname Firstname" texts, in the list's order
+    QStringList printList;                     // "Lastname Firstname" texts, in the list's order
     std::vector<store::UnitHolderRow> holders; // by holder
 };
 void printKeysByUsers(ReportPrinter& printer, const KeysByUsersInput& input);

@@ -11,7 +11,8 @@ Candidate keyCandidate(KeyWindow window, const QString& label, bool master, cons
     c.keyText = label;
     c.candidate = store::isLabelled(label) && !(window == KeyWindow::Pinning && master);
     c.addAllTakes = c.candidate;
-    c.entry = window == KeyWindow::Pinning ? padded(label, 12, 12) + description : padded(label, 25, 12) + description;
+    c.entry = window == KeyWindow::Pinning ? padded(label, 12, 12) + description
+                                           : padded(label, 25, 12) + description;
     return c;
 }
 

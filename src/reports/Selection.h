@@ -17,9 +17,9 @@ enum class KeyWindow { KeyIssue, Pinning, DoorsByKey };
 
 // A row of the source view as a selection window lists it.
 struct Candidate {
-    QString keyText; // what the print list holds
-    QString entry;   // what the candidate list shows
-    bool candidate = false;  // listed, and Add To may choose it
+    QString keyText;          // what the print list holds
+    QString entry;            // what the candidate list shows
+    bool candidate = false;   // listed, and Add To may choose it
     bool addAllTakes = false; // Add All takes it
 };
 

@@ -23,6 +23,9 @@ void TextReportPrinter::endLine()
     line.clear();
 }
 
-void TextReportPrinter::putEndDoc() { done << QString(formFeed); }
+void TextReportPrinter::putEndDoc()
+{
+    done << QString(formFeed);
+}
 
 } // namespace reports

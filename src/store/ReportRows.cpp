@@ -33,13 +33,14 @@ QString text(const QSqlQuery& q, int column)
 
 std::optional<ReportSystemRow> reportSystem(int systemNumber)
 {
-    QSqlQuery q = selectOfSystem(QStringLiteral("SELECT SystemID, SystemName, Address, LockBrand, NumberOfPins, "
-                                                "MasterKey FROM KeySystem WHERE SystemID = ? ORDER BY rowid"),
-                                 systemNumber);
+    QSqlQuery q =
+        selectOfSystem(QStringLiteral("SELECT SystemID, SystemName, Address, LockBrand, NumberOfPins, "
+                                      "MasterKey FROM KeySystem WHERE SystemID = ? ORDER BY rowid"),
+                       systemNumber);
     if (!q.next())
         return std::nullopt;
-    return ReportSystemRow{q.value(0).toInt(), text(q, 1), text(q, 2), text(q, 3), text(q, 4),
-                           UnscrambleText(text(q, 5))};
+    return ReportSystemRow{q.value(0).toInt(), text(q, 1), text(q, 2),
+                           text(q, 3),         text(q, 4), UnscrambleText(text(q, 5))};
 }
 
 std::optional<QString> companyName()
@@ -52,15 +53,19 @@ std::optional<QString> companyName()
     return text(q, 0);
 }
 
-bool isLabelled(const QString& label) { return !label.isEmpty() && label.at(0) != QLatin1Char(' '); }
+bool isLabelled(const QString& label)
+{
+    return !label.isEmpty() && label.at(0) != QLatin1Char(' ');
+}
 
 std::vector<LabelledPatternRow> labelledPatterns(int systemNumber)
 {
     // The same order as the patterns view by Key ID.
     QSqlQuery q = selectOfSystem(
-        QStringLiteral("SELECT Label, PageNumber, Position, Master, Cuts, Description, Department FROM Patterns "
-                       "WHERE SystemNumber = ? AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
-                       "ORDER BY Label COLLATE NOCASE, rowid"),
+        QStringLiteral(
+            "SELECT Label, PageNumber, Position, Master, Cuts, Description, Department FROM Patterns "
+            "WHERE SystemNumber = ? AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
+            "ORDER BY Label COLLATE NOCASE, rowid"),
         systemNumber);
     std::vector<LabelledPatternRow> rows;
     while (q.next())
@@ -72,7 +77,8 @@ std::vector<LabelledPatternRow> labelledPatterns(int systemNumber)
 std::vector<KeyRegisterRow> keyRegisterRows(int systemNumber)
 {
     QSqlQuery q = selectOfSystem(
-        QStringLiteral("SELECT KeyID, Cuts FROM AllKeys WHERE SystemNumber = ? ORDER BY rowid"), systemNumber);
+        QStringLiteral("SELECT KeyID, Cuts FROM AllKeys WHERE SystemNumber = ? ORDER BY rowid"),
+        systemNumber);
     std::vector<KeyRegisterRow> rows;
     while (q.next())
         rows.push_back({text(q, 0), UnscrambleText(text(q, 1))});
@@ -93,7 +99,8 @@ std::vector<DoorRow> doorRows(int systemNumber)
 std::vector<KeyUnitRow> keyUnitRows(int systemNumber)
 {
     QSqlQuery q = selectOfSystem(
-        QStringLiteral("SELECT KeyID, UnitID FROM KeyUnit WHERE SystemNumber = ? ORDER BY rowid"), systemNumber);
+        QStringLiteral("SELECT KeyID, UnitID FROM KeyUnit WHERE SystemNumber = ? ORDER BY rowid"),
+        systemNumber);
     std::vector<KeyUnitRow> rows;
     while (q.next())
         rows.push_back({text(q, 0), text(q, 1)});
@@ -108,7 +115,8 @@ std::vector<UnitHolderRow> unitHolderRows(int systemNumber, HolderOrder order)
                                 ? QStringLiteral("KeyID COLLATE NOCASE, UnitID COLLATE NOCASE, rowid")
                                 : QStringLiteral("UserID COLLATE NOCASE, rowid");
     QSqlQuery q = selectOfSystem(
-        QStringLiteral("SELECT KeyID, UnitID, UserID FROM UsertoUnit WHERE SystemNumber = ? ORDER BY ") + orderBy,
+        QStringLiteral("SELECT KeyID, UnitID, UserID FROM UsertoUnit WHERE SystemNumber = ? ORDER BY ") +
+            orderBy,
         systemNumber);
     std::vector<UnitHolderRow> rows;
     while (q.next())

@@ -17,17 +17,20 @@ namespace {
 ReportPrintResult paint(QPrinter& printer, const reports::ReportBody& body)
 {
     ReportPrintResult result;
-    reports::PainterReportPrinter painter(&printer, reports::PainterReportPrinter::fittingScale(&printer, body));
+    reports::PainterReportPrinter painter(&printer,
+                                          reports::PainterReportPrinter::fittingScale(&printer, body));
     body(painter);
     const bool finished = painter.finish();
     result.pages = painter.pageCount();
     result.ok = finished && !painter.failed();
     if (painter.failed())
-        result.error = printer.printerName().isEmpty()
-                           ? QStringLiteral("The printer could not be started.")
-                           : QStringLiteral("The printer %1 could not be started.").arg(printer.printerName());
+        result.error =
+            printer.printerName().isEmpty()
+                ? QStringLiteral("The printer could not be started.")
+                : QStringLiteral("The printer %1 could not be started.").arg(printer.printerName());
     else if (!finished)
-        result.error = QStringLiteral("The printer reported an error; the report may not have been printed whole.");
+        result.error =
+            QStringLiteral("The printer reported an error; the report may not have been printed whole.");
     return result;
 }
 
@@ -36,14 +39,16 @@ ReportPrintResult paint(QPrinter& printer, const reports::ReportBody& body)
 ReportPrintResult printReport(QPrinter& printer, const reports::ReportBody& body, const QString& title)
 {
     printer.setDocName(title);
-    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const QString target =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     if (target.isEmpty())
         return paint(printer, body);
 
     // A PDF file: drawn under a temporary name in the same folder, then
     // renamed over its place in one step.
     const QFileInfo info(target);
-    QTemporaryFile temporary(QDir(info.absolutePath()).filePath(QStringLiteral(".%1-XXXXXX.part").arg(info.fileName())));
+    QTemporaryFile temporary(
+        QDir(info.absolutePath()).filePath(QStringLiteral(".%1-XXXXXX.part").arg(info.fileName())));
     if (!temporary.open()) {
         ReportPrintResult failed;
         failed.error = QStringLiteral("Cannot write %1: %2").arg(target, temporary.errorString());
@@ -53,10 +58,12 @@ ReportPrintResult printReport(QPrinter& printer, const reports::ReportBody& body
     printer.setOutputFileName(temporary.fileName());
     ReportPrintResult result = paint(printer, body);
     printer.setOutputFileName(target);
-    if (result.ok && result.pages > 0
-        && std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (result.ok && result.pages > 0 &&
+        std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0) {
         result.ok = false;
-        result.error = QStringLiteral("Cannot write %1: it could not take the place of the old file.").arg(target);
+        result.error =
+            QStringLiteral("Cannot write %1: it could not take the place of the old file.").arg(target);
     }
     if (!result.ok && result.error.startsWith(QLatin1String("The printer")))
         result.error = QStringLiteral("Cannot write %1.").arg(target);
@@ -69,7 +76,8 @@ void previewReport(QPrinter& printer, const reports::ReportBody& body, const QSt
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&body](QPrinter* device) {
-        reports::PainterReportPrinter painter(device, reports::PainterReportPrinter::fittingScale(device, body));
+        reports::PainterReportPrinter painter(device,
+                                              reports::PainterReportPrinter::fittingScale(device, body));
         body(painter);
         painter.finish();
     });

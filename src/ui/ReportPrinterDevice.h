@@ -13,8 +13,8 @@ namespace ui {
 
 struct ReportPrintResult {
     bool ok = false;
-    int pages = 0;  // 0 when the report had nothing to print
-    QString error;  // what went wrong, for a message box
+    int pages = 0; // 0 when the report had nothing to print
+    QString error; // what went wrong, for a message box
 };
 
 // Prints a report on a printer as Printer Setup left it (the platform's

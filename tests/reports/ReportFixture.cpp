@@ -34,7 +34,8 @@ ReportFixture::ReportFixture(const QString& master, const QString& pinText, cons
     setCompany(QStringLiteral("Acme Locks"));
 }
 
-int ReportFixture::createSystem(const QString& name, const QString& master, const QString& pins, const QString& brand)
+int ReportFixture::createSystem(const QString& name, const QString& master, const QString& pins,
+                                const QString& brand)
 {
     keying::CreationFields fields;
     fields.systemName = name;
@@ -101,7 +102,8 @@ void ReportFixture::labelKey(const QString& cuts, const QString& keyId, const QS
                       {store::labelColumn(keyId), department, description, system, pins, stored});
     if (q.numRowsAffected() < 1)
         qFatal("no pattern has the cuts %s", qPrintable(cuts));
-    run(QStringLiteral("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 0, 0)"),
+    run(QStringLiteral(
+            "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 0, 0)"),
         {system, store::labelColumn(keyId), stored});
 }
 
@@ -137,7 +139,8 @@ void ReportFixture::giveUnit(const QString& keyId, const QString& unitId, const 
 {
     QSqlQuery q = run(QStringLiteral("SELECT count(*) FROM UsertoUnit WHERE SystemNumber = ?"), {system});
     q.next();
-    run(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
+    run(QStringLiteral(
+            "INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
         {system, q.value(0).toInt() + 1, store::labelColumn(keyId), unitId, holder.left(49)});
 }
 

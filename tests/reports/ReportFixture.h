@@ -12,7 +12,8 @@
 // who holds which unit.
 class ReportFixture {
 public:
-    explicit ReportFixture(const QString& master = QStringLiteral("654321"), const QString& pins = QStringLiteral("6"),
+    explicit ReportFixture(const QString& master = QStringLiteral("654321"),
+                           const QString& pins = QStringLiteral("6"),
                            const QString& brand = QStringLiteral("Schlage"));
 
     FreshStore fresh;
@@ -35,10 +36,12 @@ public:
 
     // Gives the key with these cuts a Key ID, department and description, on
     // every pattern row with those cuts, and registers the ID.
-    void labelKey(const QString& cuts, const QString& keyId, const QString& department = QStringLiteral("ADMIN"),
+    void labelKey(const QString& cuts, const QString& keyId,
+                  const QString& department = QStringLiteral("ADMIN"),
                   const QString& description = QStringLiteral("Office"));
 
-    void addDoor(const QString& label, const QString& description, const QString& location, const QString& keyId);
+    void addDoor(const QString& label, const QString& description, const QString& location,
+                 const QString& keyId);
     void addUnit(const QString& keyId, const QString& unitId);
     void addUser(const QString& lastname, const QString& firstname, const QString& department);
     // Gives a unit to a person named by holder text (cut to 49 characters).

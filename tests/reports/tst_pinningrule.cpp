@@ -30,15 +30,27 @@ void TestPinningRule::pins_data()
     QTest::addColumn<QString>("top");
     QTest::addColumn<bool>("sharesMasterCut");
 
-    QTest::newRow("change key") << "010103" << "654321" << 6 << "010101" << "644222" << false;
-    QTest::newRow("the master key itself") << "654321" << "654321" << 6 << "654321" << "000000" << true;
-    QTest::newRow("key above the master") << "987654" << "123456" << 6 << "123454" << "864202" << true;
-    QTest::newRow("five pins") << "13579" << "97531" << 5 << "13531" << "84048" << true;
-    QTest::newRow("seven pins") << "0206802" << "6543210" << 7 << "0203200" << "6343612" << false;
-    QTest::newRow("only the first pinCount cuts count") << "0101039 1" << "6543218" << 6 << "010101" << "644222"
-                                                        << false;
-    QTest::newRow("a block master shares its last cut") << "010101" << "654321" << 6 << "010101" << "644220"
-                                                        << true;
+    QTest::newRow("change key") << "010103"
+                                << "654321" << 6 << "010101"
+                                << "644222" << false;
+    QTest::newRow("the master key itself") << "654321"
+                                           << "654321" << 6 << "654321"
+                                           << "000000" << true;
+    QTest::newRow("key above the master") << "987654"
+                                          << "123456" << 6 << "123454"
+                                          << "864202" << true;
+    QTest::newRow("five pins") << "13579"
+                               << "97531" << 5 << "13531"
+                               << "84048" << true;
+    QTest::newRow("seven pins") << "0206802"
+                                << "6543210" << 7 << "0203200"
+                                << "6343612" << false;
+    QTest::newRow("only the first pinCount cuts count") << "0101039 1"
+                                                        << "6543218" << 6 << "010101"
+                                                        << "644222" << false;
+    QTest::newRow("a block master shares its last cut") << "010101"
+                                                        << "654321" << 6 << "010101"
+                                                        << "644220" << true;
 }
 
 void TestPinningRule::pins()
@@ -57,8 +69,9 @@ void TestPinningRule::pins()
     QCOMPARE(int(pins.size()), pinCount);
     for (int i = 0; i < pinCount; ++i) {
         // Both keys lift the stack to the shear line.
-        QCOMPARE(pins[size_t(i)].bottom, key.at(i).digitValue() < master.at(i).digitValue() ? key.at(i).digitValue()
-                                                                                          : master.at(i).digitValue());
+        QCOMPARE(pins[size_t(i)].bottom, key.at(i).digitValue() < master.at(i).digitValue()
+                                             ? key.at(i).digitValue()
+                                             : master.at(i).digitValue());
         QCOMPARE(pins[size_t(i)].bottom + pins[size_t(i)].top,
                  std::max(key.at(i).digitValue(), master.at(i).digitValue()));
     }

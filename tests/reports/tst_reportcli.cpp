@@ -38,7 +38,8 @@ Run cli(const QStringList& args)
     p.start(QStringLiteral(CYL_CLI), QStringList{"report"} + args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         qFatal("cylindra-cli did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QByteArray fileHash(const QString& path)
@@ -88,7 +89,8 @@ struct CliSystem {
     QString db() const { return f.fresh.path(); }
     QStringList base(const QString& report) const
     {
-        return {"--db", db(), "--system", QString::number(f.system), "--report", report, "--date", "2024-03-05"};
+        return {"--db",     db(),   "--system", QString::number(f.system),
+                "--report", report, "--date",   "2024-03-05"};
     }
     ReportHeading heading() const { return {"Cylindra for Acme Locks", "Hospital", QDate(2024, 3, 5)}; }
 };
@@ -122,7 +124,10 @@ private slots:
     void readOnlyStore();
 };
 
-void TestReportCli::initTestCase() { QLocale::setDefault(QLocale::c()); }
+void TestReportCli::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestReportCli::sameTextAsTheReportCode_data()
 {
@@ -130,14 +135,15 @@ void TestReportCli::sameTextAsTheReportCode_data()
     QTest::addColumn<QStringList>("choice");
     QTest::addColumn<int>("expect");
     QTest::newRow("key list") << "key-list" << QStringList{} << int(KeyList);
-    QTest::newRow("key issue, list sorted") << "key-issue" << QStringList{"--keys", "AA2,AA1"} << int(KeyIssue);
+    QTest::newRow("key issue, list sorted")
+        << "key-issue" << QStringList{"--keys", "AA2,AA1"} << int(KeyIssue);
     QTest::newRow("key issue, label columns compared")
         << "key-issue" << QStringList{"--keys", "AA2   ,  AA1,AA1"} << int(KeyIssue);
     QTest::newRow("pinning keeps the given order")
         << "pinning" << QStringList{"--keys", "AA10,AA1,AA2"} << int(PinningGiven);
     QTest::newRow("doors by key, all") << "doors-by-key" << QStringList{"--all"} << int(DoorsAll);
-    QTest::newRow("keys by users, given") << "keys-by-users" << QStringList{"--users", "Smith John,Adams Amy"}
-                                          << int(UsersGiven);
+    QTest::newRow("keys by users, given")
+        << "keys-by-users" << QStringList{"--users", "Smith John,Adams Amy"} << int(UsersGiven);
     QTest::newRow("keys by users, all") << "keys-by-users" << QStringList{"--all"} << int(UsersAll);
 }
 
@@ -154,8 +160,12 @@ void TestReportCli::sameTextAsTheReportCode()
     const ReportSystem sys = s.f.reportSystem();
     TextReportPrinter p;
     switch (Expect(expect)) {
-    case KeyList: printKeyListChart(p, keyListInput(sys, s.heading())); break;
-    case KeyIssue: printKeyIssueChart(p, keyIssueInput(sys, s.heading(), labels({"AA1", "AA2"}))); break;
+    case KeyList:
+        printKeyListChart(p, keyListInput(sys, s.heading()));
+        break;
+    case KeyIssue:
+        printKeyIssueChart(p, keyIssueInput(sys, s.heading(), labels({"AA1", "AA2"})));
+        break;
     case PinningGiven: {
         std::vector<PinningEntry> sel;
         for (int pos : {2, 0, 1})
@@ -164,9 +174,13 @@ void TestReportCli::sameTextAsTheReportCode()
         printPinningChart(p, pinningInput(sys, s.heading(), sel, "Schlage"));
         break;
     }
-    case DoorsAll: printDoorsByKey(p, doorsByKeyInput(sys, s.heading(), labels({"AA1", "AA10", "AA2", "BM1"}))); break;
+    case DoorsAll:
+        printDoorsByKey(p, doorsByKeyInput(sys, s.heading(), labels({"AA1", "AA10", "AA2", "BM1"})));
+        break;
     case UsersGiven:
-    case UsersAll: printKeysByUsers(p, keysByUsersInput(sys, s.heading(), {"Adams Amy", "Smith John"})); break;
+    case UsersAll:
+        printKeysByUsers(p, keysByUsersInput(sys, s.heading(), {"Adams Amy", "Smith John"}));
+        break;
     }
     QCOMPARE(r.out, p.text());
     // The title, the system's name and the date come from the store and --date.
@@ -201,14 +215,14 @@ void TestReportCli::failures_data()
                                     << "has no key with the Key ID 'AA3'";
     QTest::newRow("Key ID longer than a label column")
         << QStringList{"--report", "doors-by-key", "--keys", "AA1         X"} << "has no key with the Key ID";
-    QTest::newRow("label of an unlabelled pattern") << QStringList{"--report", "key-issue", "--keys", "AA1,  "}
-                                                    << "";
-    QTest::newRow("master key for pinning") << QStringList{"--report", "pinning", "--keys", "AA1,BM1"}
-                                            << "'BM1' belongs to a master-level key";
+    QTest::newRow("label of an unlabelled pattern")
+        << QStringList{"--report", "key-issue", "--keys", "AA1,  "} << "";
+    QTest::newRow("master key for pinning")
+        << QStringList{"--report", "pinning", "--keys", "AA1,BM1"} << "'BM1' belongs to a master-level key";
     QTest::newRow("unknown user") << QStringList{"--report", "keys-by-users", "--users", "Smith Jo"}
                                   << "has no key user 'Smith Jo'";
-    QTest::newRow("user in other case") << QStringList{"--report", "keys-by-users", "--users", "smith john"}
-                                        << "has no key user";
+    QTest::newRow("user in other case")
+        << QStringList{"--report", "keys-by-users", "--users", "smith john"} << "has no key user";
 }
 
 void TestReportCli::failures()
@@ -249,8 +263,8 @@ void TestReportCli::pinningSelectionLimit()
         }
         t.commit();
     }
-    const QStringList base{"--db", f.fresh.path(), "--system", QString::number(f.system), "--report", "pinning",
-                           "--date", "2024-03-05"};
+    const QStringList base{"--db",     f.fresh.path(), "--system", QString::number(f.system),
+                           "--report", "pinning",      "--date",   "2024-03-05"};
     Run r = cli(base + QStringList{"--all"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("at most 600 keys") && r.err.contains("P601"), qPrintable(r.err));
@@ -273,17 +287,25 @@ void TestReportCli::badUsage_data()
     QTest::newRow("system not whole") << QStringList{"--system", "1.5", "--report", "key-list"};
     QTest::newRow("empty db") << QStringList{"--db", "", "--system", "1", "--report", "key-list"};
     QTest::newRow("keys for the key list") << QStringList{"--system", "1", "--report", "key-list", "--all"};
-    QTest::newRow("users for a key report") << QStringList{"--system", "1", "--report", "key-issue", "--users", "A B"};
-    QTest::newRow("keys for keys by users") << QStringList{"--system", "1", "--report", "keys-by-users", "--keys", "AA1"};
+    QTest::newRow("users for a key report")
+        << QStringList{"--system", "1", "--report", "key-issue", "--users", "A B"};
+    QTest::newRow("keys for keys by users")
+        << QStringList{"--system", "1", "--report", "keys-by-users", "--keys", "AA1"};
     QTest::newRow("no choice") << QStringList{"--system", "1", "--report", "pinning"};
-    QTest::newRow("both choices") << QStringList{"--system", "1", "--report", "pinning", "--keys", "AA1", "--all"};
+    QTest::newRow("both choices") << QStringList{"--system", "1",   "--report", "pinning",
+                                                 "--keys",   "AA1", "--all"};
     QTest::newRow("all twice") << QStringList{"--system", "1", "--report", "pinning", "--all", "--all"};
     QTest::newRow("empty entry") << QStringList{"--system", "1", "--report", "pinning", "--keys", "AA1,,AA2"};
-    QTest::newRow("option as a value") << QStringList{"--system", "1", "--report", "pinning", "--keys", "--all"};
-    QTest::newRow("pdf without out") << QStringList{"--system", "1", "--report", "key-list", "--format", "pdf"};
-    QTest::newRow("unknown format") << QStringList{"--system", "1", "--report", "key-list", "--format", "html"};
-    QTest::newRow("impossible date") << QStringList{"--system", "1", "--report", "key-list", "--date", "2024-02-30"};
-    QTest::newRow("date in another form") << QStringList{"--system", "1", "--report", "key-list", "--date", "5/3/2024"};
+    QTest::newRow("option as a value")
+        << QStringList{"--system", "1", "--report", "pinning", "--keys", "--all"};
+    QTest::newRow("pdf without out") << QStringList{"--system", "1",        "--report",
+                                                    "key-list", "--format", "pdf"};
+    QTest::newRow("unknown format") << QStringList{"--system", "1",        "--report",
+                                                   "key-list", "--format", "html"};
+    QTest::newRow("impossible date") << QStringList{"--system", "1",      "--report",
+                                                    "key-list", "--date", "2024-02-30"};
+    QTest::newRow("date in another form")
+        << QStringList{"--system", "1", "--report", "key-list", "--date", "5/3/2024"};
     QTest::newRow("unknown option") << QStringList{"--system", "1", "--report", "key-list", "--printer", "x"};
 }
 
@@ -317,9 +339,9 @@ void TestReportCli::pdfFile()
     int n = 0;
     for (const Case& c : cases) {
         const QString out = dir.filePath(QStringLiteral("r%1.pdf").arg(++n));
-        const Run r = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format", "pdf",
-                                      "--out", out}
-                          + c.args);
+        const Run r = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format",
+                                      "pdf", "--out", out} +
+                          c.args);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
         QFile f(out);
@@ -333,16 +355,16 @@ void TestReportCli::pdfFile()
 
     // A report with nothing to print writes no file.
     const QString none = dir.filePath("none.pdf");
-    const Run r = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format", "pdf", "--out",
-                                  none, "--report", "key-issue", "--keys", "AA10"});
+    const Run r = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format", "pdf",
+                                  "--out", none, "--report", "key-issue", "--keys", "AA10"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.contains("nothing to print"));
     QVERIFY(!QFile::exists(none));
 
     // An unwritable place: exit 1, nothing left behind.
     const QString missing = dir.filePath("no/such/r.pdf");
-    const Run bad = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format", "pdf", "--out",
-                                    missing, "--report", "key-list"});
+    const Run bad = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format",
+                                    "pdf", "--out", missing, "--report", "key-list"});
     QCOMPARE(bad.exitCode, 1);
     QVERIFY2(bad.err.contains("Cannot write"), qPrintable(bad.err));
     QVERIFY(!QFile::exists(missing));
@@ -359,7 +381,8 @@ void TestReportCli::readOnlyStore()
     const QByteArray before = fileHash(db);
     const QStringList base{"--db", db, "--system", QString::number(s.f.system), "--date", "2024-03-05"};
     for (const QString report : {"key-list", "doors-by-key"}) {
-        const Run r = cli(base + QStringList{"--report", report} + (report == "key-list" ? QStringList{} : QStringList{"--all"}));
+        const Run r = cli(base + QStringList{"--report", report} +
+                          (report == "key-list" ? QStringList{} : QStringList{"--all"}));
         QCOMPARE(r.exitCode, 0);
         QVERIFY(!r.out.isEmpty());
     }

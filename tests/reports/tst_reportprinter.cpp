@@ -60,7 +60,10 @@ void play(ReportPrinter& p, const QStringList& script)
     }
 }
 
-QString sp(int n) { return QString(n, QLatin1Char(' ')); }
+QString sp(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
 int pdfPages(const QString& path)
 {
@@ -102,10 +105,12 @@ void TestReportPrinter::textForm_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("one comma starts the second zone") << QStringList{"p:,|Title"} << QStringList{sp(14) + "Title"};
+    QTest::newRow("one comma starts the second zone")
+        << QStringList{"p:,|Title"} << QStringList{sp(14) + "Title"};
     QTest::newRow("two commas start the third zone") << QStringList{"p:,|,|x"} << QStringList{sp(28) + "x"};
     QTest::newRow("zones keep 14 columns at any size")
-        << QStringList{"size:15", "bold", "p:,|,|x", "size:11", "p:,|y"} << QStringList{sp(28) + "x", sp(14) + "y"};
+        << QStringList{"size:15", "bold", "p:,|,|x", "size:11", "p:,|y"}
+        << QStringList{sp(28) + "x", sp(14) + "y"};
     QTest::newRow("comma inside a zone") << QStringList{"p:abc|,|d"} << QStringList{"abc" + sp(11) + "d"};
     QTest::newRow("comma at a zone start moves a whole zone")
         << QStringList{"p:12345678901234|,|x"} << QStringList{"12345678901234" + sp(14) + "x"};
@@ -152,7 +157,8 @@ void TestReportPrinter::paddedFields_data()
     QTest::addColumn<QString>("result");
     QTest::newRow("short text comes out short") << "AB" << 17 << 26 << "AB" + sp(17);
     QTest::newRow("long enough text fills the width") << "ABCDEFGHIJ" << 17 << 26 << "ABCDEFGHIJ" + sp(16);
-    QTest::newRow("long text is cut") << QString(30, QLatin1Char('d')) << 20 << 26 << QString(26, QLatin1Char('d'));
+    QTest::newRow("long text is cut")
+        << QString(30, QLatin1Char('d')) << 20 << 26 << QString(26, QLatin1Char('d'));
     QTest::newRow("empty text is the blanks") << "" << 20 << 26 << sp(20);
     QTest::newRow("label column") << "AA1" << 13 << 12 << "AA1" + sp(9);
 }
@@ -172,8 +178,10 @@ void TestReportPrinter::trimmedKeyIds_data()
     QTest::addColumn<QString>("trimmed");
     QTest::newRow("label column") << "AA1" + sp(9) << "AA1";
     QTest::newRow("single blank inside stays") << "AB C" + sp(8) << "AB C";
-    QTest::newRow("no double blank") << "ABCDEFGHIJKL" << "ABCDEFGHIJKL";
-    QTest::newRow("one blank at the end") << "ABCDEFGHIJK " << "ABCDEFGHIJK ";
+    QTest::newRow("no double blank") << "ABCDEFGHIJKL"
+                                     << "ABCDEFGHIJKL";
+    QTest::newRow("one blank at the end") << "ABCDEFGHIJK "
+                                          << "ABCDEFGHIJK ";
 }
 
 void TestReportPrinter::trimmedKeyIds()
@@ -270,9 +278,11 @@ void TestReportPrinter::wideLinesFitTheSheet()
     };
     QCOMPARE(PainterReportPrinter::fittingScale(&writer, lineOf(80, 10)), 1.0);
     // Trailing blanks take no room on paper.
-    QCOMPARE(PainterReportPrinter::fittingScale(&writer, [](ReportPrinter& p) {
-                 p.print({QString(80, QLatin1Char('x')) + QString(60, QLatin1Char(' '))});
-             }),
+    QCOMPARE(PainterReportPrinter::fittingScale(&writer,
+                                                [](ReportPrinter& p) {
+                                                    p.print({QString(80, QLatin1Char('x')) +
+                                                             QString(60, QLatin1Char(' '))});
+                                                }),
              1.0);
     // A4 less half an inch holds about 91 columns of 10-point Courier.
     const qreal wide = PainterReportPrinter::fittingScale(&writer, lineOf(106, 10));
@@ -280,9 +290,10 @@ void TestReportPrinter::wideLinesFitTheSheet()
     // The same width in a larger size needs a smaller scale.
     QVERIFY(PainterReportPrinter::fittingScale(&writer, lineOf(106, 15)) < wide * 0.7);
     // A zone start counts like the blanks it stands for.
-    QCOMPARE(PainterReportPrinter::fittingScale(&writer, [](ReportPrinter& p) {
-                 p.print({comma, comma, QString(78, QLatin1Char('_'))});
-             }),
+    QCOMPARE(PainterReportPrinter::fittingScale(&writer,
+                                                [](ReportPrinter& p) {
+                                                    p.print({comma, comma, QString(78, QLatin1Char('_'))});
+                                                }),
              wide);
 }
 

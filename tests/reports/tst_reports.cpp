@@ -14,8 +14,14 @@ using namespace reports;
 
 namespace {
 
-QString sp(int n) { return QString(n, QLatin1Char(' ')); }
-QString us(int n) { return QString(n, QLatin1Char('_')); }
+QString sp(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+QString us(int n)
+{
+    return QString(n, QLatin1Char('_'));
+}
 const QString ff = QStringLiteral("\f");
 const QString title = QStringLiteral("  Cylindra for Acme Locks");
 
@@ -74,7 +80,10 @@ QStringList keyListHeader(bool first)
             "   " + us(94),
             "    "};
 }
-QString keyListFooter(int page) { return sp(45) + "Page # " + QString::number(page) + " "; }
+QString keyListFooter(int page)
+{
+    return sp(45) + "Page # " + QString::number(page) + " ";
+}
 
 QStringList pinningHeader(const QString& topSizes = us(70), const QString& bottomSizes = us(70))
 {
@@ -90,27 +99,38 @@ QStringList pinningHeader(const QString& topSizes = us(70), const QString& botto
             us(92),
             ""};
 }
-QString pinningFooter(int page) { return sp(44) + "Page # " + QString::number(page) + " "; }
-QStringList emptyPinningBlock() { return {"", "", "", "", us(90), ""}; }
+QString pinningFooter(int page)
+{
+    return sp(44) + "Page # " + QString::number(page) + " ";
+}
+QStringList emptyPinningBlock()
+{
+    return {"", "", "", "", us(90), ""};
+}
 
 QStringList doorsHeader(const QString& title_)
 {
-    return {sp(14) + " ", sp(14) + " ", sp(14) + " ", sp(14) + title, sp(28) + title_ + "Hospital",
-            sp(28) + " 3/5/24", sp(28) + " " + us(77)};
+    return {
+        sp(14) + " ",       sp(14) + " ",         sp(14) + " ", sp(14) + title, sp(28) + title_ + "Hospital",
+        sp(28) + " 3/5/24", sp(28) + " " + us(77)};
 }
 
 QStringList keysByUsersHeader()
 {
-    return {"", "", sp(14) + title, sp(28) + "  Key Issue by User Chart for Hospital", sp(28) + "3/5/24",
+    return {"",
+            "",
+            sp(14) + title,
+            sp(28) + "  Key Issue by User Chart for Hospital",
+            sp(28) + "3/5/24",
             sp(28) + " " + us(77)};
 }
 const QString userRule = sp(5) + us(93);
 
 QString doorLine(const QString& label, const QString& description, const QString& key)
 {
-    return ("  " + label + "................").left(16) + " "
-           + (description + " ....................................................................").left(40)
-           + " assigned to key " + store::labelColumn(key);
+    return ("  " + label + "................").left(16) + " " +
+           (description + " ....................................................................").left(40) +
+           " assigned to key " + store::labelColumn(key);
 }
 
 } // namespace
@@ -154,7 +174,10 @@ private slots:
     void emptyPrintListsPrintNothing();
 };
 
-void TestReports::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+void TestReports::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 // --- Key Issue Chart -------------------------------------------------------
 
@@ -176,8 +199,8 @@ void TestReports::keyIssueChart()
     const QList<QStringList> docs = documents(p);
     QCOMPARE(docs.size(), 1);
     QStringList expected = keyIssueHeader("AA1", "Office", "ADMIN");
-    expected << keyIssueRule << " U1 - Smith John - ADMIN" << keyIssueRule << " U1 - Doe Jane - ADMIN" << keyIssueRule
-             << " U10 - Brown Bob - LAB" << keyIssueRule << " U2";
+    expected << keyIssueRule << " U1 - Smith John - ADMIN" << keyIssueRule << " U1 - Doe Jane - ADMIN"
+             << keyIssueRule << " U10 - Brown Bob - LAB" << keyIssueRule << " U2";
     expected << repeat({keyIssueRule, ""}, 24);
     QCOMPARE(docs[0], expected);
 }
@@ -195,9 +218,9 @@ void TestReports::keyIssueSkipsKeysWithoutUnits()
     f.addUnit("AA10", "7");
 
     TextReportPrinter p;
-    printKeyIssueChart(p, keyIssueInput(f.reportSystem(), f.heading(),
-                                        {store::labelColumn("AA1"), store::labelColumn("AA2"),
-                                         store::labelColumn("AA3")}));
+    printKeyIssueChart(
+        p, keyIssueInput(f.reportSystem(), f.heading(),
+                         {store::labelColumn("AA1"), store::labelColumn("AA2"), store::labelColumn("AA3")}));
     const QList<QStringList> docs = documents(p);
     QCOMPARE(docs.size(), 2);
     QCOMPARE(docs[0].mid(0, 6), keyIssueHeader("AA1", "Office", "ADMIN"));
@@ -210,8 +233,8 @@ void TestReports::keyIssueSkipsKeysWithoutUnits()
 // ends the page at once, a unit row only at the next holder row looked at.
 void TestReports::keyIssuePages_data()
 {
-    QTest::addColumn<int>("held");     // units with one holder each: H01..
-    QTest::addColumn<int>("unheld");   // units nobody holds, sorting after them: Z01..
+    QTest::addColumn<int>("held");   // units with one holder each: H01..
+    QTest::addColumn<int>("unheld"); // units nobody holds, sorting after them: Z01..
     QTest::addColumn<QList<int>>("rowsPerPage");
 
     QTest::newRow("27 rows") << 27 << 0 << QList<int>{27};
@@ -254,9 +277,11 @@ void TestReports::keyIssuePages()
             QCOMPARE(body[2 * r], keyIssueRule);
             if (r < rows) {
                 ++printed;
-                const QString expected = printed <= held
-                                             ? QStringLiteral(" H%1 - Holder %2 - ADMIN").arg(printed, 2, 10, QLatin1Char('0')).arg(printed)
-                                             : QStringLiteral(" Z%1").arg(printed - held, 2, 10, QLatin1Char('0'));
+                const QString expected =
+                    printed <= held ? QStringLiteral(" H%1 - Holder %2 - ADMIN")
+                                          .arg(printed, 2, 10, QLatin1Char('0'))
+                                          .arg(printed)
+                                    : QStringLiteral(" Z%1").arg(printed - held, 2, 10, QLatin1Char('0'));
                 QCOMPARE(body[2 * r + 1], expected);
             } else {
                 QCOMPARE(body[2 * r + 1], QString());
@@ -291,8 +316,8 @@ void TestReports::keyListLayout()
     // even after a short department.
     QCOMPARE(body[0], "   AA1" + sp(14) + "1 " + sp(6) + "AB" + sp(17) + sp(9) + "Front door");
     QCOMPARE(body[1], sp(4));
-    QCOMPARE(body[2], "   ABCDEFGHIJKL" + sp(4) + " 12 " + sp(5) + "ENGINEERING AND MAINTENANC" + sp(2)
-                          + "Plant room");
+    QCOMPARE(body[2], "   ABCDEFGHIJKL" + sp(4) + " 12 " + sp(5) + "ENGINEERING AND MAINTENANC" + sp(2) +
+                          "Plant room");
     QCOMPARE(body[3], sp(4));
     QCOMPARE(body.mid(4, 48), repeat({""}, 48));
     QCOMPARE(body.last(), keyListFooter(1));
@@ -401,7 +426,8 @@ void TestReports::pinningPages()
     ReportFixture f;
     std::vector<PinningEntry> selection;
     for (int i = 0; i < keys; ++i)
-        selection.push_back({QStringLiteral("Door %1").arg(i + 1), store::labelColumn(QStringLiteral("K%1").arg(i + 1)) + "- 010103"});
+        selection.push_back({QStringLiteral("Door %1").arg(i + 1),
+                             store::labelColumn(QStringLiteral("K%1").arg(i + 1)) + "- 010103"});
     TextReportPrinter p;
     printPinningChart(p, pinningInput(f.reportSystem(), f.heading(), selection, "Schlage"));
     const QList<QStringList> docs = documents(p);
@@ -418,8 +444,8 @@ void TestReports::pinningPages()
             QStringList expected;
             for (int col = 0; col < 3; ++col)
                 expected << (key + col < keys ? QStringLiteral("Door %1").arg(key + col + 1) : QString());
-            QCOMPARE(desc, "Description  " + padded(expected[0], 20, 26) + "  " + padded(expected[1], 20, 26) + "  "
-                               + expected[2]);
+            QCOMPARE(desc, "Description  " + padded(expected[0], 20, 26) + "  " +
+                               padded(expected[1], 20, 26) + "  " + expected[2]);
             QCOMPARE(body[6 * b + 4], us(92));
             key += 3;
         }
@@ -442,8 +468,8 @@ void TestReports::pinningFivePins()
     TextReportPrinter p;
     printPinningChart(p, pinningInput(sys, f5.heading(), selection, "Schlage"));
     const QStringList body = documents(p).first().mid(11);
-    QCOMPARE(body[1], "Key ID-Cuts  " + padded("P1          - 02464", 20, 26) + "  "
-                          + padded("P2          - 02464", 20, 26) + "  ");
+    QCOMPARE(body[1], "Key ID-Cuts  " + padded("P1          - 02464", 20, 26) + "  " +
+                          padded("P2          - 02464", 20, 26) + "  ");
     QCOMPARE(body[2], "Top Pins     84044" + sp(20) + "  84044" + sp(20) + "  ");
     QCOMPARE(body[3], "Bottom Pins  02420" + sp(20) + "  02420" + sp(20) + "  ");
     QCOMPARE(body[1].indexOf("P2"), 41);
@@ -463,8 +489,15 @@ void TestReports::pinningSizes()
 
     TextReportPrinter p;
     printPinningChart(p, pinningInput(f.reportSystem(), f.heading(), selection, "Schlage"));
-    const QString topSizes = " ______" ".145___" "1.5____" "_______" "n/a____" + QString(" ______").repeated(5);
-    const QString bottomSizes = ".115___" ".130___" + QString(" ______").repeated(8);
+    const QString topSizes = " ______"
+                             ".145___"
+                             "1.5____"
+                             "_______"
+                             "n/a____" +
+                             QString(" ______").repeated(5);
+    const QString bottomSizes = ".115___"
+                                ".130___" +
+                                QString(" ______").repeated(8);
     QCOMPARE(documents(p).first().mid(0, 11), pinningHeader(topSizes, bottomSizes));
 
     TextReportPrinter none;
@@ -508,7 +541,8 @@ QString changeKeyLine(const QString& key, const QString& description, int descri
     return line;
 }
 
-QString masterLine(const QString& key, const QString& description, int descriptionColumn, const QString& department)
+QString masterLine(const QString& key, const QString& description, int descriptionColumn,
+                   const QString& department)
 {
     QString line = "    " + key;
     line += sp(descriptionColumn - int(line.size())) + padded(description, 37, 40);
@@ -530,7 +564,8 @@ void TestReports::doorsOfChangeKeys()
     QStringList expected = doorsHeader(" Doors by Key List - ");
     // Sorted by label; a door of AA10 is not one of AA1. AA2 has no door.
     expected << " " << changeKeyLine("AA1", "Office", 28, "ADMIN") << "    D1 Front door Main hall"
-             << "    D3 Back door Main hall" << " " << changeKeyLine("AA2", "Lab", 28, "LAB") << ff;
+             << "    D3 Back door Main hall"
+             << " " << changeKeyLine("AA2", "Lab", 28, "LAB") << ff;
     QCOMPARE(lines, expected);
 }
 
@@ -548,11 +583,12 @@ void TestReports::doorsOfMasterKey()
     QStringList expected = doorsHeader(" Doors by Key List - ");
     expected << "" << masterLine("BM1", "Block master", 14, "ADMIN") << masterNote
              << "    " + doorLine("D0", "Plant room", "BM1") << "    " + doorLine("D1", "Front door", "AA1")
-             << "    " + doorLine("D2", "Side door", "AA10") << "    " + doorLine("D3", "Back door", "AA1") << "    "
-             << ff;
+             << "    " + doorLine("D2", "Side door", "AA10") << "    " + doorLine("D3", "Back door", "AA1")
+             << "    " << ff;
     QCOMPARE(lines, expected);
     QCOMPARE(doorLine("D1", "Front door", "AA1"),
-             QStringLiteral("  D1............ Front door ............................. assigned to key AA1         "));
+             QStringLiteral(
+                 "  D1............ Front door ............................. assigned to key AA1         "));
 }
 
 void TestReports::doorsWithoutDoors()
@@ -624,13 +660,20 @@ void TestReports::doorsKeyColumns_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("printed");
     QTest::addColumn<int>("descriptionColumn");
-    QTest::newRow("master, 9 characters") << 4 << "BLOCKMAST" << "BLOCKMAST" << 14;
-    QTest::newRow("master, 10 characters") << 4 << "BLOCKMAST1" << "BLOCKMAST1" << 28;
-    QTest::newRow("master, 12 characters") << 4 << "BLOCKMASTER1" << "BLOCKMASTER" << 28;
-    QTest::newRow("change key, 7 characters") << 0 << "AAAAAAA" << "AAAAAAA" << 28;
-    QTest::newRow("change key, 8 characters") << 0 << "AAAAAAAA" << "AAAAAAAA" << 42;
-    QTest::newRow("change key, 12 characters") << 0 << "ABCDEFGHIJKL" << "ABCDEFGHIJK" << 42;
-    QTest::newRow("change key with a blank inside") << 0 << "AB CD" << "AB CD" << 28;
+    QTest::newRow("master, 9 characters") << 4 << "BLOCKMAST"
+                                          << "BLOCKMAST" << 14;
+    QTest::newRow("master, 10 characters") << 4 << "BLOCKMAST1"
+                                           << "BLOCKMAST1" << 28;
+    QTest::newRow("master, 12 characters") << 4 << "BLOCKMASTER1"
+                                           << "BLOCKMASTER" << 28;
+    QTest::newRow("change key, 7 characters") << 0 << "AAAAAAA"
+                                              << "AAAAAAA" << 28;
+    QTest::newRow("change key, 8 characters") << 0 << "AAAAAAAA"
+                                              << "AAAAAAAA" << 42;
+    QTest::newRow("change key, 12 characters") << 0 << "ABCDEFGHIJKL"
+                                               << "ABCDEFGHIJK" << 42;
+    QTest::newRow("change key with a blank inside") << 0 << "AB CD"
+                                                    << "AB CD" << 28;
 }
 
 void TestReports::doorsKeyColumns()
@@ -688,7 +731,8 @@ void TestReports::keysByUsers()
     QStringList expected = keysByUsersHeader();
     // One sequence by holder, then Key ID, then unit as text.
     expected << userRule << userRow("Adams Amy - ADMIN", "AA2", "U1") << userRule
-             << userRow("Smith John - ADMIN", "AA1", "U10") << userRule << userRow("Smith John - ADMIN", "AA1", "U2");
+             << userRow("Smith John - ADMIN", "AA1", "U10") << userRule
+             << userRow("Smith John - ADMIN", "AA1", "U2");
     expected << repeat({userRule, ""}, 24);
     QCOMPARE(docs[0], expected);
     QCOMPARE(userRow("Smith John - ADMIN", "AA1", "U2"),
@@ -709,7 +753,8 @@ void TestReports::keysByUsersPrefix_data()
         << QStringList{"Smith Jo", "Smith John"} << QStringList{jo, john10, john10, john2, john2};
     QTest::newRow("John alone") << QStringList{"Smith John"} << QStringList{john10, john2};
     QTest::newRow("other case is another person") << QStringList{"smith john"} << QStringList{};
-    QTest::newRow("a name longer than the holder text") << QStringList{"Smith John - ADMINISTRATION"} << QStringList{};
+    QTest::newRow("a name longer than the holder text")
+        << QStringList{"Smith John - ADMINISTRATION"} << QStringList{};
 }
 
 void TestReports::keysByUsersPrefix()
@@ -757,8 +802,8 @@ void TestReports::keysByUsersPages()
         for (int r = 0; r < 27; ++r) {
             QCOMPARE(body[2 * r], userRule);
             QCOMPARE(body[2 * r + 1], r < rowsPerPage[d]
-                                          ? sp(6) + holder.left(36) + " - K1" + sp(12) + " "
-                                                + QStringLiteral("U%1").arg(++unit, 2, 10, QLatin1Char('0'))
+                                          ? sp(6) + holder.left(36) + " - K1" + sp(12) + " " +
+                                                QStringLiteral("U%1").arg(++unit, 2, 10, QLatin1Char('0'))
                                           : QString());
         }
     }

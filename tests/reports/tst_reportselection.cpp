@@ -35,14 +35,16 @@ void TestReportSelection::keyCandidates_data()
     QTest::newRow("labelled key") << int(KeyWindow::KeyIssue) << aa1 << false << true << aa1 + "Office";
     QTest::newRow("no label") << int(KeyWindow::KeyIssue) << QString(20, ' ') << false << false
                               << QString(12, ' ') + "Office";
-    QTest::newRow("empty label") << int(KeyWindow::DoorsByKey) << "" << false << false << QString(12, ' ') + "Office";
-    QTest::newRow("label starting with a blank") << int(KeyWindow::KeyIssue) << " AA1" << false << false
-                                                 << " AA1" + QString(8, ' ') + "Office";
-    QTest::newRow("master in the doors window") << int(KeyWindow::DoorsByKey) << aa1 << true << true
-                                                << aa1 + "Office";
-    QTest::newRow("master never offered for pinning") << int(KeyWindow::Pinning) << aa1 << true << false
-                                                      << aa1 + "Office";
-    QTest::newRow("change key for pinning") << int(KeyWindow::Pinning) << aa1 << false << true << aa1 + "Office";
+    QTest::newRow("empty label") << int(KeyWindow::DoorsByKey) << "" << false << false
+                                 << QString(12, ' ') + "Office";
+    QTest::newRow("label starting with a blank")
+        << int(KeyWindow::KeyIssue) << " AA1" << false << false << " AA1" + QString(8, ' ') + "Office";
+    QTest::newRow("master in the doors window")
+        << int(KeyWindow::DoorsByKey) << aa1 << true << true << aa1 + "Office";
+    QTest::newRow("master never offered for pinning")
+        << int(KeyWindow::Pinning) << aa1 << true << false << aa1 + "Office";
+    QTest::newRow("change key for pinning")
+        << int(KeyWindow::Pinning) << aa1 << false << true << aa1 + "Office";
 }
 
 void TestReportSelection::keyCandidates()
@@ -68,10 +70,14 @@ void TestReportSelection::userCandidates_data()
     QTest::addColumn<bool>("candidate");
     QTest::addColumn<bool>("addAll");
     QTest::addColumn<QString>("keyText");
-    QTest::newRow("both names") << "Smith" << "John" << true << true << "Smith John";
-    QTest::newRow("no first name") << "Smith" << "" << true << false << "Smith ";
-    QTest::newRow("no last name") << "" << "John" << false << true << " John";
-    QTest::newRow("last name with a leading blank") << " Smith" << "John" << false << false << " Smith John";
+    QTest::newRow("both names") << "Smith"
+                                << "John" << true << true << "Smith John";
+    QTest::newRow("no first name") << "Smith"
+                                   << "" << true << false << "Smith ";
+    QTest::newRow("no last name") << ""
+                                  << "John" << false << true << " John";
+    QTest::newRow("last name with a leading blank") << " Smith"
+                                                    << "John" << false << false << " Smith John";
 }
 
 void TestReportSelection::userCandidates()
@@ -92,7 +98,7 @@ void TestReportSelection::userCandidates()
 void TestReportSelection::addToChoosesTheFirstMatchingRow_data()
 {
     QTest::addColumn<QList<QStringList>>("users"); // lastname, firstname, in view order
-    QTest::addColumn<int>("selected");              // index of the entry selected, -1 none
+    QTest::addColumn<int>("selected");             // index of the entry selected, -1 none
     QTest::addColumn<int>("chosen");
     const QList<QStringList> joFirst{{"Smith", "Jo"}, {"Smith", "John"}};
     const QList<QStringList> johnFirst{{"Smith", "John"}, {"Smith", "Jo"}};
