@@ -50,7 +50,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                key == Qt::Key_PageDown) {
                 QCoreApplication::sendEvent(list, event);
                 return true;
             }
@@ -103,7 +104,8 @@ HelpViewer::HelpViewer()
     contentsLayout->addWidget(tvwContents);
 
     QWidget* indexPage = page(sidePanel, QStringLiteral("pagIndex"), QStringLiteral("&Index"));
-    QLabel* lblKeyword = label(indexPage, QStringLiteral("lblKeyword"), QStringLiteral("&Type the first letters of a word:"));
+    QLabel* lblKeyword =
+        label(indexPage, QStringLiteral("lblKeyword"), QStringLiteral("&Type the first letters of a word:"));
     txtKeyword = textBox(indexPage, QStringLiteral("txtKeyword"));
     labelFor(lblKeyword, txtKeyword);
     lstIndex = listBox(indexPage, QStringLiteral("lstIndex"), false);
@@ -209,7 +211,10 @@ HelpViewer::HelpViewer()
     placeWindow(this, 2);
 }
 
-HelpViewer* HelpViewer::instance() { return theViewer; }
+HelpViewer* HelpViewer::instance()
+{
+    return theViewer;
+}
 
 void HelpViewer::open(const QString& file, int topic)
 {
@@ -367,9 +372,15 @@ void HelpViewer::buildIndex(const QString& html)
         lstIndex->setCurrentRow(0);
 }
 
-bool HelpViewer::hasAnchor(const QString& anchor) const { return anchorPosition(anchor) >= 0; }
+bool HelpViewer::hasAnchor(const QString& anchor) const
+{
+    return anchorPosition(anchor) >= 0;
+}
 
-int HelpViewer::anchorPosition(const QString& anchor) const { return anchorPositions.value(anchor, -1); }
+int HelpViewer::anchorPosition(const QString& anchor) const
+{
+    return anchorPositions.value(anchor, -1);
+}
 
 const HelpViewer::Section* HelpViewer::sectionAt(int position) const
 {
@@ -502,7 +513,8 @@ int HelpViewer::search(const QString& words)
     if (n == 0)
         lblFound->setText(QStringLiteral("No section holds all of these words."));
     else
-        lblFound->setText(n == 1 ? QStringLiteral("1 section found:") : QStringLiteral("%1 sections found:").arg(n));
+        lblFound->setText(n == 1 ? QStringLiteral("1 section found:")
+                                 : QStringLiteral("%1 sections found:").arg(n));
     if (n > 0)
         lstFound->setCurrentRow(0);
     return n;

@@ -145,8 +145,8 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
     // Named constants by name, with the file of each: two windows may both
     // call theirs HelpTopic.
     QHash<QString, QList<QPair<QString, int>>> constants;
-    static const QRegularExpression constantDecl(
-        QString::fromLatin1("\\b(?:constexpr|const)\\b[^;=(){}]*?\\b(\\w+)\\s*(?:=\\s*|\\{\\s*)(\\d+)\\s*\\}?\\s*;"));
+    static const QRegularExpression constantDecl(QString::fromLatin1(
+        "\\b(?:constexpr|const)\\b[^;=(){}]*?\\b(\\w+)\\s*(?:=\\s*|\\{\\s*)(\\d+)\\s*\\}?\\s*;"));
     for (const auto& [path, text] : code)
         for (auto it = constantDecl.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
@@ -163,7 +163,9 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
     TopicScan scan;
     for (const auto& [path, text] : code) {
         const auto where = [&](int pos) {
-            return QStringLiteral("%1:%2").arg(QFileInfo(path).fileName()).arg(text.left(pos).count(QLatin1Char('\n')) + 1);
+            return QStringLiteral("%1:%2")
+                .arg(QFileInfo(path).fileName())
+                .arg(text.left(pos).count(QLatin1Char('\n')) + 1);
         };
         // A topic argument: its number, -1 when it is passed through, or -2
         // when it cannot be told.
@@ -175,7 +177,8 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
             const QString id = arg.section(QStringLiteral("::"), -1);
             // The constant of this file or of its header, else the only one
             // of that name; several elsewhere cannot be told apart.
-            const QString stem = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+            const QString stem =
+                QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName();
             QList<int> values;
             for (const auto& [file, value] : constants.value(id))
                 if (QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() == stem)
@@ -191,8 +194,9 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
             // the call: a declared value counts, a bare declaration passes
             // the caller's number on.
             const QString before = text.left(pos);
-            const QRegularExpression local(QString::fromLatin1("\\b[\\w:<>]+[\\s&*]+%1\\s*(?:=\\s*(\\d+))?\\s*[,)=;]")
-                                               .arg(QRegularExpression::escape(id)));
+            const QRegularExpression local(
+                QString::fromLatin1("\\b[\\w:<>]+[\\s&*]+%1\\s*(?:=\\s*(\\d+))?\\s*[,)=;]")
+                    .arg(QRegularExpression::escape(id)));
             QRegularExpressionMatch last;
             for (auto it = local.globalMatch(before.right(3000)); it.hasNext();)
                 last = it.next();
@@ -241,7 +245,8 @@ std::map<QString, QString> programSources()
     std::map<QString, QString> files;
     for (const QString& folder : {QStringLiteral("src"), QStringLiteral("app")}) {
         QDirIterator it(QDir(QStringLiteral(CYL_SOURCE_DIR)).filePath(folder),
-                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             files[path] = readText(path);
@@ -298,14 +303,17 @@ public:
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
                 QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
-            server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            server.start(xvfb,
+                         {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!server.waitForStarted(3000))
                 return false;
-            if (waitFor([&] {
-                    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                           server.state() == QProcess::NotRunning;
-                }, 10000) &&
+            if (waitFor(
+                    [&] {
+                        return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                               server.state() == QProcess::NotRunning;
+                    },
+                    10000) &&
                 server.state() == QProcess::Running) {
                 name = QStringLiteral(":%1").arg(n);
                 return true;
@@ -337,11 +345,14 @@ public:
     QString window(const QString& pattern, int timeoutMs = 20000) const
     {
         QString id;
-        waitFor([&] {
-            id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-                     .section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        }, timeoutMs);
+        waitFor(
+            [&] {
+                id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          pattern})
+                         .section(QLatin1Char('\n'), 0, 0);
+                return !id.isEmpty();
+            },
+            timeoutMs);
         return id;
     }
     QString name(const QString& id) const { return run({QStringLiteral("getwindowname"), id}); }
@@ -379,7 +390,8 @@ private slots:
         QTest::addColumn<QStringList>("files"); // path, source, path, source, ...
         QTest::addColumn<QList<int>>("topics");
         QTest::addColumn<int>("unresolved");
-        QTest::newRow("number") << QStringList{"a.cpp", "void f() { ui::showHelp(ui::HelpCommand::Context, 80); }"}
+        QTest::newRow("number") << QStringList{"a.cpp",
+                                               "void f() { ui::showHelp(ui::HelpCommand::Context, 80); }"}
                                 << QList<int>{80} << 0;
         QTest::newRow("constant in the header")
             << QStringList{"a.h", "class A { static constexpr int helpTopic = 370; };", "a.cpp",
@@ -389,38 +401,45 @@ private slots:
             << QStringList{"p/frmPinningChart.cpp",
                            "constexpr int HelpTopic = 300;\nvoid f() { ui::helpCall(HelpTopic); }",
                            "a/frmManufacturer.cpp",
-                           "namespace { constexpr int HelpTopic = 370; }\nvoid g() { ui::helpCall(HelpTopic); }",
-                           "a/frmDepartments.h", "struct D { static constexpr int helpTopic = 80; };",
-                           "a/frmDepartments.cpp", "void D::help() { ui::helpCall(helpTopic); }"}
+                           "namespace { constexpr int HelpTopic = 370; }\nvoid g() { "
+                           "ui::helpCall(HelpTopic); }",
+                           "a/frmDepartments.h",
+                           "struct D { static constexpr int helpTopic = 80; };",
+                           "a/frmDepartments.cpp",
+                           "void D::help() { ui::helpCall(helpTopic); }"}
             << QList<int>{80, 300, 370} << 0;
         QTest::newRow("a name two other files give different numbers")
-            << QStringList{"a.h", "constexpr int Topic = 1;", "b.h", "constexpr int Topic = 2;", "c.cpp",
-                           "void f() { ui::helpCall(Topic); }"}
+            << QStringList{"a.h",   "constexpr int Topic = 1;",         "b.h", "constexpr int Topic = 2;",
+                           "c.cpp", "void f() { ui::helpCall(Topic); }"}
             << QList<int>{} << 1;
-        QTest::newRow("one-argument helper") << QStringList{"a.cpp", "void f() { frmMain::helpCall(160); }"}
-                                             << QList<int>{160} << 0;
+        QTest::newRow("one-argument helper")
+            << QStringList{"a.cpp", "void f() { frmMain::helpCall(160); }"} << QList<int>{160} << 0;
         QTest::newRow("topic passed on from the caller")
-            << QStringList{"a.cpp",
-                           "void frmMain::helpCall(int topic)\n{\n    ui::showHelp(ui::HelpCommand::ForceFile, topic);\n}"}
+            << QStringList{"a.cpp", "void frmMain::helpCall(int topic)\n{\n    "
+                                    "ui::showHelp(ui::HelpCommand::ForceFile, topic);\n}"}
             << QList<int>{} << 0;
         QTest::newRow("local with a value")
-            << QStringList{"a.cpp", "void f() { int topic = 110; ui::showHelp(ui::HelpCommand::Context, topic); }"}
+            << QStringList{"a.cpp",
+                           "void f() { int topic = 110; ui::showHelp(ui::HelpCommand::Context, topic); }"}
             << QList<int>{110} << 0;
         QTest::newRow("recorded on the Help button")
-            << QStringList{"a.cpp", "void f() { cmdHelp->setProperty(\"HelpContextID\", 150); }"} << QList<int>{150}
-            << 0;
-        QTest::newRow("no topic") << QStringList{"a.cpp", "void f() { ui::showHelp(ui::HelpCommand::ForceFile); }"}
+            << QStringList{"a.cpp", "void f() { cmdHelp->setProperty(\"HelpContextID\", 150); }"}
+            << QList<int>{150} << 0;
+        QTest::newRow("no topic") << QStringList{"a.cpp",
+                                                 "void f() { ui::showHelp(ui::HelpCommand::ForceFile); }"}
                                   << QList<int>{} << 0;
         QTest::newRow("in a comment")
             << QStringList{"a.cpp", "// ui::showHelp(ui::HelpCommand::Context, 999);\n/* helpCall(998); */"}
             << QList<int>{} << 0;
-        QTest::newRow("declaration") << QStringList{"a.h", "void showHelp(HelpCommand command, int topic = 0);"}
+        QTest::newRow("declaration") << QStringList{"a.h",
+                                                    "void showHelp(HelpCommand command, int topic = 0);"}
                                      << QList<int>{} << 0;
         QTest::newRow("topic the scan cannot tell")
             << QStringList{"a.cpp", "void f() { ui::showHelp(ui::HelpCommand::Context, topicFor(kind)); }"}
             << QList<int>{} << 1;
         QTest::newRow("several files and calls")
-            << QStringList{"a.cpp", "void f() { helpCall(10); ui::showHelp(ui::HelpCommand::PartialKey, 0); }",
+            << QStringList{"a.cpp",
+                           "void f() { helpCall(10); ui::showHelp(ui::HelpCommand::PartialKey, 0); }",
                            "b.cpp", "void g() { helpCall(210); }"}
             << QList<int>{10, 210} << 0;
     }
@@ -444,9 +463,10 @@ private slots:
     {
         const TopicScan scan = scanTopics(programSources());
         QVERIFY2(scan.unresolved.isEmpty(),
-                 qPrintable(QStringLiteral("Help calls whose topic number cannot be read; write it as a number or a "
-                                           "named constant: ") +
-                            scan.unresolved.join(QStringLiteral("; "))));
+                 qPrintable(
+                     QStringLiteral("Help calls whose topic number cannot be read; write it as a number or a "
+                                    "named constant: ") +
+                     scan.unresolved.join(QStringLiteral("; "))));
         // The main window's Help button and Help menu always pass topics.
         QVERIFY2(!scan.topics.empty(), "no help call with a topic number found in the sources");
         const QSet<QString> anchors = documentAnchors(readText(helpFile));
@@ -457,7 +477,8 @@ private slots:
             if (!anchors.contains(ui::HelpViewer::topicAnchor(topic)))
                 missing << QStringLiteral("topic %1 (%2)").arg(topic).arg(places.join(QStringLiteral(", ")));
         }
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no section for ") + missing.join(QStringLiteral("; "))));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("no section for ") + missing.join(QStringLiteral("; "))));
     }
 
     // ---- the document holds together ----
@@ -478,14 +499,16 @@ private slots:
         // Every picture is there, and every picture shipped is shown.
         const QDir folder = QFileInfo(helpFile).dir();
         QSet<QString> shown;
-        static const QRegularExpression picture(QString::fromLatin1("<img\\s[^>]*?\\bsrc\\s*=\\s*\"([^\"]+)\""));
+        static const QRegularExpression picture(
+            QString::fromLatin1("<img\\s[^>]*?\\bsrc\\s*=\\s*\"([^\"]+)\""));
         for (auto it = picture.globalMatch(html); it.hasNext();) {
             const QString src = it.next().captured(1);
             shown.insert(QFileInfo(folder.filePath(src)).canonicalFilePath());
             if (!QFileInfo(folder.filePath(src)).isFile())
                 broken << QStringLiteral("picture ") + src;
         }
-        for (const QFileInfo& f : QDir(folder.filePath(QStringLiteral("pictures"))).entryInfoList(QDir::Files))
+        for (const QFileInfo& f :
+             QDir(folder.filePath(QStringLiteral("pictures"))).entryInfoList(QDir::Files))
             if (!shown.contains(f.canonicalFilePath()))
                 broken << QStringLiteral("picture not shown: ") + f.fileName();
         const auto entries = ui::HelpViewer::readIndex(html);
@@ -500,7 +523,8 @@ private slots:
         QVERIFY(v);
         for (const auto& s : v->sections())
             QVERIFY2(!s.anchor.isEmpty(), qPrintable(QStringLiteral("heading without anchor: ") + s.title));
-        static const QRegularExpression anchor(QString::fromLatin1("<a\\s[^>]*?\\bname\\s*=\\s*\"([^\"]+)\""));
+        static const QRegularExpression anchor(
+            QString::fromLatin1("<a\\s[^>]*?\\bname\\s*=\\s*\"([^\"]+)\""));
         QStringList seen;
         for (auto it = anchor.globalMatch(html); it.hasNext();)
             seen << it.next().captured(1);
@@ -520,14 +544,19 @@ private slots:
             QTest::addRow("Context %d", topic)
                 << int(C::Context) << topic << QString() << ui::HelpViewer::topicAnchor(topic);
         QTest::newRow("ForceFile with a topic") << int(C::ForceFile) << 210 << QString() << "topic210";
-        QTest::newRow("the window without a number")
-            << int(C::ForceFile) << 0 << "frmPermissions" << "frmPermissions";
-        QTest::newRow("company window") << int(C::ForceFile) << 0 << "frmCompanyInfo" << "frmCompanyInfo";
-        QTest::newRow("doors window") << int(C::ForceFile) << 0 << "frmDoors" << "frmDoors";
-        QTest::newRow("key users window") << int(C::ForceFile) << 0 << "frmKeyUsers" << "frmKeyUsers";
-        QTest::newRow("a window without a section") << int(C::ForceFile) << 0 << "frmNothing" << "topic10";
+        QTest::newRow("the window without a number") << int(C::ForceFile) << 0 << "frmPermissions"
+                                                     << "frmPermissions";
+        QTest::newRow("company window") << int(C::ForceFile) << 0 << "frmCompanyInfo"
+                                        << "frmCompanyInfo";
+        QTest::newRow("doors window") << int(C::ForceFile) << 0 << "frmDoors"
+                                      << "frmDoors";
+        QTest::newRow("key users window") << int(C::ForceFile) << 0 << "frmKeyUsers"
+                                          << "frmKeyUsers";
+        QTest::newRow("a window without a section") << int(C::ForceFile) << 0 << "frmNothing"
+                                                    << "topic10";
         QTest::newRow("a number without a section") << int(C::Context) << 9999 << QString() << "topic10";
-        QTest::newRow("Contents") << int(C::Contents) << 0 << "frmDoors" << "topic10";
+        QTest::newRow("Contents") << int(C::Contents) << 0 << "frmDoors"
+                                  << "topic10";
     }
     void opensWhereTheCallerAsks()
     {
@@ -546,8 +575,9 @@ private slots:
         const QString title = sectionTitle(v, section);
         QVERIFY(!title.isEmpty());
         // The title bar names the section, but not the first page twice.
-        QCOMPARE(v->windowTitle(), title == QLatin1String("Cylindra Help") ? title
-                                                                            : QStringLiteral("Cylindra Help - ") + title);
+        QCOMPARE(v->windowTitle(), title == QLatin1String("Cylindra Help")
+                                       ? title
+                                       : QStringLiteral("Cylindra Help - ") + title);
         QVERIFY(v->tvwContents->currentItem());
         QCOMPARE(v->tvwContents->currentItem()->text(0), title);
     }
@@ -588,12 +618,24 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("section");
-        QTest::newRow("first letters") << "safe" << "safety factor" << "masterkeying";
-        QTest::newRow("other letter case") << "PINNING RU" << "pinning rule" << "pinningrule";
-        QTest::newRow("a message") << "sorry" << "Sorry - Cylindra could not be opened" << "cannotopen";
-        QTest::newRow("a window's name") << "Key Issue Chart" << "Key Issue Chart" << "topic160";
-        QTest::newRow("a master level") << "grand" << "Grand Master" << "levels";
-        QTest::newRow("inside a keyword") << "vintrelo" << "vintrelo" << "logon";
+        QTest::newRow("first letters") << "safe"
+                                       << "safety factor"
+                                       << "masterkeying";
+        QTest::newRow("other letter case") << "PINNING RU"
+                                           << "pinning rule"
+                                           << "pinningrule";
+        QTest::newRow("a message") << "sorry"
+                                   << "Sorry - Cylindra could not be opened"
+                                   << "cannotopen";
+        QTest::newRow("a window's name") << "Key Issue Chart"
+                                         << "Key Issue Chart"
+                                         << "topic160";
+        QTest::newRow("a master level") << "grand"
+                                        << "Grand Master"
+                                        << "levels";
+        QTest::newRow("inside a keyword") << "vintrelo"
+                                          << "vintrelo"
+                                          << "logon";
     }
     void indexFindsAKeyword()
     {
@@ -631,11 +673,16 @@ private slots:
     {
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("section");
-        QTest::newRow("one word") << "shear" << "masterkeying";
-        QTest::newRow("two words anywhere in a section") << "bottom 644222" << "pinningchart";
-        QTest::newRow("letter case ignored") << "DATABASE IS LOCKED" << "cannotopen";
-        QTest::newRow("a message") << "Recomended" << "selecting";
-        QTest::newRow("the worked example's key") << "010103" << "pinningrule";
+        QTest::newRow("one word") << "shear"
+                                  << "masterkeying";
+        QTest::newRow("two words anywhere in a section") << "bottom 644222"
+                                                         << "pinningchart";
+        QTest::newRow("letter case ignored") << "DATABASE IS LOCKED"
+                                             << "cannotopen";
+        QTest::newRow("a message") << "Recomended"
+                                   << "selecting";
+        QTest::newRow("the worked example's key") << "010103"
+                                                  << "pinningrule";
     }
     void searchFindsTheSectionsWithEveryWord()
     {
@@ -654,7 +701,8 @@ private slots:
             const auto& s = v->sections().at(index);
             found << s.anchor;
             for (const QString& w : words.split(QLatin1Char(' ')))
-                QVERIFY2(text.mid(s.start, s.end - s.start).contains(w, Qt::CaseInsensitive), qPrintable(s.title));
+                QVERIFY2(text.mid(s.start, s.end - s.start).contains(w, Qt::CaseInsensitive),
+                         qPrintable(s.title));
         }
         QVERIFY2(found.contains(section), qPrintable(found.join(QLatin1Char(','))));
         // Enter shows the first section found with the words marked.
@@ -716,7 +764,8 @@ private slots:
             if (w->objectName().isEmpty()) // Qt's own parts of a control
                 continue;
             if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractItemView*>(w) &&
-                !qobject_cast<QPushButton*>(w) && !qobject_cast<QTextBrowser*>(w) && !qobject_cast<QTabWidget*>(w))
+                !qobject_cast<QPushButton*>(w) && !qobject_cast<QTextBrowser*>(w) &&
+                !qobject_cast<QTabWidget*>(w))
                 continue;
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
             ++named;
@@ -797,11 +846,15 @@ private slots:
         xdo.keys(company, {QStringLiteral("alt+h")});
         QString help = xdo.window(QStringLiteral("^Cylindra Help"));
         QVERIFY2(!help.isEmpty(), "Help did not open the help window");
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + companyTitle), qPrintable(xdo.name(help)));
+        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + companyTitle),
+                 qPrintable(xdo.name(help)));
         xdo.keys(help, {QStringLiteral("Escape")});
-        QVERIFY2(waitFor([&] { return xdo.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--name"), QStringLiteral("^Cylindra Help")})
-                                       .isEmpty(); }),
+        QVERIFY2(waitFor([&] {
+                     return xdo
+                         .run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^Cylindra Help")})
+                         .isEmpty();
+                 }),
                  "Escape did not close the help window");
 
         // Log on; with no key system yet the creation window follows, and its
@@ -819,13 +872,15 @@ private slots:
         xdo.keys(create, {QStringLiteral("alt+h")});
         help = xdo.window(QStringLiteral("^Cylindra Help"));
         QVERIFY(!help.isEmpty());
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + createTitle), qPrintable(xdo.name(help)));
+        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + createTitle),
+                 qPrintable(xdo.name(help)));
 
         // The index of the real window finds a keyword.
         xdo.keys(help, {QStringLiteral("alt+i")});
         xdo.type(QStringLiteral("pinning rule"));
         xdo.keys(help, {QStringLiteral("Return")});
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + ruleTitle), qPrintable(xdo.name(help)));
+        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + ruleTitle),
+                 qPrintable(xdo.name(help)));
     }
 };
 
