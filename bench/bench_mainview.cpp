@@ -8,13 +8,14 @@
 //
 //   QT_QPA_PLATFORM=offscreen cylindra-bench-mainview [rounds]
 
-#include "access/Flow.h"
+#include "flow/WindowFlow.h"
 #include "keying/SystemWriter.h"
 #include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QApplication>
@@ -81,7 +82,8 @@ frmMain* openMain(int system)
     rs.CurrentSystemNumber = system;
     rs.CurrentPage = 1;
     rs.CurrentPosition = 0;
-    flow::showMain();
+    flow::install();
+    ui::navigator().open(ui::Window::frmMain);
     QCoreApplication::processEvents();
     return ui::FormSlot<frmMain>::loaded();
 }
