@@ -17,6 +17,13 @@ class QPushButton;
 class frmManufacturer : public QWidget {
     Q_OBJECT
 public:
+    // A child's last signal (the brand box losing the focus) must not reach a window
+    // that is half destroyed.
+    ~frmManufacturer() override
+    {
+        for (QObject* child : findChildren<QObject*>())
+            child->disconnect(this);
+    }
     frmManufacturer();
 
     // Shown by the navigator: placed, brought forward and filled for
