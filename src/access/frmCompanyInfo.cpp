@@ -4,6 +4,7 @@
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Controls.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QCloseEvent>
@@ -62,10 +63,10 @@ frmCompanyInfo::frmCompanyInfo()
           QStringLiteral("txtCompanyMemo"));
 
     cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save Info"));
-    cmdSave->setDefault(true);
     cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     connect(cmdSave, &QPushButton::clicked, this, &frmCompanyInfo::saveInfo);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    // The window has no topic number: the help opens at its own section.
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSave);
@@ -74,6 +75,8 @@ frmCompanyInfo::frmCompanyInfo()
     layout->addSpacing(6);
     layout->addLayout(buttons);
     setFixedSize(ui::twips(4800), sizeHint().height());
+    // Enter saves; Escape closes the window as its frame does.
+    ui::keyboardButtons(this, cmdSave, nullptr);
 
     ui::placeWindow(this, 4);
 

@@ -157,7 +157,8 @@ frmCreateFile::frmCreateFile()
     connect(cmdRandomMaster, &QPushButton::clicked, this, &frmCreateFile::randomMaster);
     connect(cmdCreate, &QPushButton::clicked, this, &frmCreateFile::create);
     connect(cmdCancel, &QPushButton::clicked, this, &frmCreateFile::cancel);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::Context, helpTopic); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(helpTopic); });
+    ui::keyboardButtons(this, cmdCreate, cmdCancel);
 
     ui::placeWindow(this, 4);
     cmdCreate->setEnabled(store::runState().CreateSystem);

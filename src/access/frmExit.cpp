@@ -33,7 +33,6 @@ frmExit::frmExit()
 
     cmdCancel = ui::button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
-    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmExit::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmExit::cancel);
 
@@ -47,6 +46,7 @@ frmExit::frmExit()
     row->addStretch();
     layout->addLayout(row);
     adjustSize();
+    ui::keyboardButtons(this, cmdOK, cmdCancel);
     ui::placeWindow(this, 4);
 }
 

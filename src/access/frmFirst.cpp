@@ -40,7 +40,9 @@ frmFirst::frmFirst()
     lblText->setStyleSheet(QStringLiteral("QLabel { background: white; padding: 10px; }"));
 
     cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
-    cmdOK->setDefault(true);
+    // OK is the only way on: Escape too, rather than leaving the run
+    // without a window.
+    ui::keyboardButtons(this, cmdOK, cmdOK);
     connect(cmdOK, &QPushButton::clicked, this, &frmFirst::ok);
 
     auto* layout = new QVBoxLayout(this);

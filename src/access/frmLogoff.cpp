@@ -44,7 +44,7 @@ frmLogoff::frmLogoff() : Timer1(new QTimer(this))
     lblTimeout->setPalette(red);
 
     CancelButton = ui::button(this, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"));
-    CancelButton->setDefault(true);
+    ui::keyboardButtons(this, CancelButton, CancelButton);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "store/Systems.h"
+#include "ui/Activation.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
@@ -38,19 +39,13 @@ frmLogon::frmLogon()
     ui::labelFor(lblUserName, txtUserName);
     lblPassword = ui::label(this, QStringLiteral("lblPassword"), QStringLiteral("Password"));
     // Starts empty: a password written into the window would be there for anyone to read.
-    txtPassword = ui::textBox(this, QStringLiteral("txtPassword"), 50);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword = ui::passwordBox(this, QStringLiteral("txtPassword"), 50);
     ui::labelFor(lblPassword, txtPassword);
 
     cmdLogon = ui::button(this, QStringLiteral("cmdLogon"), QStringLiteral("&Log On"));
-    cmdLogon->setDefault(true);
-    cmdLogon->setAutoDefault(true);
     cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     connect(cmdLogon, &QPushButton::clicked, this, &frmLogon::logOn);
     connect(cmdExit, &QPushButton::clicked, this, &frmLogon::exitProgram);
-    // Enter in either box logs on.
-    connect(txtUserName, &QLineEdit::returnPressed, cmdLogon, &QPushButton::click);
-    connect(txtPassword, &QLineEdit::returnPressed, cmdLogon, &QPushButton::click);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 14, 16, 14);
@@ -71,16 +66,27 @@ frmLogon::frmLogon()
     grid->addLayout(buttons, 7, 0, 1, 2);
     grid->setColumnMinimumWidth(1, ui::twips(2600));
     setFixedSize(sizeHint());
+    // Enter logs on from either box; Escape is Exit.
+    ui::keyboardButtons(this, cmdLogon, cmdExit);
+    ui::followFocusWindows();
 
     ui::placeWindow(this, 2);
 }
 
 void frmLogon::showEvent(QShowEvent* event)
 {
-    // On showing only: coming back from a failure's message the focus stays
-    // in the password box.
     txtUserName->setFocus();
     QWidget::showEvent(event);
+}
+
+void frmLogon::changeEvent(QEvent* event)
+{
+    // Each time the user comes to the window from another of the program's
+    // windows; coming back from a failure's message the focus stays in the
+    // password box.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && ui::activatedFromProgramWindow(this))
+        txtUserName->setFocus(Qt::ActiveWindowFocusReason);
+    QWidget::changeEvent(event);
 }
 
 void frmLogon::logOn()

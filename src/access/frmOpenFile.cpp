@@ -27,7 +27,6 @@ frmOpenFile::frmOpenFile()
     ui::labelFor(lblSelect, lstSystemFiles);
     cmdDelete = ui::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     cmdOpen = ui::button(this, QStringLiteral("cmdOpen"), QStringLiteral("&Open"));
-    cmdOpen->setDefault(true);
     cmdNew = ui::button(this, QStringLiteral("cmdNew"), QStringLiteral("&New"));
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmOpenFile::open);
@@ -46,6 +45,9 @@ frmOpenFile::frmOpenFile()
     buttons->addWidget(cmdNew);
     layout->addLayout(buttons);
     resize(ui::twips(4600), ui::twips(3400));
+    // Enter opens the selected system; Escape closes the catalogue, which,
+    // with no other window taking over, ends the run as its frame does.
+    ui::keyboardButtons(this, cmdOpen, nullptr);
 }
 
 bool frmOpenFile::formLoad()

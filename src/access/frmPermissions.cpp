@@ -49,12 +49,10 @@ frmPermissions::frmPermissions()
     cmbUser->setCompleter(nullptr);
     ui::labelFor(lblUser, cmbUser);
     lblPassword = ui::label(this, QStringLiteral("lblPassword"), QStringLiteral("Password"));
-    txtPassword = ui::textBox(this, QStringLiteral("txtPassword"), 50);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword = ui::passwordBox(this, QStringLiteral("txtPassword"), 50);
     ui::labelFor(lblPassword, txtPassword);
     lblConfirmPassword = ui::label(this, QStringLiteral("lblConfirmPassword"), QStringLiteral("Confirm Password"));
-    txtConfirmPassword = ui::textBox(this, QStringLiteral("txtConfirmPassword"), 50);
-    txtConfirmPassword->setEchoMode(QLineEdit::Password);
+    txtConfirmPassword = ui::passwordBox(this, QStringLiteral("txtConfirmPassword"), 50);
     ui::labelFor(lblConfirmPassword, txtConfirmPassword);
 
     ckCS = ui::checkBox(this, QStringLiteral("ckCS"), QStringLiteral("Create and Delete Key Systems"));
@@ -93,7 +91,8 @@ frmPermissions::frmPermissions()
     connect(cmdSave, &QPushButton::clicked, this, &frmPermissions::save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmPermissions::deleteUser);
     connect(cmdAutoLog, &QPushButton::clicked, this, &frmPermissions::autoLog);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    // The window has no topic number: the help opens at its own section.
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
     connect(cmdExit, &QPushButton::clicked, this, &frmPermissions::exitWindow);
 
     // Account on the left, its rights on the right, commands along the bottom.
@@ -140,6 +139,7 @@ frmPermissions::frmPermissions()
     layout->addLayout(buttons);
     cmbUser->setMinimumWidth(ui::twips(2600));
     setFixedSize(sizeHint());
+    ui::keyboardButtons(this, cmdSave, cmdExit);
 
     ui::placeWindow(this, 4);
     showAutoLog();

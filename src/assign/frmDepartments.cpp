@@ -64,7 +64,7 @@ QPixmap departmentsPicture(QSize size, qreal dpr)
 
 } // namespace
 
-frmDepartments::frmDepartments()
+frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmDepartments"));
     setWindowTitle(QStringLiteral("  "));
@@ -164,7 +164,7 @@ bool frmDepartments::FillDepartmentList()
 {
     QStringList names;
     try {
-        names = store::FillDepartmentList(store::runState().CurrentSystemNumber);
+        names = store::FillDepartmentList(system);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return false;
@@ -231,7 +231,7 @@ void frmDepartments::rename()
     std::optional<QString> stored;
     try {
         ui::BusyPointer busy;
-        stored = store::renameDepartment(rs.CurrentSystemNumber, oldName, txtRename->text());
+        stored = store::renameDepartment(system, oldName, txtRename->text());
     } catch (const store::StoreError& e) {
         // Nothing was written: the window stays in rename mode with the name typed.
         ui::message(e.description());
@@ -242,7 +242,7 @@ void frmDepartments::rename()
         txtRename->selectAll();
         return;
     }
-    if (ui::MainWindowLink* main = ui::navigator().mainWindow())
+    if (ui::MainWindowLink* main = mainWindowOfThisSystem())
         main->departmentRenamed(oldName, *stored);
     FillDepartmentList();
     leaveRenameMode();
@@ -263,16 +263,24 @@ void frmDepartments::deleteDepartment()
     const int row = lstDepartment->currentRow();
     try {
         ui::BusyPointer busy;
-        store::deleteDepartment(rs.CurrentSystemNumber, name);
+        store::deleteDepartment(system, name);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
     }
-    if (ui::MainWindowLink* main = ui::navigator().mainWindow())
+    if (ui::MainWindowLink* main = mainWindowOfThisSystem())
         main->departmentDeleted(name);
     FillDepartmentList();
     if (lstDepartment->count() > 0)
         lstDepartment->setCurrentRow(std::min(row, lstDepartment->count() - 1));
+}
+
+ui::MainWindowLink* frmDepartments::mainWindowOfThisSystem() const
+{
+    // A main window opened on another system meanwhile caches other keys.
+    if (store::runState().CurrentSystemNumber != system)
+        return nullptr;
+    return ui::navigator().mainWindow();
 }
 
 void frmDepartments::closeEvent(QCloseEvent* event)

@@ -10,6 +10,9 @@ class QPushButton;
 namespace assign {
 class FormKeys;
 }
+namespace ui {
+class MainWindowLink;
+}
 
 // The departments of the open system: a list mode (the list, Rename, Delete)
 // and a rename mode (the rename box and Save in their place). Renaming and
@@ -49,7 +52,12 @@ private:
     QString selectedName() const;
     void selectName(const QString& name);
 
+    ui::MainWindowLink* mainWindowOfThisSystem() const;
+
     // The list entry rename mode was entered on.
     QString renaming;
+    // The system the window was opened on: it keeps acting on it while
+    // another system is opened meanwhile.
+    const int system;
     assign::FormKeys* formKeys;
 };

@@ -24,11 +24,6 @@
 
 namespace {
 
-int systemNumber()
-{
-    return store::runState().CurrentSystemNumber;
-}
-
 QString selectedText(const QListWidget* list)
 {
     const QListWidgetItem* item = list->currentItem();
@@ -46,7 +41,7 @@ void selectText(QListWidget* list, const QString& text)
 
 } // namespace
 
-frmDoors::frmDoors()
+frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmDoors"));
     setWindowTitle(QStringLiteral("Cylindra - Doors"));
@@ -103,6 +98,8 @@ frmDoors::frmDoors()
     cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
 
     connect(cmbDoorLabel, &QComboBox::activated, this, &frmDoors::chooseLabel);
+    for (QLineEdit* box : {txtDoorLocation, txtDoorDescription})
+        connect(box, &QLineEdit::textEdited, this, [this] { boxesTyped = true; });
     connect(cmdSave, &QPushButton::clicked, this, &frmDoors::save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDoors::deleteDoor);
     // The chosen entry is read once the choice is complete (selected, not only current).
@@ -201,7 +198,7 @@ frmDoors::frmDoors()
     assign::placeAtQuarter(this);
     try {
         ui::BusyPointer busy;
-        showLists(store::loadDoors(systemNumber()));
+        showLists(store::loadDoors(system));
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
@@ -227,6 +224,7 @@ void frmDoors::showLists(const store::DoorLists& lists)
         lstAllDoors->clear();
         lstKeyIDs->clear();
         txtDoorLocation->clear();
+        boxesTyped = false;
         txtDoorDescription->clear();
         if (lists.hasPatterns) {
             const bool may = store::runState().IssueKeys;
@@ -246,7 +244,7 @@ void frmDoors::RefreshDoorLists()
 {
     try {
         ui::BusyPointer busy;
-        showLists(store::RefreshDoorLists(systemNumber()));
+        showLists(store::RefreshDoorLists(system));
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
@@ -256,7 +254,7 @@ void frmDoors::ShowAssignedDoors()
 {
     store::AssignedDoors assigned;
     try {
-        assigned = store::ShowAssignedDoors(systemNumber(), selectedText(lstKeyIDs));
+        assigned = store::ShowAssignedDoors(system, selectedText(lstKeyIDs));
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -271,10 +269,16 @@ void frmDoors::chooseLabel(int index)
 {
     if (index < 0)
         return;
+    // The box also takes a typed label that matches a listed one when it is
+    // left; that shows the door too, unless the user has typed a location
+    // or description meanwhile, which Save is about to store.
+    if (!cmbDoorLabel->hasFocus() && boxesTyped)
+        return;
     try {
-        if (const auto details = store::doorDetails(systemNumber(), cmbDoorLabel->itemText(index))) {
+        if (const auto details = store::doorDetails(system, cmbDoorLabel->itemText(index))) {
             txtDoorDescription->setText(details->description);
             txtDoorLocation->setText(details->location);
+            boxesTyped = false;
         }
     } catch (const store::StoreError&) {
         ui::message(QStringLiteral("An Error has occured in trying to save a door record"));
@@ -285,7 +289,7 @@ void frmDoors::SaveDoor()
 {
     try {
         ui::BusyPointer busy;
-        store::SaveDoor(systemNumber(), doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
+        store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -312,7 +316,7 @@ void frmDoors::deleteDoor()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     try {
-        store::deleteDoor(systemNumber(), label);
+        store::deleteDoor(system, label);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -329,7 +333,7 @@ void frmDoors::assign()
     if (keyEntry.isEmpty() || doorEntry.isEmpty())
         return;
     try {
-        store::assignDoor(systemNumber(), doorEntry, keyEntry);
+        store::assignDoor(system, doorEntry, keyEntry);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -343,7 +347,7 @@ void frmDoors::remove()
     if (doorEntry.isEmpty())
         return;
     try {
-        store::removeDoor(systemNumber(), doorEntry);
+        store::removeDoor(system, doorEntry);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;

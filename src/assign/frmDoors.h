@@ -66,5 +66,10 @@ private:
     void remove();
     QString doorLabel() const;
 
+    // The system the window was opened on: it keeps acting on it, and on
+    // the lists it shows, while another system is opened meanwhile.
+    const int system;
+    // The location or description was typed since the boxes were last filled.
+    bool boxesTyped = false;
     assign::FormKeys* formKeys;
 };

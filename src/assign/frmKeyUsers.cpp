@@ -27,10 +27,6 @@
 
 namespace {
 
-int systemNumber()
-{
-    return store::runState().CurrentSystemNumber;
-}
 bool mayEdit()
 {
     return store::runState().AddEditKeyUsers;
@@ -74,7 +70,7 @@ template <class Read> bool read(Read readList)
 
 } // namespace
 
-frmKeyUsers::frmKeyUsers()
+frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmKeyUsers"));
     setWindowTitle(QStringLiteral("Cylindra - Key Users"));
@@ -248,7 +244,7 @@ frmKeyUsers::frmKeyUsers()
     store::KeyUsersLists lists;
     const bool loaded = read([&] {
         ui::BusyPointer busy;
-        lists = store::loadKeyUsers(systemNumber());
+        lists = store::loadKeyUsers(system);
     });
     lblKeyUnit->clear();
     if (loaded) {
@@ -269,13 +265,13 @@ QString frmKeyUsers::keyCaption() const
 
 bool frmKeyUsers::FillKeyIDList()
 {
-    return read([this] { refill(lstKeyIDs, store::FillKeyIDList(systemNumber())); });
+    return read([this] { refill(lstKeyIDs, store::FillKeyIDList(system)); });
 }
 
 bool frmKeyUsers::FillUserDepartments()
 {
     return read([this] {
-        const QStringList names = store::FillUserDepartments(systemNumber());
+        const QStringList names = store::FillUserDepartments(system);
         const QString typed = cmbDepartment->currentText();
         cmbDepartment->clear();
         ui::addItems(cmbDepartment, names, false);
@@ -286,17 +282,17 @@ bool frmKeyUsers::FillUserDepartments()
 
 bool frmKeyUsers::ShowKeyHolders()
 {
-    return read([this] { refill(lstKeyHolders, store::ShowKeyHolders(systemNumber())); });
+    return read([this] { refill(lstKeyHolders, store::ShowKeyHolders(system)); });
 }
 
 bool frmKeyUsers::ShowKeyUnits()
 {
-    return read([this] { refill(lstUnitID, store::ShowKeyUnits(systemNumber(), keyCaption())); });
+    return read([this] { refill(lstUnitID, store::ShowKeyUnits(system, keyCaption())); });
 }
 
 bool frmKeyUsers::ShowUnitUsers()
 {
-    return read([this] { refill(lstKeyUsers, store::ShowUnitUsers(systemNumber(), keyCaption())); });
+    return read([this] { refill(lstKeyUsers, store::ShowUnitUsers(system, keyCaption())); });
 }
 
 void frmKeyUsers::chooseKey()
@@ -331,7 +327,7 @@ void frmKeyUsers::addUser()
     departmentLeft();
     store::AddedUser added;
     const bool ok = read([&] {
-        added = store::addKeyUser(systemNumber(), txtLastName->text(), txtFirstName->text(),
+        added = store::addKeyUser(system, txtLastName->text(), txtFirstName->text(),
                                   cmbDepartment->currentText());
     });
     if (!ok)
@@ -358,7 +354,7 @@ void frmKeyUsers::deleteUser()
     if (ui::message(QStringLiteral("Are you sure you want to delete ") + holder + QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (read([&] { store::deleteKeyUser(systemNumber(), holder); }))
+    if (read([&] { store::deleteKeyUser(system, holder); }))
         ShowKeyHolders();
 }
 
@@ -371,7 +367,7 @@ void frmKeyUsers::issueUnit()
         return;
     }
     store::IssuedUnit issued;
-    if (!read([&] { issued = store::issueUnit(systemNumber(), keyCaption(), txtUnitID->text()); }))
+    if (!read([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
         return;
     if (issued.outcome == store::IssueOutcome::Issued) {
         ShowKeyUnits();
@@ -393,7 +389,7 @@ void frmKeyUsers::deleteUnit()
     if (ui::message(QStringLiteral("Are you sure you want to delete Unit # ") + unit + QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!read([&] { store::deleteUnit(systemNumber(), keyCaption(), unit); }))
+    if (!read([&] { store::deleteUnit(system, keyCaption(), unit); }))
         return;
     ShowKeyUnits();
     ShowUnitUsers();
@@ -406,7 +402,7 @@ void frmKeyUsers::assignUser()
     const QString unit = selectedText(lstUnitID);
     const QString holder = selectedText(lstKeyHolders);
     store::AssignOutcome outcome = store::AssignOutcome::Incomplete;
-    if (!read([&] { outcome = store::assignUser(systemNumber(), keyCaption(), unit, holder); }))
+    if (!read([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); }))
         return;
     if (outcome == store::AssignOutcome::Assigned) {
         ShowUnitUsers();
@@ -421,7 +417,7 @@ void frmKeyUsers::removeUser()
     const QString entry = selectedText(lstKeyUsers);
     if (entry.isEmpty())
         return;
-    if (read([&] { store::removeUser(systemNumber(), keyCaption(), entry); }))
+    if (read([&] { store::removeUser(system, keyCaption(), entry); }))
         ShowUnitUsers();
 }
 

@@ -73,5 +73,8 @@ private:
     void removeUser();
     void departmentLeft();
 
+    // The system the window was opened on: it keeps acting on it, and on
+    // the lists it shows, while another system is opened meanwhile.
+    const int system;
     assign::FormKeys* formKeys;
 };

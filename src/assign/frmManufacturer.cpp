@@ -155,22 +155,22 @@ void frmManufacturer::loadBrandList()
     cmbLockBrand->setEditText(typed);
 }
 
-bool frmManufacturer::fillSizes(const QString& brand, bool firstRow)
+frmManufacturer::Filled frmManufacturer::fillSizes(const QString& brand, bool firstRow)
 {
     std::optional<store::PinSizeRow> row;
     try {
         row = store::pinSizesOfBrand(brand, firstRow ? store::BrandRow::First : store::BrandRow::Last);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
-        return false;
+        return Filled::Failed;
     }
     if (!row)
-        return false;
+        return Filled::NoRow;
     for (int i = 0; i < 10; ++i) {
         txtBottom[i]->setText(row->bottom.value(i));
         txtTop[i]->setText(row->top.value(i));
     }
-    return true;
+    return Filled::Yes;
 }
 
 void frmManufacturer::formActivate()
@@ -227,7 +227,7 @@ void frmManufacturer::leftBrand()
     const QString brand = cmbLockBrand->currentText();
     store::runState().CurrentLockBrand = brand;
     filledBrand = brand;
-    if (fillSizes(brand, false))
+    if (fillSizes(brand, false) != Filled::NoRow)
         return;
     // A new brand: its row is added now, and the boxes keep the sizes shown,
     // so saving right away gives it those.

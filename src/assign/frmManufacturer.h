@@ -64,9 +64,11 @@ protected:
 
 private:
     void loadBrandList();
-    // Fills the boxes from the row of brand (the first or last of that name);
-    // returns whether one was found. The boxes keep their texts otherwise.
-    bool fillSizes(const QString& brand, bool firstRow);
+    // Fills the boxes from the row of brand (the first or last of that name).
+    // The boxes keep their texts when no row has the name or the store
+    // failed (which was said).
+    enum class Filled { Yes, NoRow, Failed };
+    Filled fillSizes(const QString& brand, bool firstRow);
     void chooseBrand(int index);
     void sizeEdited(QLineEdit* box);
     QLineEdit* nextBox(QLineEdit* box) const;

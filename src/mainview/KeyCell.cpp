@@ -1,5 +1,7 @@
 #include "mainview/KeyCell.h"
 
+#include "ui/Scale.h"
+
 #include <QMouseEvent>
 
 namespace mainview {
@@ -10,6 +12,8 @@ KeyCell::KeyCell(int index, QWidget* parent) : QLabel(parent), cellIndex(index)
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAlignment(Qt::AlignCenter);
+    // Every cell's picture has one size at a scale, wherever the cell stands.
+    setProperty(ui::UniformSize, true);
 }
 
 void KeyCell::mousePressEvent(QMouseEvent* event)

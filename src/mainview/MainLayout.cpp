@@ -25,10 +25,7 @@ using mainview::CellCount;
 
 namespace mainview {
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ui::twips(left), ui::twips(top), ui::twips(width), ui::twips(height));
-}
+void place(QWidget* w, int left, int top, int width, int height) { ui::placeTwips(w, QRect(left, top, width, height)); }
 
 namespace {
 
@@ -69,16 +66,17 @@ using mainview::place;
 namespace {
 
 // A white sunken box showing a value, read as that value; its caption is
-// the description.
+// the description. A value too long for the box ends in "…".
 QLabel* valueBox(QWidget* parent, const QString& name, const QString& captionText)
 {
-    QLabel* l = ui::valueLabel(parent, name, captionText);
+    QLabel* l = ui::elidedValueLabel(parent, name, captionText);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAutoFillBackground(true);
     QPalette pal = l->palette();
     pal.setColor(QPalette::Window, Qt::white);
     l->setPalette(pal);
-    l->setIndent(ui::twips(60));
+    l->setProperty(mainview::IndentTwipsProperty, 60);
+    l->setIndent(ui::twips(l, 60));
     return l;
 }
 
@@ -109,6 +107,12 @@ QWidget* panel(QWidget* parent, int left, int top, int width, int height, const 
     place(p, left, top, width, height);
     p->lower();
     return p;
+}
+
+void setTextColourAndFont(QWidget* w, const QColor& colour, const QFont& font)
+{
+    setTextColour(w, colour);
+    ui::setNaturalFont(w, font);
 }
 
 } // namespace
@@ -175,7 +179,7 @@ void frmMain::buildHeader(QWidget* s)
 
     place(caption(s, QStringLiteral("lblSystemCaption"), QStringLiteral("System Name")), 2760, 100, 4680, 210);
     lblSystem = valueBox(s, QStringLiteral("lblSystem"), QStringLiteral("System Name"));
-    lblSystem->setFont(big);
+    ui::setNaturalFont(lblSystem, big);
     place(lblSystem, 2760, 310, 4680, 285);
 
     place(caption(s, QStringLiteral("lblAddressCaption"), QStringLiteral("Address")), 2760, 610, 4680, 210);
@@ -186,15 +190,25 @@ void frmMain::buildHeader(QWidget* s)
     lblBrand = valueBox(s, QStringLiteral("lblBrand"), QStringLiteral("Lock Brand && Type"));
     place(lblBrand, 2760, 1310, 2520, 270);
 
-    place(caption(s, QStringLiteral("lblPinsCaption"), QStringLiteral("# of Pins    Increment   Safety")), 5400,
-          1100, 2160, 210);
+    // Each of the three numbers under its own caption.
     lblNumofPins = valueBox(s, QStringLiteral("lblNumofPins"), QStringLiteral("# of Pins"));
     lblIncrement = valueBox(s, QStringLiteral("lblIncrement"), QStringLiteral("Increment"));
     lblSafety = valueBox(s, QStringLiteral("lblSafety"), QStringLiteral("Safety"));
+    struct Number {
+        const char* caption;
+        const char* text;
+        QLabel* box;
+    };
+    const Number numbers[] = {{"lblPinsCaption", "# of Pins", lblNumofPins},
+                              {"lblIncrementCaption", "Increment", lblIncrement},
+                              {"lblSafetyCaption", "Safety", lblSafety}};
     int left = 5400;
-    for (QLabel* l : {lblNumofPins, lblIncrement, lblSafety}) {
-        l->setAlignment(Qt::AlignCenter);
-        place(l, left, 1310, 660, 270);
+    for (const Number& n : numbers) {
+        QLabel* cap = caption(s, QString::fromLatin1(n.caption), QString::fromLatin1(n.text));
+        cap->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        place(cap, left, 1100, 660, 210);
+        n.box->setAlignment(Qt::AlignCenter);
+        place(n.box, left, 1310, 660, 270);
         left += 720;
     }
 }
@@ -217,8 +231,7 @@ void frmMain::buildKeyFields(QWidget* s)
     QFont cutsFont(QStringLiteral("MS Sans Serif"));
     cutsFont.setPointSizeF(9.75);
     cutsFont.setBold(true);
-    lblCuts->setFont(cutsFont);
-    setTextColour(lblCuts, red);
+    setTextColourAndFont(lblCuts, red, cutsFont);
     place(lblCuts, 120, 870, 1500, 270);
 
     cmdPinning = ui::button(s, QStringLiteral("cmdPinning"), QStringLiteral("&Pinning"));
@@ -263,6 +276,7 @@ void frmMain::buildSideLists(QWidget* s)
         buttons[i] = ui::button(s, QString::fromLatin1(sp.button), QStringLiteral("List"));
         place(buttons[i], 1920, sp.top, 600, 270);
         lists[i] = ui::listBox(s, QString::fromLatin1(sp.list), true);
+        ui::fitEntriesToWidth(lists[i]);
         place(lists[i], 120, sp.top + 300, 2400, sp.height);
         ui::labelFor(cap, lists[i]);
         buttons[i]->setAccessibleName(QString::fromLatin1(sp.caption) + QStringLiteral(" List"));
@@ -270,7 +284,7 @@ void frmMain::buildSideLists(QWidget* s)
     // Key IDs are blank-filled columns: a fixed-pitch face keeps them aligned.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(font().pointSizeF());
-    lists[2]->setFont(fixed);
+    ui::setNaturalFont(lists[2], fixed);
     lstActiveDoors = lists[0];
     lstKeyUsers = lists[1];
     lstAllIDs = lists[2];
@@ -337,14 +351,14 @@ void frmMain::buildMasterPanel(QWidget* s)
                      QLabel*& desc) {
         const QString base = QString::fromLatin1(name);
         cap = ui::label(s, base, text);
-        cap->setFont(captionFont);
+        ui::setNaturalFont(cap, captionFont);
         cap->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         place(cap, left, top, 1200, 210);
         id = valueBox(s, base + QStringLiteral("ID"), text + QStringLiteral(" Key ID"));
         setTextColour(id, QColor(160, 0, 0));
         place(id, left, top + 215, 1200, 240);
         desc = valueBox(s, base + QStringLiteral("Desc"), text + QStringLiteral(" Description"));
-        desc->setFont(small);
+        ui::setNaturalFont(desc, small);
         place(desc, left, top + 470, 1200, 240);
     };
     const int leftCol = 5025, rightCol = 6270, centre = 5647;
@@ -393,8 +407,9 @@ void frmMain::buildLegend(QWidget* s)
     };
     int top = 330;
     for (const Entry& e : entries) {
+        // The very picture the cells show, at their size.
         QLabel* sample = ui::label(frmLegend, QStringLiteral("imgLegend%1").arg(e.state), QString());
-        sample->setPixmap(mainview::cellIcon(e.state));
+        sample->setProperty(mainview::LegendStateProperty, e.state);
         sample->setAlignment(Qt::AlignCenter);
         sample->setAccessibleName(QString::fromLatin1(e.text));
         place(sample, 180, top, 420, 300);
@@ -414,18 +429,12 @@ void frmMain::buildButtons(QWidget* s)
     place(cmdLegend, 4935, 6230, 825, 330);
     place(cmdHelp, 5835, 6230, 825, 330);
     place(cmdExit, 6735, 6230, 825, 330);
-}
 
-void frmMain::setFixedWindowSize()
-{
-    // 7680 x 7150 twips for the whole window, its frame included.
-    int frameW = frameGeometry().width() - width();
-    int frameH = frameGeometry().height() - height();
-    if (frameW <= 0 && frameH <= 0) {
-        frameW = 2;
-        frameH = 30;
-    }
-    setFixedSize(ui::twips(7680) - frameW, ui::twips(7150) - frameH);
+    // What happened to an edit that the rules did not write.
+    lblStatus = ui::elidedValueLabel(s, QStringLiteral("lblStatus"), QStringLiteral("Status"));
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColour(lblStatus, QColor(150, 0, 0));
+    place(lblStatus, 120, 6230, 4700, 330);
 }
 
 void frmMain::applyRights(const mainview::MenuRights& rs)

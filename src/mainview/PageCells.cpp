@@ -8,7 +8,6 @@
 #include "store/Store.h"
 #include "store/TextRules.h"
 
-
 namespace mainview {
 
 void PageCells::reset()
@@ -20,6 +19,7 @@ void PageCells::reset()
 void PageCells::clearTexts()
 {
     CellCuts.fill(EmptyCellCuts);
+    CellEmpty.fill(true);
     CellTip.fill(QString());
     CellLabel.fill(QString(LabelWidth, QLatin1Char(' ')));
     CellDescription.fill(QString(DescriptionWidth, QLatin1Char(' ')));
@@ -69,6 +69,7 @@ namespace {
 void put(PageCells& cells, int cell, const CellValues& v)
 {
     cells.CellCuts[cell] = v.cuts;
+    cells.CellEmpty[cell] = false;
     cells.CellTip[cell] = v.tip;
     cells.CellLabel[cell] = v.label;
     cells.CellDescription[cell] = v.description;

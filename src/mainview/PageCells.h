@@ -16,7 +16,9 @@ inline constexpr int PageMasterCell = 104;
 inline constexpr int TopCell = 108;
 
 // The cut text of a cell that holds no pattern (seven zeros and a blank,
-// whatever the number of pins).
+// whatever the number of pins). A real seven-pin key of cuts 0000000 without
+// the safety mark has the same text, so whether a cell is empty is its own
+// flag (CellEmpty), never read from the text.
 inline const QString EmptyCellCuts = QStringLiteral("0000000 ");
 
 // Widths of the cached texts.
@@ -31,13 +33,14 @@ struct PageCells {
     std::array<QString, CellCount> CellDescription; // 60 characters
     std::array<QString, CellCount> CellDepartment;  // 34 characters
     std::array<int, CellCount> CellState{};         // role code, then icon code
+    std::array<bool, CellCount> CellEmpty{};        // no pattern at this position
 
     PageCells() { reset(); }
     // Every cell empty, state 0.
     void reset();
     // Every cell empty; the states stay as they are.
     void clearTexts();
-    bool isEmpty(int cell) const { return CellCuts[cell] == EmptyCellCuts; }
+    bool isEmpty(int cell) const { return CellEmpty[cell]; }
 };
 
 // The order of the shared patterns view decides which row wins a cell when

@@ -89,9 +89,9 @@ Selection select(int i)
     return s;
 }
 
-int iconCode(int role, const QString& cellCuts, const QString& cellLabel)
+int iconCode(int role, bool empty, const QString& cellCuts, const QString& cellLabel)
 {
-    if (cellCuts == EmptyCellCuts)
+    if (empty)
         return 15;
     const bool hasId = !cellLabel.isEmpty() && !cellLabel.startsWith(QLatin1Char(' '));
     const bool unsafe = cellCuts.contains(QLatin1Char('*'));

@@ -43,10 +43,10 @@ struct Selection {
 // Grand, System, Group, Base and Page Master are cells 108 down to 104.
 Selection select(int i);
 
-// The icon code of a cell from its role: 15 for a cell without a pattern
-// (cuts "0000000 "); otherwise the role, 10 more when its Key ID begins with
-// something other than a blank, 20 more when its cuts carry the safety mark "*".
-int iconCode(int role, const QString& cellCuts, const QString& cellLabel);
+// The icon code of a cell from its role: 15 for a cell without a pattern;
+// otherwise the role, 10 more when its Key ID begins with something other
+// than a blank, 20 more when its cuts carry the safety mark "*".
+int iconCode(int role, bool empty, const QString& cellCuts, const QString& cellLabel);
 
 // The text a cell shows in the cuts field: the cuts and mark for a user who
 // may read them, asterisks for anyone else.

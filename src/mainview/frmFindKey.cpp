@@ -142,6 +142,11 @@ frmFindKey::frmFindKey()
     lstKeys->setMinimumHeight(ui::twips(900));
     setMinimumWidth(ui::twips(4300));
 
+    // Thousands of entries: one line each, so that showing a list need not
+    // measure every entry.
+    for (QListWidget* list : {lstDescriptions, lstUserList, lstDepartment, lstKeys})
+        list->setUniformItemSizes(true);
+
     // Reading order.
     const QList<QWidget*> order{txtLabel,    cmdFindLable,  txtCuts, cmdFindCuts, lstDescriptions, Command1,
                                 lstUserList, lstDepartment, lstKeys, Command3,    cmdExit};

@@ -3,6 +3,7 @@
 #include "keying/Layout.h"
 #include "mainview/CellIcons.h"
 #include "mainview/KeyCell.h"
+#include "mainview/KeyRecordNotes.h"
 #include "mainview/MainLayout.h"
 #include "mainview/Selection.h"
 #include "store/KeyRecords.h"
@@ -12,12 +13,14 @@
 #include "store/SideLists.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
+#include "ui/Activation.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Printer.h"
+#include "ui/Scale.h"
 #include "ui/Services.h"
 
 #include <QAction>
@@ -30,50 +33,23 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 using mainview::CellCount;
 using mainview::EmptyCellCuts;
 namespace selection = mainview::selection;
 
 namespace {
-
-// The main window becomes active again either from another window of the
-// program (its activate sequence runs) or from a message box, a menu, a
-// dialog or another program (it does not). This keeps the kind of the last
-// focused window other than the main window.
-enum class WindowKind { None, Dialog, Window };
-WindowKind lastOtherWindow = WindowKind::None;
-
-void watchFocusWindows()
-{
-    static bool connected = false;
-    if (connected)
-        return;
-    connected = true;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
-        if (!window) {
-            lastOtherWindow = WindowKind::None;
-            return;
-        }
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->windowHandle() != window)
-                continue;
-            if (w->objectName() == QStringLiteral("frmMain"))
-                return;
-            const bool transient = qobject_cast<QDialog*>(w) || qobject_cast<QMenu*>(w)
-                                   || (w->windowType() == Qt::Popup) || (w->windowType() == Qt::ToolTip);
-            lastOtherWindow = transient ? WindowKind::Dialog : WindowKind::Window;
-            return;
-        }
-        lastOtherWindow = WindowKind::Dialog;
-    });
-}
 
 mainview::MenuRights menuRights(const store::RunState& rs)
 {
@@ -86,7 +62,7 @@ frmMain::frmMain()
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    watchFocusWindows();
+    ui::followFocusWindows();
 
     // The surface is a bare widget: mouse movement over it counts as activity.
     auto* surface = new QWidget(this);
@@ -107,9 +83,18 @@ frmMain::frmMain()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(inactivity::mainTimerInterval);
 
+    buildZoom();
     connectCommands();
-    surface->setMinimumSize(ui::twips(7560), ui::twips(6700));
-    setFixedWindowSize();
+    setTabOrders();
+    // The layout follows the window's size; the wheel turns pages one at a time.
+    surface->installEventFilter(this);
+    scrlPage->installEventFilter(this);
+    frmPage->installEventFilter(this);
+    for (mainview::KeyCell* cell : ChgKey)
+        cell->installEventFilter(this);
+    applyScale(ui::windowScale(this), {});
+    setMinimumSize(sizeAt(ui::minimumScale));
+    resize(sizeAt(currentScale));
 }
 
 frmMain::~frmMain() = default;
@@ -185,7 +170,10 @@ bool frmMain::Load()
         setWindowTitle(rs.ProgramTitle);
         SwitchingSystem = false;
         applyRights(menuRights(rs));
-        setFixedWindowSize();
+        // The largest scale the screen's density suggests at which the
+        // window fits the screen; then centred on it.
+        zoomTo(largestScale(ui::dpiScale(screen())));
+        fittedScale = currentScale;
         ui::placeWindow(this, 2);
 
         const int n = rs.CurrentSystemNumber;
@@ -239,7 +227,7 @@ void frmMain::ActivateSequence()
 {
     auto& rs = store::runState();
     activatedSinceLeft = true;
-    setFixedWindowSize();
+    restoreLayoutSize();
     SelectCell(rs.CurrentPosition);
     lblCurrentPage->setText(QString::number(rs.CurrentPage));
     setPageBar(rs.CurrentPage);
@@ -253,7 +241,7 @@ bool frmMain::event(QEvent* event)
     if (event->type() == QEvent::WindowDeactivate) {
         activatedSinceLeft = false;
     } else if (event->type() == QEvent::WindowActivate) {
-        if (!activatedSinceLeft && lastOtherWindow == WindowKind::Window && isVisible()) {
+        if (!activatedSinceLeft && ui::activatedFromProgramWindow(this) && isVisible()) {
             const bool result = QMainWindow::event(event);
             ActivateSequence();
             return result;
@@ -322,16 +310,17 @@ void frmMain::PaintCells()
 {
     for (int k = 0; k < CellCount; ++k) {
         int& state = cellData.CellState[k];
-        state = selection::iconCode(state, cellData.CellCuts[k], cellData.CellLabel[k]);
+        state = selection::iconCode(state, cellData.CellEmpty[k], cellData.CellCuts[k], cellData.CellLabel[k]);
         mainview::KeyCell* cell = ChgKey[k];
         if (mainview::isIconCode(state)) {
-            const QPixmap icon = mainview::cellIcon(state);
-            if (cell->size() != icon.size()) {
+            // The cell takes the size of its picture, drawn at the window's scale.
+            if (ui::twipsRect(cell).size() != mainview::cellTwips()) {
                 const QPoint at = mainview::cellPlace(k);
-                cell->setGeometry(ui::twips(at.x()), ui::twips(at.y()), icon.width(), icon.height());
+                mainview::place(cell, at.x(), at.y(), mainview::cellTwips().width(), mainview::cellTwips().height());
             }
-            cell->setPixmap(icon);
+            cell->setPixmap(mainview::cellIcon(state, cell->size(), cell->devicePixelRatioF()));
             cell->setProperty("iconName", mainview::cellIconName(state));
+            cell->setProperty("iconState", state);
         }
         // An empty position ignores clicks; one that a later page fills takes
         // them again.
@@ -358,8 +347,7 @@ void frmMain::pageChanged(int value)
     auto& rs = store::runState();
     ui::BusyPointer busy;
     changingPage = true;
-    if (KeyRecordChanged && txtKeyID->text().size() > 1)
-        SaveKeyRecord();
+    leaveKeyRecord();
     rs.CurrentPage = value;
     lblCurrentPage->setText(QString::number(value));
     scrlPage->setEnabled(false);
@@ -389,7 +377,9 @@ void frmMain::setPageBar(int page)
 
 void frmMain::showMasterLevel(QLabel* id, QLabel* desc, int cell)
 {
+    // A text too long for its box ends in "…"; the hover text shows it whole.
     id->setText(cellData.CellLabel[cell]);
+    id->setToolTip(cellData.CellLabel[cell].trimmed());
     desc->setText(cellData.CellDescription[cell]);
     desc->setToolTip(cellData.CellDescription[cell].trimmed());
 }
@@ -404,10 +394,12 @@ void frmMain::showPanelEntry(QLabel* id, QLabel* desc, const mainview::selection
     case Entry::ColumnMaster:
         showMasterLevel(id, desc, entry.cell);
         id->setText(QStringLiteral("Column Master"));
+        id->setToolTip(QString());
         return;
     case Entry::NotApplicable:
     case Entry::AllForPage:
         id->setText(entry.kind == Entry::AllForPage ? QStringLiteral("All for this Page") : QStringLiteral("N/A"));
+        id->setToolTip(QString());
         desc->setText(QStringLiteral("N/A"));
         desc->setToolTip(QString());
         return;
@@ -419,11 +411,13 @@ void frmMain::SelectCell(int i)
     if (i < 0 || i >= CellCount)
         return;
     auto& rs = store::runState();
+    ui::BusyPointer busy;
+    // Without AlterKeyInformation nothing is written (the status line says
+    // so when something was typed); otherwise an edit is written when the
+    // Key ID holds more than one character.
+    leaveKeyRecord();
     if (!rs.AlterKeyInformation)
         KeyRecordChanged = false;
-    ui::BusyPointer busy;
-    if (KeyRecordChanged && txtKeyID->text().size() > 1)
-        SaveKeyRecord();
     rs.CurrentPosition = i;
 
     txtDescription->setPlainText(cellData.CellDescription[i]);
@@ -433,6 +427,10 @@ void frmMain::SelectCell(int i)
     shownCell = i;
     shownPage = drawnPage;
     shownCuts = cellData.CellCuts[i];
+    shownEmpty = cellData.CellEmpty[i];
+    shownLabel = cellData.CellLabel[i];
+    shownDepartment = cellData.CellDepartment[i];
+    shownDescription = cellData.CellDescription[i];
 
     const selection::Selection chosen = selection::select(i);
     cellData.CellState = chosen.roles;
@@ -502,6 +500,15 @@ void frmMain::fieldChanged()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == centralWidget()) {
+        followSurfaceSize();
+        return false;
+    }
+    if (event->type() == QEvent::Wheel
+        && (watched == scrlPage || watched == frmPage || qobject_cast<mainview::KeyCell*>(watched))) {
+        turnPagesByWheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (event->type() != QEvent::FocusIn)
         return QMainWindow::eventFilter(watched, event);
     if (watched == txtKeyID) {
@@ -552,7 +559,7 @@ void frmMain::SaveKeyRecord()
     if (!KeyRecordChanged || !rs.AlterKeyInformation)
         return;
     // A position without a pattern has no record to write.
-    if (shownCuts == EmptyCellCuts || shownCuts.size() < rs.PinCount) {
+    if (shownEmpty || shownCuts.size() < rs.PinCount) {
         KeyRecordChanged = false;
         return;
     }
@@ -578,6 +585,7 @@ void frmMain::SaveKeyRecord()
     LabelAvailable = saved.labelAvailable;
     if (!LabelAvailable) {
         ui::message(QStringLiteral("That Key Label is unavailable, Choose another one"));
+        setStatus(mainview::heldByStatus(record.keyId, holderOf(record.keyId)));
         KeyRecordChanged = false;
         restoreShownCell();
         if (!changingPage)
@@ -600,12 +608,196 @@ void frmMain::SaveKeyRecord()
         cellData.CellTip[cell] = tip;
     }
     KeyRecordChanged = false;
+    setStatus(QString());
     if (!saved.addedDepartment.isEmpty()) {
         // Showing the name as stored is no edit of the record.
         QSignalBlocker block(cmbDepartment);
         cmbDepartment->setEditText(saved.addedDepartment);
     }
     FillDepartmentBox();
+}
+
+void frmMain::setStatus(const QString& text)
+{
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
+}
+
+QString frmMain::nameOfKey(int page, int position, const QString& cuts) const
+{
+    const auto& rs = store::runState();
+    return mainview::keyName(page, position, cuts, rs.PinCount, rs.ReadPrintPinning);
+}
+
+QString frmMain::holderOf(const QString& keyId) const
+{
+    // The first reservation of the ID, as the save met it.
+    const QString wanted = store::fixedWidth(keyId, 12);
+    try {
+        store::Recordset& view = store::runState().AllKeysView;
+        for (view.MoveFirst(); !view.Eof(); view.MoveNext())
+            if (store::fixedWidth(view.text(QStringLiteral("KeyID")), 12) == wanted)
+                return nameOfKey(view.integer(QStringLiteral("PageNumber")), view.integer(QStringLiteral("Position")),
+                                 UnscrambleText(view.text(QStringLiteral("Cuts"))));
+    } catch (const store::StoreError&) {
+    }
+    return {};
+}
+
+void frmMain::leaveKeyRecord()
+{
+    auto& rs = store::runState();
+    if (!KeyRecordChanged)
+        return;
+    const mainview::KeyFields fields{txtKeyID->text(), cmbDepartment->currentText(), txtDescription->toPlainText(),
+                                     shownLabel,       shownDepartment,              shownDescription};
+    const mainview::Unsaved why = mainview::unsavedKind(rs.AlterKeyInformation, fields);
+    if (why != mainview::Unsaved::None) {
+        setStatus(mainview::unsavedStatus(why, nameOfKey(shownPage, shownCell, shownCuts)));
+        if (!rs.AlterKeyInformation)
+            KeyRecordChanged = false;
+        return;
+    }
+    if (txtKeyID->text().size() > 1)
+        SaveKeyRecord();
+}
+
+// ---------------------------------------------------------------- scale
+
+void frmMain::buildZoom()
+{
+    auto action = [this](const char* name, const QString& text, const QList<QKeySequence>& keys) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        return a;
+    };
+    // Ctrl+= as well as Ctrl++, which most keyboards reach only with Shift.
+    actZoomIn = action("actZoomIn", QStringLiteral("Zoom In"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    actZoomOut = action("actZoomOut", QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    actZoomReset = action("actZoomReset", QStringLiteral("Actual Size"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    connect(actZoomIn, &QAction::triggered, this, [this] { zoom(1); });
+    connect(actZoomOut, &QAction::triggered, this, [this] { zoom(-1); });
+    connect(actZoomReset, &QAction::triggered, this, [this] { zoomTo(fittedScale); });
+}
+
+void frmMain::setTabOrders()
+{
+    // The reading order: the key's three fields first, then the rest of the
+    // left column, then the buttons at the bottom.
+    QWidget* order[] = {txtKeyID,     cmbDepartment,  txtDescription, cmdPinning, cmdListDoors,
+                        lstActiveDoors, cmdListUsers, lstKeyUsers,    cmdKeyList, lstAllIDs,
+                        scrlPage,     cmdLegend,      cmdHelp,        cmdExit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QSize frmMain::sizeAt(double s) const
+{
+    return {ui::toPixels(s, mainview::LayoutWidth),
+            ui::toPixels(s, mainview::LayoutHeight) + menuBar()->sizeHint().height()};
+}
+
+double frmMain::largestScale(double cap) const
+{
+    const QSize chrome = ui::frameExtra(this) + QSize(0, menuBar()->sizeHint().height());
+    return ui::fitScale(QSizeF(mainview::LayoutWidth, mainview::LayoutHeight), chrome, ui::availableArea(this).size(),
+                        cap);
+}
+
+void frmMain::zoom(int steps)
+{
+    zoomTo(currentScale * std::pow(1.15, steps));
+}
+
+void frmMain::zoomTo(double s)
+{
+    // Never smaller than scale 1, never larger than the screen holds.
+    s = std::clamp(s, ui::minimumScale, std::max(ui::minimumScale, largestScale(1e6)));
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    applyScale(s, {});
+    resize(sizeAt(s));
+    if (isVisible())
+        ui::keepOnScreen(this);
+}
+
+void frmMain::restoreLayoutSize()
+{
+    if (!isMaximized() && !isFullScreen() && size() != sizeAt(currentScale))
+        resize(sizeAt(currentScale));
+}
+
+void frmMain::followSurfaceSize()
+{
+    // The largest scale at which the layout fits the room the window now
+    // has, its proportions kept; what is left over is shared on both sides.
+    const QSize room = centralWidget()->size();
+    const auto fits = [](double s) {
+        return QSize(ui::toPixels(s, mainview::LayoutWidth), ui::toPixels(s, mainview::LayoutHeight));
+    };
+    double s = currentScale;
+    if (room != fits(currentScale))
+        s = std::max(ui::minimumScale, std::min(room.width() * 15.0 / mainview::LayoutWidth,
+                                                room.height() * 15.0 / mainview::LayoutHeight));
+    const QSize used = fits(s);
+    const QPoint offset(std::max(0, (room.width() - used.width()) / 2), std::max(0, (room.height() - used.height()) / 2));
+    if (std::abs(s - currentScale) > 1e-9 || offset != layoutOffset)
+        applyScale(s, offset);
+}
+
+void frmMain::applyScale(double s, QPoint offset)
+{
+    currentScale = s;
+    layoutOffset = offset;
+    ui::setWindowScale(this, s);
+    QWidget* surface = centralWidget();
+    // Fonts are the screen's own at the scale its density suggests.
+    ui::relayoutFonts(surface, s / ui::dpiScale(screen()));
+    for (QLabel* l : surface->findChildren<QLabel*>()) {
+        const QVariant indent = l->property(mainview::IndentTwipsProperty);
+        if (indent.isValid())
+            l->setIndent(ui::toPixels(s, indent.toInt()));
+    }
+    ui::relayout(surface, s, offset);
+    refreshPictures();
+}
+
+void frmMain::refreshPictures()
+{
+    for (mainview::KeyCell* cell : ChgKey) {
+        const QVariant state = cell->property("iconState");
+        if (state.isValid())
+            cell->setPixmap(mainview::cellIcon(state.toInt(), cell->size(), cell->devicePixelRatioF()));
+    }
+    const QSize picture(ui::toPixels(currentScale, mainview::cellTwips().width()),
+                        ui::toPixels(currentScale, mainview::cellTwips().height()));
+    for (QLabel* sample : frmLegend->findChildren<QLabel*>()) {
+        const QVariant state = sample->property(mainview::LegendStateProperty);
+        if (state.isValid())
+            sample->setPixmap(mainview::cellIcon(state.toInt(), picture, sample->devicePixelRatioF()));
+    }
+}
+
+void frmMain::turnPagesByWheel(QWheelEvent* event)
+{
+    // One page per step of the wheel, whatever the desktop's scroll setting.
+    const QPoint delta = event->angleDelta();
+    wheelRest += delta.y() != 0 ? delta.y() : -delta.x();
+    while (wheelRest >= 120) {
+        wheelRest -= 120;
+        if (scrlPage->isEnabled())
+            scrlPage->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    }
+    while (wheelRest <= -120) {
+        wheelRest += 120;
+        if (scrlPage->isEnabled())
+            scrlPage->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    event->accept();
 }
 
 // ---------------------------------------------------------------- commands
@@ -634,8 +826,7 @@ void frmMain::pinning()
     auto& rs = store::runState();
     if (!rs.ReadPrintPinning)
         return;
-    if (KeyRecordChanged && txtKeyID->text().size() > 1)
-        SaveKeyRecord();
+    leaveKeyRecord();
     KeyRecordChanged = false;
     const QString& cuts = cellData.CellCuts[rs.CurrentPosition];
     const bool unlabelled = txtKeyID->text().left(2).trimmed().isEmpty();
@@ -698,10 +889,10 @@ void frmMain::listDoors()
         const QString top = cellData.CellCuts[qBound(0, 101 + n, CellCount - 1)];
         lstSubs->clear();
         lstSubs->addItems(store::keysOfPattern(store::masterPattern(lblCuts->text(), top, n), n));
-        QStringList doors;
+        QStringList keys;
         for (int i = 0; i < lstSubs->count(); ++i)
-            doors << store::doorsOfKey(lstSubs->item(i)->text());
-        return doors;
+            keys << lstSubs->item(i)->text();
+        return store::doorsOfKeys(keys);
     });
 }
 
@@ -743,8 +934,7 @@ void frmMain::jumpToKey()
         return;
     auto& rs = store::runState();
     ui::BusyPointer busy;
-    if (KeyRecordChanged && txtKeyID->text().size() > 1)
-        SaveKeyRecord();
+    leaveKeyRecord();
     rs.CurrentPage = place->page;
     lblCurrentPage->setText(QString::number(place->page));
     setPageBar(place->page);
@@ -770,8 +960,10 @@ ui::MainWindowLink::Header frmMain::header() const
 
 ui::MainWindowLink::SelectedKey frmMain::selectedKey() const
 {
-    return {shownCell, shownPage, shownCuts, txtKeyID->text(), cmbDepartment->currentText(),
-            txtDescription->toPlainText()};
+    return {shownCell,         shownPage,
+            shownCuts,         txtKeyID->text(),
+            cmbDepartment->currentText(), txtDescription->toPlainText(),
+            !shownEmpty};
 }
 
 QString frmMain::cellCuts(int cell) const
@@ -781,16 +973,15 @@ QString frmMain::cellCuts(int cell) const
     return cellData.CellCuts[cell];
 }
 
+bool frmMain::holdsPattern(int cell) const { return cell >= 0 && cell < CellCount && !cellData.CellEmpty[cell]; }
+
 void frmMain::showKey(int page, int position)
 {
     auto& rs = store::runState();
     // The key the fields show is written first, while its page is the one
     // drawn (a refused ID shows that key again there, not on the new page).
     rs.CurrentPage = drawnPage;
-    if (!rs.AlterKeyInformation)
-        KeyRecordChanged = false;
-    if (KeyRecordChanged && txtKeyID->text().size() > 1)
-        SaveKeyRecord();
+    leaveKeyRecord();
     KeyRecordChanged = false;
     rs.CurrentPage = page;
     rs.CurrentPosition = position;

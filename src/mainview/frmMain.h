@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class QWheelEvent;
 
 namespace mainview {
 class KeyCell;
@@ -70,11 +71,29 @@ public:
     // What other windows read from and tell the main window.
     Header header() const override;
     SelectedKey selectedKey() const override;
-    QString cellCuts(int cell) const override;
     void showKey(int page, int position) override;
     void departmentRenamed(const QString& oldName, const QString& newName) override;
     void departmentDeleted(const QString& name) override;
     void setHelpTopic(int topic) override;
+
+    QString cellCuts(int cell) const override;
+    bool holdsPattern(int cell) const override;
+
+    // The window's scale: pixels per 15 twips of its layout. It is chosen
+    // when the window loads, as the largest (up to what the screen's density
+    // suggests) at which the window fits its screen, and follows the window
+    // when the user resizes or zooms it.
+    double scale() const { return currentScale; }
+    // The scale chosen at load; Ctrl+0 goes back to it.
+    double loadScale() const { return fittedScale; }
+    // Zooms by steps of about 15 % (Ctrl++ one up, Ctrl+- one down), from
+    // scale 1 up to what the screen holds.
+    void zoom(int steps);
+    void zoomTo(double scale);
+    // The window's size at a scale: its layout and its menu bar.
+    QSize sizeAt(double scale) const;
+    // The largest scale, up to cap, at which the window fits its screen.
+    double largestScale(double cap) const;
 
     // The page view's cell data; other windows read it (the selected key,
     // the master key in cell 101 + PinCount).
@@ -133,6 +152,12 @@ public:
     QPushButton* cmdLegend;
     QPushButton* cmdHelp;
     QPushButton* cmdExit;
+    // The status line: what became of an edit that was not written.
+    QLabel* lblStatus;
+
+    QAction* actZoomIn;
+    QAction* actZoomOut;
+    QAction* actZoomReset;
 
     QTimer* Timer1;
 
@@ -178,8 +203,22 @@ private:
     void buildButtons(QWidget* surface);
     void buildMenus();
     void applyRights(const mainview::MenuRights& rights);
-    void setFixedWindowSize();
+    void buildZoom();
+    void setTabOrders();
     void connectCommands();
+
+    void applyScale(double scale, QPoint offset);
+    void followSurfaceSize();
+    void restoreLayoutSize();
+    void refreshPictures();
+    void turnPagesByWheel(QWheelEvent* event);
+
+    // Writes the record the fields show when the rules say so, and says in
+    // the status line when an edit is not written.
+    void leaveKeyRecord();
+    void setStatus(const QString& text);
+    QString nameOfKey(int page, int position, const QString& cuts) const;
+    QString holderOf(const QString& keyId) const;
 
     void fieldChanged();
     void pageScrolled(int value);
@@ -211,8 +250,15 @@ private:
     int shownCell = 0;
     int shownPage = 0;
     QString shownCuts;
+    bool shownEmpty = true;
+    // The record as the cell held it when it was selected.
+    QString shownLabel, shownDepartment, shownDescription;
     int drawnPage = 0;
     bool changingPage = false;
     bool activatedSinceLeft = false;
     QWidget* legendAnchor = nullptr;
+    double currentScale = 2.0;
+    double fittedScale = 2.0;
+    QPoint layoutOffset;
+    int wheelRest = 0;
 };

@@ -149,7 +149,8 @@ frmPinningChart::frmPinningChart()
     caption(lblSystemCaption, QStringLiteral("lblSystemCaption"), QStringLiteral("System Name"));
     caption(lblAddressCaption, QStringLiteral("lblAddressCaption"), QStringLiteral("Address"));
     caption(lblDepartmentCaption, QStringLiteral("lblDepartmentCaption"), QStringLiteral("Department"));
-    caption(lblDescriptionCaption, QStringLiteral("lblDescriptionCaption"), QStringLiteral("Description of Use"));
+    caption(lblDescriptionCaption, QStringLiteral("lblDescriptionCaption"),
+            QStringLiteral("Description of Use"));
     value(lblSystem, QStringLiteral("lblSystem"), QStringLiteral("System Name"));
     value(lblAddress, QStringLiteral("lblAddress"), QStringLiteral("Address"));
     value(lblDepartment, QStringLiteral("lblDepartment"), QStringLiteral("Department"));
@@ -175,14 +176,16 @@ frmPinningChart::frmPinningChart()
 
     const QFont large = largeFont(font());
     const int columnWidth = std::max(QFontMetrics(large).horizontalAdvance(QStringLiteral("00")),
-                                     fontMetrics().horizontalAdvance(QStringLiteral(".0000"))) + 16;
+                                     fontMetrics().horizontalAdvance(QStringLiteral(".0000"))) +
+                            16;
     for (int i = 0; i < PositionCount; ++i) {
         const QString index = QStringLiteral("(%1)").arg(i);
         const int pin = i + 1;
         caption(lblPosition[i], QStringLiteral("lblPosition") + index, QString::number(pin));
         value(lblTopPins[i], QStringLiteral("lblTopPins") + index, QStringLiteral("Top pin %1").arg(pin));
         value(lblTop[i], QStringLiteral("lblTop") + index, QStringLiteral("Top pin %1 size").arg(pin));
-        value(lblBottomPins[i], QStringLiteral("lblBottomPins") + index, QStringLiteral("Bottom pin %1").arg(pin));
+        value(lblBottomPins[i], QStringLiteral("lblBottomPins") + index,
+              QStringLiteral("Bottom pin %1").arg(pin));
         value(lblBot[i], QStringLiteral("lblBot") + index, QStringLiteral("Bottom pin %1 size").arg(pin));
         for (QLabel* l : {lblPosition[i], lblTopPins[i], lblTop[i], lblBottomPins[i], lblBot[i]}) {
             l->setAlignment(Qt::AlignCenter);
@@ -210,7 +213,8 @@ frmPinningChart::frmPinningChart()
     header->setVerticalSpacing(2);
     header->addWidget(picCylinder, 0, 0, 4, 1, Qt::AlignTop | Qt::AlignLeft);
     header->setColumnMinimumWidth(1, 6);
-    const QLabel* captions[] = {lblSystemCaption, lblAddressCaption, lblDepartmentCaption, lblDescriptionCaption};
+    const QLabel* captions[] = {lblSystemCaption, lblAddressCaption, lblDepartmentCaption,
+                                lblDescriptionCaption};
     QLabel* values[] = {lblSystem, lblAddress, lblDepartment, lblDescription};
     for (int r = 0; r < 4; ++r) {
         header->addWidget(const_cast<QLabel*>(captions[r]), r, 2, Qt::AlignTop | Qt::AlignRight);
@@ -351,7 +355,8 @@ bool frmPinningChart::printImage(QWidget* window, QPrinter& printer)
     // The window at its size on screen, smaller when the page is narrower.
     const QRect page(0, 0, printer.width(), printer.height());
     const qreal physical = qreal(printer.logicalDpiX()) / window->logicalDpiX();
-    const qreal fit = std::min(qreal(page.width()) / window->width(), qreal(page.height()) / window->height());
+    const qreal fit =
+        std::min(qreal(page.width()) / window->width(), qreal(page.height()) / window->height());
     const qreal scale = std::min(physical, fit);
     // Recorded as drawing commands first: rendered straight onto a printer,
     // a widget would go through a bitmap, and the page would carry a picture

@@ -82,7 +82,8 @@ int savePinSizes(const QString& brand, const QStringList& bottom, const QStringL
         return 1;
     }
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("UPDATE Manufacturer SET %1 WHERE rowid = ?").arg(sizeFields(QStringLiteral("%1 = ?"))));
+    q.prepare(QStringLiteral("UPDATE Manufacturer SET %1 WHERE rowid = ?")
+                  .arg(sizeFields(QStringLiteral("%1 = ?"))));
     for (const qint64 rowid : rows) {
         for (int i = 0; i < 10; ++i)
             q.addBindValue(storedSize(bottom, i));

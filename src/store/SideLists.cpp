@@ -5,6 +5,8 @@
 #include "store/Scramble.h"
 #include "store/TextRules.h"
 
+#include <QHash>
+
 namespace store {
 
 bool holdsNoKeyId(const QString& text) { return text.trimmed().isEmpty() || text.startsWith(QStringLiteral("  ")); }
@@ -15,17 +17,22 @@ QString firstWord(const QString& text)
     return blank < 0 ? text : text.left(blank + 1);
 }
 
-QStringList doorsOfKey(const QString& keyId)
+QStringList doorsOfKeys(const QStringList& keyIds)
 {
-    QStringList out;
-    const QString word = firstWord(keyId);
+    // One pass over the doors, grouped by the key's first word; a grand
+    // master's list asks for thousands of keys at once.
+    QHash<QString, QStringList> byKey;
     Recordset& doors = runState().DoorsView;
     for (doors.MoveFirst(); !doors.Eof(); doors.MoveNext())
-        if (firstWord(doors.text(QStringLiteral("CutsLabel"))) == word)
-            out << doors.text(QStringLiteral("DoorLabel")) + QLatin1Char(' ')
-                       + doors.text(QStringLiteral("DoorDescription"));
+        byKey[firstWord(doors.text(QStringLiteral("CutsLabel")))]
+            << doors.text(QStringLiteral("DoorLabel")) + QLatin1Char(' ') + doors.text(QStringLiteral("DoorDescription"));
+    QStringList out;
+    for (const QString& id : keyIds)
+        out += byKey.value(firstWord(id));
     return out;
 }
+
+QStringList doorsOfKey(const QString& keyId) { return doorsOfKeys({keyId}); }
 
 QString masterPattern(const QString& cuts, const QString& top, int n)
 {

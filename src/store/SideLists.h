@@ -20,6 +20,9 @@ QString firstWord(const QString& text);
 // door's CutsLabel and of the ID are equal), as "DoorLabel DoorDescription",
 // in the view's order.
 QStringList doorsOfKey(const QString& keyId);
+// The same for several keys in one pass over the view: each key's doors in
+// the order of the keys given.
+QStringList doorsOfKeys(const QStringList& keyIds);
 
 // The pattern of a master's keys: for each of the pinCount positions "x"
 // where the master's cut equals the system master key's, else the master's

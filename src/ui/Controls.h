@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/Scale.h"
+
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,25 +22,70 @@ class QWidget;
 // caption of the label above it (labelFor).
 namespace ui {
 
-// The UI scale: the layout's twips to pixels (2 px per 15 twips).
-constexpr int twips(int t) { return (t * 2 + 7) / 15; }
+// The layout's twips in pixels at the default scale (ui/Scale.h): the scale
+// a window is built at before it is fitted to its screen.
+int twips(int t);
+
+// A label that shows a value in a box of fixed width: a text too long for it
+// ends in "…" and shows whole as its hover text. Trailing blanks (a stored
+// column's fill) are not shown. What a screen reader reads is the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    // Whether the text does not fit and is shown cut with "…".
+    bool isElided() const;
+    // The text as painted.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QRect textRect() const;
+};
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
 QLabel* label(QWidget* parent, const QString& name, const QString& text);
 // A label that shows a value (a system name, cuts, a page number): read as
 // the value it shows, with its caption as the accessible description.
 QLabel* valueLabel(QWidget* parent, const QString& name, const QString& caption);
+// The same in a box of fixed width: a text too long ends in "…".
+ElidedLabel* elidedValueLabel(QWidget* parent, const QString& name, const QString& caption);
 QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength = 32767, const QString& text = {});
+// A password box: each character shows as "*".
+QLineEdit* passwordBox(QWidget* parent, const QString& name, int maxLength);
+// Shows each character of a password box as "*".
+void showPasswordAsStars(QLineEdit* box);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption);
 QComboBox* comboBox(QWidget* parent, const QString& name, bool editable, bool sorted);
+// A sorted list or combo box keeps its entries in alphabetical order without
+// regard to case (A2, b1, C3), however they are added.
 QListWidget* listBox(QWidget* parent, const QString& name, bool sorted);
+// The order of sorted lists: without regard to case, then upper case first.
+bool caseBlindLess(const QString& a, const QString& b);
+// Fits a list's entries to its width, never scrolling sideways: an entry too
+// long ends in "…" and shows whole as its hover text; trailing blanks (a
+// stored column's fill) are not shown. The entries' texts stay as they are.
+void fitEntriesToWidth(QListWidget* list);
 // Gives a control the label above it as its buddy and accessible name (an
 // editable combo box's typing field too).
 void labelFor(QLabel* label, QWidget* control);
 
 // Places a window at (screen size - window size) / k; kTop for its top when
-// given, else k.
+// given, else k. A window too large for its screen is first shrunk to fit
+// (ui::fitToScreen), and no window is placed off the screen: the place is
+// kept inside the screen's available area, also once the window's frame is
+// known.
 void placeWindow(QWidget* window, int k, int kTop = 0);
+
+// The keyboard of a window: Enter presses `enter` (or the button that has
+// the focus), Escape presses `escape`, or closes the window when there is no
+// such button. A disabled or hidden button is not pressed. Either may be
+// null; keys that a control uses itself (Enter in a multi-line box, in an
+// open list) stay with it.
+void keyboardButtons(QWidget* window, QPushButton* enter, QAbstractButton* escape);
 
 } // namespace ui
 

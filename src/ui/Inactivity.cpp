@@ -50,18 +50,24 @@ bool isSurface(const QWidget* w, const QWidget* window)
     return w == window || (w->metaObject() == &QWidget::staticMetaObject && w->objectName().isEmpty());
 }
 
-bool mainWindowSpot(const QWidget* window, const QPoint& globalPos)
+// Whether a point of a window lies on its surface, or on one of the places
+// given by counts (a control over which movement counts all the same).
+bool surfaceSpot(const QWidget* window, const QPoint& globalPos, bool (*counts)(const QWidget*))
 {
     const QWidget* under = window->childAt(window->mapFromGlobal(globalPos));
     if (!under || isSurface(under, window))
         return true;
-    if (under->objectName() == QStringLiteral("frmPage"))
-        return true;
     for (const QWidget* w = under; w && w != window; w = w->parentWidget())
-        if (isKeyCell(w))
+        if (counts(w))
             return true;
     return false;
 }
+
+// Over the main window its page view frame and its key cells count too.
+bool mainWindowPlace(const QWidget* w) { return w->objectName() == QStringLiteral("frmPage") || isKeyCell(w); }
+// Over the pin-size window its Save button counts too.
+bool pinSizePlace(const QWidget* w) { return w->objectName() == QStringLiteral("cmdRecord"); }
+bool noPlace(const QWidget*) { return false; }
 
 void trackMouse(QWidget* window)
 {
@@ -123,9 +129,12 @@ bool movementResets(const QWidget* widget, const QPoint& globalPos)
     if (!widget)
         return false;
     const QWidget* window = widget->window();
-    if (window->objectName() == mainWindowName)
-        return mainWindowSpot(window, globalPos);
-    return watchedWindows().contains(window->objectName());
+    const QString name = window->objectName();
+    if (name == mainWindowName)
+        return surfaceSpot(window, globalPos, mainWindowPlace);
+    if (!watchedWindows().contains(name))
+        return false;
+    return surfaceSpot(window, globalPos, name == QStringLiteral("frmManufacturer") ? pinSizePlace : noPlace);
 }
 
 } // namespace inactivity

@@ -25,9 +25,10 @@ constexpr int countAfterLogoffOpens = -4;
 // Installs the watch on the application (once; later calls do nothing).
 void installWatch();
 
-// Whether a mouse movement over `widget` counts as activity: anywhere over
-// the watched windows, and over the main window only on its own surface, its
-// page view frame and its key cells.
+// Whether a mouse movement over `widget` counts as activity: over the
+// surface of the watched windows (not over their controls), over the main
+// window's surface, page view frame and key cells, and over the pin-size
+// window's Save button.
 bool movementResets(const QWidget* widget, const QPoint& globalPos);
 
 } // namespace inactivity

@@ -71,6 +71,10 @@ public:
         QString keyId;
         QString department;
         QString description;
+        // False for a position without a pattern. The cut text alone cannot
+        // tell: the empty-cell marker is also the text of a real seven-pin
+        // key 0000000.
+        bool holdsPattern = true;
     };
     virtual SelectedKey selectedKey() const = 0;
 
@@ -78,6 +82,8 @@ public:
     // (0 to 108; the empty-cell marker where there is no pattern). The
     // system's master key is in cell 101 + PinCount.
     virtual QString cellCuts(int cell) const = 0;
+    // Whether a cell of the page shown holds a pattern.
+    virtual bool holdsPattern(int cell) const { return cellCuts(cell) != QStringLiteral("0000000 "); }
 
     // Turns to page and selects the cell at position, as when the user comes
     // back to the main window (a search found a key there); the window is

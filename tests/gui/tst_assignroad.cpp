@@ -165,6 +165,33 @@ private slots:
                      QString("This Pattern is Not Recomended for use due to Safety Factor Limitation!"));
     }
 
+    // A window left open while another system is opened (File, Open) goes
+    // on acting on the system whose lists it shows.
+    void windowsKeepToTheirSystem()
+    {
+        MainFixture f;
+        giveKey(f.w, 0, "A1", "Sales", "Front office");
+        const int other = createSystem("Other Site");
+        const QStringList otherBefore = assignmentRows(other);
+        frmDoors* d = openDoors();
+        frmKeyUsers* k = openKeyUsers();
+        frmDepartments* dep = openDepartments();
+        store::runState().CurrentSystemNumber = other;
+
+        d->cmbDoorLabel->setEditText("101");
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        k->txtLastName->setText("Lee");
+        QTest::mouseClick(k->cmdAddUser, Qt::LeftButton);
+        choose(dep->lstDepartment, "SALES");
+        QTest::mouseClick(dep->cmdDelete, Qt::LeftButton);
+
+        QCOMPARE(column("SELECT DoorLabel FROM Doors WHERE SystemNumber = ?", {f.n}), QStringList{"101"});
+        QCOMPARE(column("SELECT Lastname FROM KeyUsers WHERE SystemNumber = ?", {f.n}), QStringList{"Lee"});
+        QCOMPARE(mainkit::departments(f.n), QStringList{});
+        QCOMPARE(assignmentRows(other), otherBefore);
+        QCOMPARE(entries(d->cmbDoorLabel), QStringList{"101"});
+    }
+
     // Each delete question, asked in the program's own message box: Enter
     // answers No and nothing is deleted; Escape answers No as well.
     void deleteQuestionsDefaultToNo_data()

@@ -193,6 +193,31 @@ private slots:
         QVERIFY(f.services.dialogs.boxes.isEmpty());
     }
 
+    // A label typed by hand that matches a door shows that door when the box
+    // is left; but texts typed into the other boxes first are what Save stores.
+    void typedLabelOfAnExistingDoor()
+    {
+        Fixture f;
+        f.addDoors({{"101", "Front"}});
+        frmDoors* d = openDoors();
+        activate(d);
+        d->cmbDoorLabel->setFocus();
+        QTest::keyClicks(d->cmbDoorLabel->lineEdit(), "101");
+        d->txtDoorLocation->setFocus();
+        QCOMPARE(d->txtDoorLocation->text(), QString("Site"));
+        QCOMPARE(d->txtDoorDescription->text(), QString("Front"));
+
+        d->cmbDoorLabel->setEditText(QString());
+        d->txtDoorLocation->clear();
+        d->txtDoorDescription->clear();
+        QTest::keyClicks(d->txtDoorLocation, "Annex");
+        QTest::keyClicks(d->txtDoorDescription, "Side");
+        d->cmbDoorLabel->setFocus();
+        QTest::keyClicks(d->cmbDoorLabel->lineEdit(), "101");
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.doors(), QStringList{"101|10001|Annex|Side|"});
+    }
+
     // The sequence lives for the run: the first door of system 3 is 30001,
     // and a deleted door's number is not given again.
     void doorNumbersOfSystemThree()

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QImage>
+#include <QPainter>
 
 using namespace mainkit;
 using mainview::PageCells;
@@ -49,6 +50,7 @@ PageCells scanEveryRow(store::Recordset view, int page, int pins, const QString&
             cells.CellLabel[cell] = store::fixedWidth(label, 20);
             cells.CellDescription[cell] = store::fixedWidth(description, 60);
             cells.CellDepartment[cell] = store::fixedWidth(view.text("Department"), 34);
+            cells.CellEmpty[cell] = false;
         };
         for (int k = 0; k < 5; ++k) {
             if (!m[k].isEmpty() && head == m[k].left(pins)) {
@@ -71,6 +73,7 @@ void compareCells(const PageCells& got, const PageCells& want, int page)
         QVERIFY2(got.CellTip[k] == want.CellTip[k], qPrintable(where));
         QVERIFY2(got.CellDescription[k] == want.CellDescription[k], qPrintable(where));
         QVERIFY2(got.CellDepartment[k] == want.CellDepartment[k], qPrintable(where));
+        QVERIFY2(got.CellEmpty[k] == want.CellEmpty[k], qPrintable(where));
     }
 }
 
@@ -132,9 +135,18 @@ private slots:
         auto* c = w->frmPage->findChild<mainview::KeyCell*>(QStringLiteral("ChgKey(%1)").arg(cell));
         QVERIFY(c);
         QCOMPARE(c, w->ChgKey[cell]);
-        QCOMPARE(c->pos(), QPoint(ui::twips(left), ui::twips(top)));
-        QCOMPARE(c->size(), mainview::cellIconSize());
         QCOMPARE(w->frmPage->title(), QStringLiteral("Page View"));
+        // At the scale the window chose for its screen, at scale 1 and at a
+        // larger one: the place in twips, turned into pixels at that scale.
+        for (double scale : {w->scale(), 1.0, 2.6}) {
+            w->zoomTo(scale);
+            const double s = w->scale();
+            const QSize picture = mainview::cellTwips();
+            const auto px = [s](int t) { return qRound(t * s / 15.0); };
+            QCOMPARE(c->pos(), QPoint(px(left), px(top)));
+            QCOMPARE(c->size(), QSize(px(picture.width()), px(picture.height())));
+            QCOMPARE(c->pixmap().deviceIndependentSize().toSize(), c->size());
+        }
     }
 
     // Every page drawn from its own rows and the matched upper masters equals
@@ -267,7 +279,7 @@ private slots:
         for (int k = 0; k < mainview::CellCount; ++k) {
             const QString& cuts = w->cells().CellCuts[k];
             const int state = w->cells().CellState[k];
-            if (cuts == mainview::EmptyCellCuts) {
+            if (w->cells().isEmpty(k)) {
                 QCOMPARE(state, 15);
             } else if (cuts.endsWith('*')) {
                 ++marked;
@@ -363,60 +375,175 @@ private slots:
                                         "Unselected Key with ID", "Selected Key with ID", "Active Sub Key with ID ",
                                         "Active Pre-Master with ID", "Active Sub-Master with ID",
                                         "Blue Line-Not Recomended"}));
+        // Each sample is the very picture a cell of that state shows, at the
+        // cells' size, also after a zoom.
+        for (int steps : {0, -2}) {
+            w->zoom(steps);
+            for (int k : {0, 4, 33}) {
+                const int state = w->cells().CellState[k];
+                auto* sample = w->frmLegend->findChild<QLabel*>(QStringLiteral("imgLegend%1").arg(state));
+                if (!sample)
+                    continue;
+                QCOMPARE(sample->pixmap().toImage(), w->ChgKey[k]->pixmap().toImage());
+            }
+            auto* unselected = w->frmLegend->findChild<QLabel*>("imgLegend0");
+            QVERIFY(unselected);
+            QCOMPARE(unselected->pixmap().deviceIndependentSize().toSize(), w->ChgKey[1]->size());
+        }
         QTest::mouseClick(w->cmdLegend, Qt::LeftButton);
         QVERIFY(!w->frmLegend->isVisible());
     }
 
-    // The pictures: each role in its colour, an outline without ID, a key
-    // with cuts with one, a navy line along the top when not recommended.
+    // A step of the mouse wheel over the scroll bar or the page view turns
+    // one page, whatever the desktop's scroll setting; finer wheels add up.
+    void theWheelTurnsOnePagePerStep_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("page");
+        QTest::newRow("one step down, scroll bar") << "scrlPage" << QList<int>{-120} << 2;
+        QTest::newRow("three steps down, page view") << "frmPage" << QList<int>{-120, -120, -120} << 4;
+        QTest::newRow("down then up") << "scrlPage" << QList<int>{-120, -120, 120} << 2;
+        QTest::newRow("half steps add up") << "frmPage" << QList<int>{-60, -60, -60} << 2;
+        QTest::newRow("over a cell") << "ChgKey(12)" << QList<int>{-120} << 2;
+        QTest::newRow("up from the first page") << "scrlPage" << QList<int>{120} << 1;
+    }
+    void theWheelTurnsOnePagePerStep()
+    {
+        QFETCH(QString, over);
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, page);
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QWidget* target = w->findChild<QWidget*>(over);
+        QVERIFY(target);
+        for (int delta : deltas) {
+            const QPointF at(target->width() / 2.0, target->height() / 2.0);
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+        }
+        QCOMPARE(w->scrlPage->value(), page);
+        QCOMPARE(store::runState().CurrentPage, page);
+        QCOMPARE(w->lblCurrentPage->text(), QString::number(page));
+    }
+
+    // The pictures, at the sizes of scale 1, 2 and 3: each role in its colour,
+    // an outline without ID, a key with cuts with one, and the navy line
+    // along the top of the picture's own rows when not recommended, with the
+    // key below it, never in its rows.
     void iconsCarryTheColoursAndMarksOfTheirCodes_data()
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("0 unselected, no ID") << 0 << QColor(128, 128, 128);
-        QTest::newRow("1 selected, no ID") << 1 << QColor(210, 0, 0);
-        QTest::newRow("2 sub key, no ID") << 2 << QColor(0, 0, 0);
-        QTest::newRow("3 pre-master, no ID") << 3 << QColor(0, 140, 0);
-        QTest::newRow("4 sub-master, no ID") << 4 << QColor(0, 150, 170);
-        QTest::newRow("11 selected with ID") << 11 << QColor(235, 20, 20);
-        QTest::newRow("13 pre-master with ID") << 13 << QColor(0, 170, 0);
-        QTest::newRow("14 sub-master with ID") << 14 << QColor(20, 60, 230);
-        QTest::newRow("22 sub key not recommended") << 22 << QColor(0, 0, 0);
-        QTest::newRow("31 selected with ID, not recommended") << 31 << QColor(235, 20, 20);
+        QTest::addColumn<QSize>("size");
+        struct Code {
+            int state;
+            QColor colour;
+            const char* what;
+        };
+        const Code codes[] = {
+            {0, QColor(90, 90, 90), "0 unselected, no ID"},
+            {1, QColor(200, 0, 0), "1 selected, no ID"},
+            {2, QColor(0, 0, 0), "2 sub key, no ID"},
+            {3, QColor(0, 120, 0), "3 pre-master, no ID"},
+            {4, QColor(0, 135, 160), "4 sub-master, no ID"},
+            {11, QColor(228, 24, 24), "11 selected with ID"},
+            {13, QColor(20, 160, 20), "13 pre-master with ID"},
+            {14, QColor(25, 60, 225), "14 sub-master with ID"},
+            {22, QColor(0, 0, 0), "22 sub key not recommended"},
+            {31, QColor(228, 24, 24), "31 selected with ID, not recommended"},
+        };
+        for (double scale : {1.0, 2.0, 3.0}) {
+            const QSize size(qRound(240 * scale / 15), qRound(96 * scale / 15));
+            for (const Code& c : codes)
+                QTest::addRow("%s at scale %g", c.what, scale) << c.state << c.colour << size;
+        }
     }
     void iconsCarryTheColoursAndMarksOfTheirCodes()
     {
         QFETCH(int, state);
         QFETCH(QColor, colour);
-        const QImage img = mainview::cellIcon(state).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(img.size(), mainview::cellIconSize());
+        QFETCH(QSize, size);
+        const auto image = [&size](int code) {
+            return mainview::cellIcon(code, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const QImage img = image(state);
+        QCOMPARE(img.size(), size);
+        const int band = mainview::navyLineRows(size.height());
+        QVERIFY(band >= 1 && band <= size.height() / 4);
+        const auto near = [](const QColor& p, const QColor& c) {
+            return p.alpha() == 255 && qAbs(p.red() - c.red()) < 40 && qAbs(p.green() - c.green()) < 40
+                   && qAbs(p.blue() - c.blue()) < 40;
+        };
         auto has = [&](const QColor& c, int fromRow, int toRow) {
             for (int y = fromRow; y < toRow; ++y)
-                for (int x = 0; x < img.width(); ++x) {
-                    const QColor p = img.pixelColor(x, y);
-                    if (p.alpha() == 255 && qAbs(p.red() - c.red()) < 40 && qAbs(p.green() - c.green()) < 40
-                        && qAbs(p.blue() - c.blue()) < 40)
+                for (int x = 0; x < img.width(); ++x)
+                    if (near(img.pixelColor(x, y), c))
                         return true;
-                }
             return false;
         };
-        QVERIFY(has(colour, 2, img.height()));
-        const bool navyTop = has(QColor(0, 0, 128), 0, 1);
-        QCOMPARE(navyTop, state >= 20);
+        QVERIFY(has(colour, band, img.height()));
+        // The navy line fills the band's rows from edge to edge; without it
+        // the band is bare (the selected key's tint starts below it).
+        const QColor navy(0, 0, 128);
+        for (int y = 0; y < band; ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                if (state >= 20)
+                    QVERIFY2(near(p, navy), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                else
+                    QCOMPARE(p.alpha(), 0);
+            }
+        QVERIFY(!has(navy, band, img.height()));
         // A key with an ID is a filled shape: far more of it is painted than
         // of the outline of the same role without one.
-        auto painted = [](int code) {
-            const QImage i = mainview::cellIcon(code).toImage().convertToFormat(QImage::Format_ARGB32);
+        auto painted = [&](int code) {
+            const QImage i = image(code);
             int count = 0;
-            for (int y = 2; y < i.height(); ++y)
+            for (int y = band; y < i.height(); ++y)
                 for (int x = 0; x < i.width(); ++x)
-                    count += i.pixelColor(x, y).alpha() > 128;
+                    count += i.pixelColor(x, y).alpha() > 128 && i.pixelColor(x, y).red() < 250;
             return count;
         };
         const bool withId = state % 20 >= 10;
         const int outline = painted(withId ? state - 10 : state);
         const int filled = painted(withId ? state : state + 10);
-        QVERIFY2(filled > outline + 60, qPrintable(QStringLiteral("%1 vs %2").arg(filled).arg(outline)));
+        // At scale 1 a picture is 16 x 6 pixels: the colours and the line
+        // tell the states apart there, the shapes from the scales a screen
+        // of 768 lines gives on.
+        if (size.height() >= 10)
+            QVERIFY2(filled > outline + size.width(), qPrintable(QStringLiteral("%1 vs %2").arg(filled).arg(outline)));
+        else
+            QVERIFY2(filled > outline, qPrintable(QStringLiteral("%1 vs %2").arg(filled).arg(outline)));
+    }
+
+    // The unselected key without an ID, the most common picture, stands out
+    // on the page view's white: a dark enough outline along the whole blade.
+    void theOutlineWithoutIdIsPlainOnWhite()
+    {
+        for (double scale : {1.0, 1.6, 2.0, 3.0}) {
+            const QSize size(qRound(240 * scale / 15), qRound(96 * scale / 15));
+            QImage onWhite(size, QImage::Format_ARGB32);
+            onWhite.fill(Qt::white);
+            {
+                QPainter p(&onWhite);
+                p.drawPixmap(0, 0, mainview::cellIcon(0, size));
+            }
+            int dark = 0;
+            QList<int> columns;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (qGray(onWhite.pixel(x, y)) < 140) {
+                        ++dark;
+                        if (!columns.contains(x))
+                            columns << x;
+                    }
+            QVERIFY2(dark >= size.width(), qPrintable(QStringLiteral("scale %1: %2 dark pixels").arg(scale).arg(dark)));
+            QVERIFY2(columns.size() * 10 >= size.width() * 6, qPrintable(QStringLiteral("scale %1").arg(scale)));
+        }
     }
 
     void blankPictureIsEmptyAndUnknownCodesHaveNone()

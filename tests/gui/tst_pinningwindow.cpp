@@ -23,10 +23,12 @@ namespace {
 
 const QString MasterQuestion =
     QStringLiteral(" This Key is a Master Level Key! You should not key a cylinder to this Pattern!");
-const QString SafetyRefusal = QStringLiteral("This Pattern is Not Recomended due to Safety Factor limitation");
+const QString SafetyRefusal =
+    QStringLiteral("This Pattern is Not Recomended due to Safety Factor limitation");
 
 // Bottom sizes "b0".."b9" and top sizes "t0".."t9" under a brand name.
-void addBrand(const QString& name, const QString& bottom = QStringLiteral(".1"), const QString& top = QStringLiteral(".2"))
+void addBrand(const QString& name, const QString& bottom = QStringLiteral(".1"),
+              const QString& top = QStringLiteral(".2"))
 {
     QString fields = QStringLiteral("Name");
     QString marks = QStringLiteral("?");
@@ -50,7 +52,8 @@ struct Place {
 Place placeOf(int system, const QString& digits, QChar mark = QChar())
 {
     QSqlQuery q(store::Store::db());
-    q.prepare(QStringLiteral("SELECT Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? ORDER BY rowid"));
+    q.prepare(QStringLiteral(
+        "SELECT Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? ORDER BY rowid"));
     q.addBindValue(system);
     if (!q.exec())
         qFatal("cannot read Patterns");
@@ -65,7 +68,8 @@ Place placeOf(int system, const QString& digits, QChar mark = QChar())
     return {};
 }
 
-QString texts(QLabel* const (&labels)[frmPinningChart::PositionCount], int count = frmPinningChart::PositionCount)
+QString texts(QLabel* const (&labels)[frmPinningChart::PositionCount],
+              int count = frmPinningChart::PositionCount)
 {
     QString out;
     for (int i = 0; i < count; ++i)
@@ -81,7 +85,10 @@ QStringList sizeTexts(QLabel* const (&labels)[frmPinningChart::PositionCount], i
     return out;
 }
 
-frmPinningChart* shownPinning() { return qobject_cast<frmPinningChart*>(visibleWindow("frmPinningChart")); }
+frmPinningChart* shownPinning()
+{
+    return qobject_cast<frmPinningChart*>(visibleWindow("frmPinningChart"));
+}
 
 // A system in the main window, a key selected, Pinning pressed.
 struct PinningFixture {
@@ -128,11 +135,21 @@ private slots:
         QTest::addColumn<QString>("bottom");
         QTest::addColumn<QString>("top");
 
-        QTest::newRow("change key") << "6" << "010103" << false << "010101" << "644222";
-        QTest::newRow("the master key itself") << "6" << "654321" << true << "654321" << "000000";
-        QTest::newRow("a block master") << "6" << "010121" << true << "010121" << "644200";
-        QTest::newRow("five pins") << "5" << "10121" << false << "10101" << "82624";
-        QTest::newRow("seven pins") << "7" << "2107650" << true << "2103210" << "4444440";
+        QTest::newRow("change key") << "6"
+                                    << "010103" << false << "010101"
+                                    << "644222";
+        QTest::newRow("the master key itself") << "6"
+                                               << "654321" << true << "654321"
+                                               << "000000";
+        QTest::newRow("a block master") << "6"
+                                        << "010121" << true << "010121"
+                                        << "644200";
+        QTest::newRow("five pins") << "5"
+                                   << "10121" << false << "10101"
+                                   << "82624";
+        QTest::newRow("seven pins") << "7"
+                                    << "2107650" << true << "2103210"
+                                    << "4444440";
     }
     void pins()
     {
@@ -186,7 +203,8 @@ private slots:
         QVERIFY(w);
         QVERIFY(f.services.dialogs.boxes.isEmpty());
         QCOMPARE(w->lblSystem->text(), QString("North Campus"));
-        QCOMPARE(texts(w->lblTopPins) + texts(w->lblBottomPins) + texts(w->lblTop) + texts(w->lblBot), QString());
+        QCOMPARE(texts(w->lblTopPins) + texts(w->lblBottomPins) + texts(w->lblTop) + texts(w->lblBot),
+                 QString());
         QVERIFY(!w->lblTopPins[5]->isVisible());
     }
 
@@ -210,11 +228,13 @@ private slots:
         QTest::addColumn<QString>("lastTyped");  // CurrentLockBrand as the pin-size window leaves it
         QTest::addColumn<QString>("topSizes");
 
-        QTest::newRow("a brand without a row") << QStringList{"Medeco|.1|.2"} << "Schlage" << "";
+        QTest::newRow("a brand without a row") << QStringList{"Medeco|.1|.2"} << "Schlage"
+                                               << "";
         QTest::newRow("the later of two rows") << QStringList{"Schlage|a|b", "SCHLAGE|.1|.2"} << "Schlage"
                                                << ".26.24.24.22.22.22";
-        QTest::newRow("another brand typed meanwhile") << QStringList{"Schlage|.1|.2", "Medeco|c|d"} << "Medeco"
-                                                       << ".26.24.24.22.22.22";
+        QTest::newRow("another brand typed meanwhile")
+            << QStringList{"Schlage|.1|.2", "Medeco|c|d"} << "Medeco"
+            << ".26.24.24.22.22.22";
     }
     void brandSizes()
     {
@@ -311,8 +331,8 @@ private slots:
         for (QLabel* l : w->findChildren<QLabel*>())
             if (((l->objectName().startsWith("lblTop") || l->objectName().startsWith("lblBot")) &&
                  !l->objectName().endsWith("Caption")) ||
-                QStringList{"lblSystem", "lblAddress", "lblDepartment", "lblDescription", "lblKeyID"}.contains(
-                    l->objectName()))
+                QStringList{"lblSystem", "lblAddress", "lblDepartment", "lblDescription", "lblKeyID"}
+                    .contains(l->objectName()))
                 shown += l->text();
         QCOMPARE(shown, QString());
     }
@@ -330,8 +350,9 @@ private slots:
         const QRect frame = w->frameGeometry();
         QVERIFY(screen.contains(frame));
         QVERIFY(qAbs(frame.top() - screen.top() - (screen.height() - frame.height()) / 8) <= 1);
-        QVERIFY2(qAbs(frame.left() - screen.left() - (screen.width() - frame.width()) / 2) <= 1,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(frame.left()).arg(screen.width()).arg(frame.width())));
+        QVERIFY2(
+            qAbs(frame.left() - screen.left() - (screen.width() - frame.width()) / 2) <= 1,
+            qPrintable(QStringLiteral("%1 %2 %3").arg(frame.left()).arg(screen.width()).arg(frame.width())));
 
         QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
         QCOMPARE(f.services.help.calls.last().topic, 300);
@@ -360,10 +381,8 @@ private slots:
             const char* description;
         };
         const Expect expected[] = {
-            {w->lblTopPins[2], "4", "Top pin 3"},
-            {w->lblTop[2], ".24", "Top pin 3 size"},
-            {w->lblBottomPins[0], "0", "Bottom pin 1"},
-            {w->lblBot[1], ".11", "Bottom pin 2 size"},
+            {w->lblTopPins[2], "4", "Top pin 3"},          {w->lblTop[2], ".24", "Top pin 3 size"},
+            {w->lblBottomPins[0], "0", "Bottom pin 1"},    {w->lblBot[1], ".11", "Bottom pin 2 size"},
             {w->lblSystem, "North Campus", "System Name"},
         };
         for (const Expect& e : expected) {

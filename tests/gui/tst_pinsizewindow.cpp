@@ -35,8 +35,14 @@ void addBrand(const QString& name, const QString& prefix)
     sql(QStringLiteral("INSERT INTO Manufacturer (%1) VALUES (%2)").arg(fields, marks), values);
 }
 
-QStringList bottomOf(const QString& prefix) { return sizes(prefix + QLatin1Char('b')); }
-QStringList topOf(const QString& prefix) { return sizes(prefix + QLatin1Char('t')); }
+QStringList bottomOf(const QString& prefix)
+{
+    return sizes(prefix + QLatin1Char('b'));
+}
+QStringList topOf(const QString& prefix)
+{
+    return sizes(prefix + QLatin1Char('t'));
+}
 
 // Every row as "Name=b0,..,b9/t0,..,t9", in stored order.
 QStringList storedRows()
@@ -149,12 +155,14 @@ private slots:
         QCOMPARE(w->lblPinDetails->text(), QString("Pin Details for"));
         QCOMPARE(w->lblBottomPin->text(), QString("Bottom Pin"));
         QCOMPARE(w->lblTopPin->text(), QString("Top Pin"));
-        QCOMPARE(w->lblInstructions->text(), QString("Enter the pin size for each pin. ie  .145 (Tab to Advance)"));
+        QCOMPARE(w->lblInstructions->text(),
+                 QString("Enter the pin size for each pin. ie  .145 (Tab to Advance)"));
         QCOMPARE(w->cmbLockBrand->accessibleName(), QString("Pin Details for"));
         // Placed at a quarter of the free screen, wholly on it.
         const QRect screen = w->screen()->availableGeometry();
         QVERIFY(screen.contains(w->frameGeometry()));
-        QVERIFY(qAbs(w->frameGeometry().left() - screen.left() - (screen.width() - w->frameGeometry().width()) / 4) <= 1);
+        QVERIFY(qAbs(w->frameGeometry().left() - screen.left() -
+                     (screen.width() - w->frameGeometry().width()) / 4) <= 1);
     }
 
     // Opening shows every brand in stored order and the sizes of the brand
@@ -163,9 +171,9 @@ private slots:
     void openingAndChoosing_data()
     {
         QTest::addColumn<QString>("current");
-        QTest::addColumn<QStringList>("opened");  // bottom sizes shown on opening
-        QTest::addColumn<int>("chosen");          // list entry chosen then
-        QTest::addColumn<QStringList>("choice");  // bottom sizes shown after choosing
+        QTest::addColumn<QStringList>("opened"); // bottom sizes shown on opening
+        QTest::addColumn<int>("chosen");         // list entry chosen then
+        QTest::addColumn<QStringList>("choice"); // bottom sizes shown after choosing
 
         QTest::newRow("two rows of one name") << "Schlage" << bottomOf("c") << 0 << bottomOf("a");
         QTest::newRow("other letter case") << "SCHLAGE" << bottomOf("c") << 1 << bottomOf("b");
@@ -246,10 +254,13 @@ private slots:
         const QString b = rowText("Medeco", bottomOf("b"), topOf("b"));
         const QString c = rowText("schlage", bottomOf("c"), topOf("c"));
         QTest::newRow("new brand keeps the sizes shown before")
-            << "Kwikset" << "Medeco" << QStringList{a, b, c, rowText("Kwikset", bottomOf("b"), topOf("b"))};
+            << "Kwikset"
+            << "Medeco" << QStringList{a, b, c, rowText("Kwikset", bottomOf("b"), topOf("b"))};
         QTest::newRow("typed edits reach both rows of one name")
-            << "" << "SCHLAGE" << QStringList{rowText("Schlage", sizes("e"), sizes("f")), b,
-                                              rowText("schlage", sizes("e"), sizes("f"))};
+            << ""
+            << "SCHLAGE"
+            << QStringList{rowText("Schlage", sizes("e"), sizes("f")), b,
+                           rowText("schlage", sizes("e"), sizes("f"))};
     }
     void save()
     {
@@ -298,13 +309,34 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("focus");
 
-        QTest::newRow("three digits") << "txtBottom(3)" << "135." << "135" << "txtBottom(4)";
-        QTest::newRow("one digit is not enough") << "txtBottom(3)" << "1." << "1." << "txtBottom(3)";
-        QTest::newRow("last bottom to first top") << "txtBottom(9)" << "145." << "145" << "txtTop(1)";
-        QTest::newRow("last top to first bottom") << "txtTop(9)" << "99." << "99" << "txtBottom(0)";
-        QTest::newRow("a size with a point inside") << "txtTop(4)" << ".14." << ".14" << "txtTop(5)";
-        QTest::newRow("four characters take no fifth") << "txtBottom(0)" << ".145." << ".145" << "txtBottom(0)";
-        QTest::newRow("no period at the end") << "txtBottom(2)" << "1.5" << "1.5" << "txtBottom(2)";
+        QTest::newRow("three digits") << "txtBottom(3)"
+                                      << "135."
+                                      << "135"
+                                      << "txtBottom(4)";
+        QTest::newRow("one digit is not enough") << "txtBottom(3)"
+                                                 << "1."
+                                                 << "1."
+                                                 << "txtBottom(3)";
+        QTest::newRow("last bottom to first top") << "txtBottom(9)"
+                                                  << "145."
+                                                  << "145"
+                                                  << "txtTop(1)";
+        QTest::newRow("last top to first bottom") << "txtTop(9)"
+                                                  << "99."
+                                                  << "99"
+                                                  << "txtBottom(0)";
+        QTest::newRow("a size with a point inside") << "txtTop(4)"
+                                                    << ".14."
+                                                    << ".14"
+                                                    << "txtTop(5)";
+        QTest::newRow("four characters take no fifth") << "txtBottom(0)"
+                                                       << ".145."
+                                                       << ".145"
+                                                       << "txtBottom(0)";
+        QTest::newRow("no period at the end") << "txtBottom(2)"
+                                              << "1.5"
+                                              << "1.5"
+                                              << "txtBottom(2)";
     }
     void periodAdvance()
     {
@@ -370,8 +402,8 @@ private slots:
             << "Kwikset" << int(Qt::Key_Enter) << QStringList{b, rowText("Kwikset", sizes("e"), sizes("f"))}
             << true;
         QTest::newRow("Escape") << "" << int(Qt::Key_Escape) << QStringList{b} << false;
-        QTest::newRow("Escape in the field of a new brand") << "Kwikset" << int(Qt::Key_Escape) << QStringList{b}
-                                                            << false;
+        QTest::newRow("Escape in the field of a new brand")
+            << "Kwikset" << int(Qt::Key_Escape) << QStringList{b} << false;
     }
     void keyboard()
     {

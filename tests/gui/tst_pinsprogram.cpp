@@ -47,9 +47,9 @@ QStringList column(const QString& path, const QString& sql)
     return out;
 }
 
-const QString sizesOfRows = QStringLiteral(
-    "SELECT Name || '=' || Bottom0 || ',' || Bottom1 || ',' || Bottom2 || ',' || Bottom3 || ',' || Bottom4 || '/' || "
-    "Top1 || ',' || Top9 FROM Manufacturer ORDER BY rowid");
+const QString sizesOfRows = QStringLiteral("SELECT Name || '=' || Bottom0 || ',' || Bottom1 || ',' || "
+                                           "Bottom2 || ',' || Bottom3 || ',' || Bottom4 || '/' || "
+                                           "Top1 || ',' || Top9 FROM Manufacturer ORDER BY rowid");
 
 } // namespace
 

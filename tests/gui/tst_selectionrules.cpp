@@ -148,25 +148,31 @@ private slots:
     void iconCodes_data()
     {
         QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("empty");
         QTest::addColumn<QString>("cuts");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("code");
         const QString blank(20, ' ');
-        QTest::newRow("unselected, no ID") << 0 << "10121 " << blank << 0;
-        QTest::newRow("selected, with ID") << 1 << "10121 " << "A1" + QString(18, ' ') << 11;
-        QTest::newRow("sub-master with ID, unsafe") << 4 << "10181*" << "M" << 34;
-        QTest::newRow("pre-master, unsafe, no ID") << 3 << "10181*" << blank << 23;
-        QTest::newRow("ID that begins with a blank") << 2 << "10121 " << " A1" << 2;
-        QTest::newRow("empty label") << 2 << "10121 " << "" << 2;
-        QTest::newRow("no pattern, whatever the role") << 3 << "0000000 " << "A1" << 15;
+        QTest::newRow("unselected, no ID") << 0 << false << "10121 " << blank << 0;
+        QTest::newRow("selected, with ID") << 1 << false << "10121 " << "A1" + QString(18, ' ') << 11;
+        QTest::newRow("sub-master with ID, unsafe") << 4 << false << "10181*" << "M" << 34;
+        QTest::newRow("pre-master, unsafe, no ID") << 3 << false << "10181*" << blank << 23;
+        QTest::newRow("ID that begins with a blank") << 2 << false << "10121 " << " A1" << 2;
+        QTest::newRow("empty label") << 2 << false << "10121 " << "" << 2;
+        QTest::newRow("no pattern, whatever the role") << 3 << true << "0000000 " << "A1" << 15;
+        // The empty-cell marker is also the text of the real seven-pin key
+        // 0000000: the cell's flag decides, not its text.
+        QTest::newRow("seven-pin key 0000000") << 1 << false << "0000000 " << blank << 1;
+        QTest::newRow("seven-pin key 0000000 with ID") << 0 << false << "0000000 " << "Z7" << 10;
     }
     void iconCodes()
     {
         QFETCH(int, role);
+        QFETCH(bool, empty);
         QFETCH(QString, cuts);
         QFETCH(QString, label);
         QFETCH(int, code);
-        QCOMPARE(iconCode(role, cuts, label), code);
+        QCOMPARE(iconCode(role, empty, cuts, label), code);
     }
 
     void cutsFieldShowsAsterisksWithoutTheRight()

@@ -681,9 +681,12 @@ private slots:
 
         // The block master of cells 0 to 3 opens A1, its old ID OLD, and A10.
         const QString master = store::masterPattern(cutsAt(s.n, 1, 4, 5), "92705", 5);
+        const QStringList keys = store::keysOfPattern(master, 5);
         QStringList doors;
-        for (const QString& id : store::keysOfPattern(master, 5))
+        for (const QString& id : keys)
             doors << store::doorsOfKey(id);
+        // The one-pass form gives the same doors in the order of the keys asked for.
+        QCOMPARE(store::doorsOfKeys(keys + keys), doors + doors);
         doors.sort();
         QCOMPARE(doors, QStringList({"Cellar Cellar", "Front Front", "Loft Loft"}));
 

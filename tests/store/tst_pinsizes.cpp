@@ -36,11 +36,15 @@ QStringList rows()
     return out;
 }
 
-QStringList blanks() { return QStringList(10, QStringLiteral(" ")); }
+QStringList blanks()
+{
+    return QStringList(10, QStringLiteral(" "));
+}
 
 QString row(const QString& name, const QStringList& bottom, const QStringList& top)
 {
-    return name + QLatin1Char(':') + bottom.join(QLatin1Char(',')) + QLatin1Char('/') + top.join(QLatin1Char(','));
+    return name + QLatin1Char(':') + bottom.join(QLatin1Char(',')) + QLatin1Char('/') +
+           top.join(QLatin1Char(','));
 }
 
 // Ten sizes "<prefix>0".."<prefix>9".
@@ -166,10 +170,12 @@ private slots:
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QStringList>("left");
 
-        QTest::newRow("every row of the name") << QStringList{"Schlage", "Medeco", "schlage"} << "SCHLAGE"
-                                               << QStringList{"Medeco"};
-        QTest::newRow("a prefix deletes nothing") << QStringList{"Schlage"} << "Sch" << QStringList{"Schlage"};
-        QTest::newRow("leading blanks count") << QStringList{" Yale", "Yale"} << " yale" << QStringList{"Yale"};
+        QTest::newRow("every row of the name")
+            << QStringList{"Schlage", "Medeco", "schlage"} << "SCHLAGE" << QStringList{"Medeco"};
+        QTest::newRow("a prefix deletes nothing")
+            << QStringList{"Schlage"} << "Sch" << QStringList{"Schlage"};
+        QTest::newRow("leading blanks count")
+            << QStringList{" Yale", "Yale"} << " yale" << QStringList{"Yale"};
         QTest::newRow("a name without a row") << QStringList{"Yale"} << "Medeco" << QStringList{"Yale"};
     }
     void deletePinSizes()
@@ -218,7 +224,8 @@ private slots:
         QString error;
         try {
             if (action == QLatin1String("save"))
-                store::savePinSizes(QStringLiteral("schlage"), sizes(QStringLiteral("x")), sizes(QStringLiteral("y")));
+                store::savePinSizes(QStringLiteral("schlage"), sizes(QStringLiteral("x")),
+                                    sizes(QStringLiteral("y")));
             else if (action == QLatin1String("delete"))
                 store::deletePinSizes(QStringLiteral("schlage"));
             else
