@@ -39,8 +39,12 @@ std::optional<ReportSystemRow> reportSystem(int systemNumber)
                        systemNumber);
     if (!q.next())
         return std::nullopt;
-    return ReportSystemRow{q.value(0).toInt(), text(q, 1), text(q, 2),
-                           text(q, 3),         text(q, 4), UnscrambleText(text(q, 5))};
+    return ReportSystemRow{storedInteger(q.value(0), QStringLiteral("KeySystem"), QStringLiteral("SystemID")),
+                           text(q, 1),
+                           text(q, 2),
+                           text(q, 3),
+                           text(q, 4),
+                           UnscrambleText(text(q, 5))};
 }
 
 std::optional<QString> companyName()
@@ -69,7 +73,10 @@ std::vector<LabelledPatternRow> labelledPatterns(int systemNumber)
         systemNumber);
     std::vector<LabelledPatternRow> rows;
     while (q.next())
-        rows.push_back({text(q, 0), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toBool(),
+        rows.push_back({text(q, 0),
+                        storedInteger(q.value(1), QStringLiteral("Patterns"), QStringLiteral("PageNumber")),
+                        storedInteger(q.value(2), QStringLiteral("Patterns"), QStringLiteral("Position")),
+                        storedBoolean(q.value(3), QStringLiteral("Patterns"), QStringLiteral("Master")),
                         UnscrambleText(text(q, 4)), text(q, 5), text(q, 6)});
     return rows;
 }

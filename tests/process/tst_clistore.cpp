@@ -212,6 +212,15 @@ private slots:
         QTest::newRow("last system number text") << "UPDATE KeySystem SET SystemID = 'one'"
                                                  << "create"
                                                  << "KeySystem.SystemID";
+        // The reports read the labelled keys through their own query.
+        QTest::newRow("labelled key's page 1e300")
+            << "UPDATE Patterns SET Label = 'A1', PageNumber = 1e300 WHERE rowid = 7"
+            << "report"
+            << "Patterns.PageNumber";
+        QTest::newRow("labelled key's master flag text")
+            << "UPDATE Patterns SET Label = 'A1', Master = 'yes' WHERE rowid = 7"
+            << "report"
+            << "Patterns.Master";
     }
     void impossibleValuesAreStoreDamage()
     {
@@ -224,8 +233,9 @@ private slots:
                  0);
         QVERIFY(stores::exec(path, {damage}));
         const QByteArray before = contentHash(path);
-        const Run r = command == "export"
-                          ? cli({"export", "--db", path, "--system", "1"})
+        const Run r = command == "export" ? cli({"export", "--db", path, "--system", "1"})
+                      : command == "report"
+                          ? cli({"report", "--db", path, "--system", "1", "--report", "key-list"})
                           : cli({"create", "--db", path, "--name", "Next", "--master", "654321"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
