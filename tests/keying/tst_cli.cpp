@@ -4,7 +4,8 @@
 #include "store/Store.h"
 #include "support/TestStore.h"
 
-#include <QCryptographicHash>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -32,14 +33,6 @@ Run cli(const QStringList& args, const QString& workingFolder = {})
         qFatal("cylindra-cli did not finish");
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 const QString leftWarning =
@@ -145,12 +138,12 @@ void TestCli::failedCheckWritesNothing()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     FreshStore fresh;
-    const QByteArray before = fileHash(fresh.path());
+    const QByteArray before = fileDigest(fresh.path());
     const Run r = cli(QStringList{"create", "--db", fresh.path(), "--brand", "Yale"} + args);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, message + QLatin1Char('\n'));
-    QCOMPARE(fileHash(fresh.path()), before);
+    QCOMPARE(fileDigest(fresh.path()), before);
 }
 
 // The window's side warnings go to stderr as warnings, without the window's
@@ -192,7 +185,7 @@ void TestCli::textsLongerThanTheirFields()
     QFETCH(int, length);
     QFETCH(QString, message);
     FreshStore fresh;
-    const QByteArray before = fileHash(fresh.path());
+    const QByteArray before = fileDigest(fresh.path());
     QStringList args{"create", "--db", fresh.path(), "--name", "N", "--master", "987321"};
     const qsizetype at = args.indexOf(option);
     const QString text = option == "--master" ? QString(length, '5') : QString(length, 'A');
@@ -209,7 +202,7 @@ void TestCli::textsLongerThanTheirFields()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, message + QLatin1Char('\n'));
-    QCOMPARE(fileHash(fresh.path()), before);
+    QCOMPARE(fileDigest(fresh.path()), before);
 }
 
 void TestCli::brandRule()
@@ -415,22 +408,15 @@ void TestCli::exportReadsAReadOnlyStore()
     QTemporaryDir dir;
     const QString path = copyDeliveredStore(dir.path());
     QCOMPARE(cli({"create", "--db", path, "--name", "Five", "--pins", "5", "--master", "92705"}).exitCode, 0);
-    QFile::setPermissions(path, QFile::ReadOwner);
-    const bool immutable = QProcess::execute("chattr", {"+i", path}) == 0;
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadWrite)) {
-        probe.close();
-        if (immutable)
-            QProcess::execute("chattr", {"-i", path});
+    std::optional<ReadOnlyFile> readOnly(std::in_place, path);
+    if (!readOnly->made)
         QSKIP("this account can write any file here; the read-only case cannot be made");
-    }
-    const QByteArray before = fileHash(path);
+    const QByteArray before = fileDigest(path);
     const Run exported = cli({"export", "--db", path, "--system", "1"}, dir.path());
     const Run created = cli({"create", "--db", path, "--name", "Six", "--master", "987321"}, dir.path());
-    const QByteArray after = fileHash(path);
+    const QByteArray after = fileDigest(path);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    if (immutable)
-        QProcess::execute("chattr", {"-i", path});
+    readOnly.reset();
     QCOMPARE(exported.exitCode, 0);
     QCOMPARE(exported.err, QString());
     QCOMPARE(exported.out.count(QStringLiteral("\r\n")), 1 + 1685);

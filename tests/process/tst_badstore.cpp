@@ -16,52 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Overwrites one 4096-byte page of a file with bytes from a fixed seed.
-void overwritePage(const QString& path, int page)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        qFatal("cannot open %s", qPrintable(path));
-    QByteArray noise(4096, '\0');
-    quint32 x = 88172645u;
-    for (char& c : noise) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x);
-    }
-    f.seek(qint64(page - 1) * 4096);
-    f.write(noise);
-}
-
-// Makes a file read-only for this account, root included (immutable), and
-// makes it writable again when it goes.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const QString& path) : path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner);
-        immutable = QProcess::execute("chattr", {"+i", path}) == 0;
-        QFile probe(path);
-        made = !probe.open(QIODevice::ReadWrite);
-    }
-    ~ReadOnlyFile()
-    {
-        if (immutable)
-            QProcess::execute("chattr", {"-i", path});
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    bool made = false;
-
-private:
-    QString path;
-    bool immutable = false;
-};
-
-} // namespace
-
 class TestBadStore : public QObject {
     Q_OBJECT
 private slots:
@@ -105,7 +59,7 @@ private slots:
             QVERIFY(QFile::resize(path, QFileInfo(path).size() / 3));
         } else if (kind == "overwritten") {
             stores::withCompany(folder.path(), 2);
-            overwritePage(path, 30);
+            overwritePage(path, 30, 88172645u);
         } else if (kind == "text") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

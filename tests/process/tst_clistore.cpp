@@ -72,23 +72,6 @@ QVariant scalar(const QString& path, const QString& sql)
     return v;
 }
 
-void overwritePage(const QString& path, int page)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        qFatal("cannot open %s", qPrintable(path));
-    QByteArray noise(4096, '\0');
-    quint32 x = 123456789u;
-    for (char& c : noise) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x);
-    }
-    f.seek(qint64(page - 1) * 4096);
-    f.write(noise);
-}
-
 } // namespace
 
 class TestCliStore : public QObject {
@@ -171,7 +154,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         QCOMPARE(cli({"create", "--db", path, "--name", "Six", "--master", "654321"}).exitCode, 0);
-        overwritePage(path, 60);
+        overwritePage(path, 60, 123456789u);
         QVERIFY(scalar(path, "PRAGMA integrity_check").toString() != "ok");
         const QByteArray before = contentHash(path);
         const Run r = cli(QStringList{args.first(), "--db", path} + args.mid(1));

@@ -9,7 +9,6 @@
 #include "store/Store.h"
 #include "store/TextRules.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -40,14 +39,6 @@ Run cli(const QStringList& args)
         qFatal("cylindra-cli did not finish");
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 int pdfPages(const QString& path)
@@ -378,7 +369,7 @@ void TestReportCli::readOnlyStore()
     store::Store::close();
     const QString db = s.db();
     QVERIFY(QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadUser));
-    const QByteArray before = fileHash(db);
+    const QByteArray before = fileDigest(db);
     const QStringList base{"--db", db, "--system", QString::number(s.f.system), "--date", "2024-03-05"};
     for (const QString report : {"key-list", "doors-by-key"}) {
         const Run r = cli(base + QStringList{"--report", report} +
@@ -386,13 +377,13 @@ void TestReportCli::readOnlyStore()
         QCOMPARE(r.exitCode, 0);
         QVERIFY(!r.out.isEmpty());
     }
-    QCOMPARE(fileHash(db), before);
+    QCOMPARE(fileDigest(db), before);
 
     QVERIFY(QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner));
     const Run over = cli(base + QStringList{"--report", "key-list", "--out", db});
     QCOMPARE(over.exitCode, 1);
     QVERIFY2(over.err.contains("names the store"), qPrintable(over.err));
-    QCOMPARE(fileHash(db), before);
+    QCOMPARE(fileDigest(db), before);
 }
 
 QTEST_MAIN(TestReportCli)

@@ -7,6 +7,8 @@
 #include "store/SystemRows.h"
 #include "support/TestStore.h"
 
+#include <optional>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -62,25 +64,6 @@ QString storeWithRows(const QString& folder)
     }
     QSqlDatabase::removeDatabase("filler");
     return path;
-}
-
-// Overwrites one page of the file (4096 bytes from the page's start) with
-// bytes from a fixed seed, as a failing disk or a stray write would.
-void overwritePage(const QString& path, int page)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        qFatal("cannot open %s", qPrintable(path));
-    QByteArray noise(4096, '\0');
-    quint32 x = 2463534242u;
-    for (char& c : noise) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x);
-    }
-    f.seek(qint64(page - 1) * 4096);
-    f.write(noise);
 }
 
 QString integrityOf(const QString& path)
@@ -230,21 +213,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
-        // Root writes through file modes, so the file is made immutable instead.
-        QFile::setPermissions(path, QFile::ReadOwner);
-        const bool immutable = QProcess::execute("chattr", {"+i", path}) == 0;
-        QFile probe(path);
-        if (probe.open(QIODevice::ReadWrite)) {
-            probe.close();
-            if (immutable)
-                QProcess::execute("chattr", {"-i", path});
+        std::optional<ReadOnlyFile> readOnly(std::in_place, path);
+        if (!readOnly->made)
             QSKIP("this account can write any file here; the read-only case cannot be made");
-        }
         const QByteArray before = fileDigest(path);
         QString error;
         const bool opened = store::Store::open(path, &error);
-        if (immutable)
-            QProcess::execute("chattr", {"-i", path});
+        readOnly.reset();
         QVERIFY(!opened);
         QCOMPARE(error, QString("attempt to write a readonly database"));
         QCOMPARE(fileDigest(path), before);
@@ -284,9 +259,9 @@ private slots:
             if (kind == "truncated") {
                 QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
             } else if (kind == "header") {
-                overwritePage(path, 1);
+                overwritePage(path, 1, 2463534242u);
             } else {
-                overwritePage(path, 40);
+                overwritePage(path, 40, 2463534242u);
                 // The damage that the open must find, as SQLite itself reports it.
                 QVERIFY(integrityOf(path) != "ok");
             }
@@ -326,23 +301,16 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
-        QFile::setPermissions(path, QFile::ReadOwner);
-        const bool immutable = QProcess::execute("chattr", {"+i", path}) == 0;
-        QFile probe(path);
-        if (probe.open(QIODevice::ReadWrite)) {
-            probe.close();
-            if (immutable)
-                QProcess::execute("chattr", {"-i", path});
+        std::optional<ReadOnlyFile> readOnly(std::in_place, path);
+        if (!readOnly->made)
             QSKIP("this account can write any file here; the read-only case cannot be made");
-        }
         QString error;
         const bool read = store::Store::open(path, &error, store::Store::Access::ReadOnly);
         const int users = read ? FreshStore::count("ProgramUsers") : -1;
         store::Store::close();
         QString writeError;
         const bool written = store::Store::open(path, &writeError);
-        if (immutable)
-            QProcess::execute("chattr", {"-i", path});
+        readOnly.reset();
         QVERIFY2(read, qPrintable(error));
         QCOMPARE(users, 1);
         QVERIFY(!written);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -67,9 +68,43 @@ QByteArray fileDigest(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+void overwritePage(const QString& path, int page, quint32 seed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(path));
+    QByteArray noise(4096, '\0');
+    quint32 x = seed;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    f.seek(qint64(page - 1) * 4096);
+    f.write(noise);
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString& path) : path(path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner);
+    // Root writes through file modes; an immutable file stops it too.
+    immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    QFile probe(path);
+    made = !probe.open(QIODevice::ReadWrite);
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void addSystemRows(int id, const QString& name)
 {
-    sql("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, MaximumPin, SafetyFactor, "
+    sql("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, MaximumPin, "
+        "SafetyFactor, "
         "NumberOfPins, PinIncrement, MasterKey) VALUES (?, ?, ' ', 'Schlage', 0, 9, 7, 5, 2, '8464')",
         {id, name});
     for (int position : {0, 1})

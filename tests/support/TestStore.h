@@ -39,3 +39,25 @@ void addSystemRows(int id, const QString& name);
 // A SHA-256 digest of a file's bytes, empty when it cannot be read: whether
 // a file was left untouched.
 QByteArray fileDigest(const QString& path);
+
+// Overwrites one 4096-byte page of a file (page 1 is the first) with noise
+// from a fixed seed, as a failing disk or a stray write would.
+void overwritePage(const QString& path, int page, quint32 seed);
+
+// Makes a file read-only for this account, root included (the file is made
+// immutable where the file system allows it), for the lifetime of the object.
+// `made` says whether it worked: an account that can still write the file
+// cannot test the read-only case.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool made = false;
+
+private:
+    QString path;
+    bool immutable = false;
+};
