@@ -388,7 +388,7 @@ private slots:
         auto* w = openCreation();
         click(w->cmdHelp);
         QCOMPARE(services.help.calls.size(), 1);
-        QCOMPARE(services.help.calls[0].command, ui::HelpCommand::Context);
+        QCOMPARE(services.help.calls[0].command, ui::HelpCommand::ForceFile);
         QCOMPARE(services.help.calls[0].topic, 70);
         QCOMPARE(services.help.calls[0].file, ui::helpFilePath());
     }

@@ -184,31 +184,46 @@ private slots:
 
     void mouseMovementResetsOverTheWatchedWindows_data()
     {
+        // Over a listed window only its surface counts; over the windows not
+        // listed nothing does. The pin-size window's Save button is the one
+        // control that counts.
         QTest::addColumn<QString>("window");
-        QTest::addColumn<bool>("resets");
-        QTest::newRow("frmDoors") << "frmDoors" << true;
-        QTest::newRow("frmKeyUsers") << "frmKeyUsers" << true;
-        QTest::newRow("frmManufacturer") << "frmManufacturer" << true;
-        QTest::newRow("frmPrintPinning") << "frmPrintPinning" << true;
-        QTest::newRow("frmKeysbyUsers") << "frmKeysbyUsers" << true;
-        QTest::newRow("frmAbout") << "frmAbout" << true;
-        QTest::newRow("splash") << "frmStart" << false;
-        QTest::newRow("welcome") << "frmFirst" << false;
-        QTest::newRow("exit") << "frmExit" << false;
-        QTest::newRow("help viewer") << "HelpViewer" << false;
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("surfaceResets");
+        QTest::addColumn<bool>("controlResets");
+        QTest::newRow("frmDoors") << "frmDoors" << "txtSomething" << true << false;
+        QTest::newRow("frmKeyUsers") << "frmKeyUsers" << "txtSomething" << true << false;
+        QTest::newRow("frmManufacturer box") << "frmManufacturer" << "txtSomething" << true << false;
+        QTest::newRow("frmManufacturer Save") << "frmManufacturer" << "cmdRecord" << true << true;
+        QTest::newRow("frmDoors, a button named like Save") << "frmDoors" << "cmdRecord" << true << false;
+        QTest::newRow("frmPrintPinning") << "frmPrintPinning" << "txtSomething" << true << false;
+        QTest::newRow("frmKeysbyUsers") << "frmKeysbyUsers" << "txtSomething" << true << false;
+        QTest::newRow("frmAbout") << "frmAbout" << "txtSomething" << true << false;
+        QTest::newRow("splash") << "frmStart" << "txtSomething" << false << false;
+        QTest::newRow("welcome") << "frmFirst" << "txtSomething" << false << false;
+        QTest::newRow("exit") << "frmExit" << "txtSomething" << false << false;
+        QTest::newRow("help viewer") << "HelpViewer" << "txtSomething" << false << false;
     }
     void mouseMovementResetsOverTheWatchedWindows()
     {
         QFETCH(QString, window);
-        QFETCH(bool, resets);
+        QFETCH(QString, control);
+        QFETCH(bool, surfaceResets);
+        QFETCH(bool, controlResets);
         GuiServices services;
         inactivity::installWatch();
         QWidget* w = standInWindow(window);
-        for (QWidget* target : {w, static_cast<QWidget*>(w->findChild<QLineEdit*>())}) {
-            store::runState().InactivityCount = 7;
-            QTest::mouseMove(target, QPoint(20, 12));
-            QCOMPARE(store::runState().InactivityCount, resets ? 0 : 7);
-        }
+        auto* box = w->findChild<QLineEdit*>();
+        box->setObjectName(control);
+
+        store::runState().InactivityCount = 7;
+        QTest::mouseMove(w, QPoint(200, 150));
+        QCOMPARE(store::runState().InactivityCount, surfaceResets ? 0 : 7);
+
+        store::runState().InactivityCount = 7;
+        QTest::mouseMove(box, QPoint(20, 12));
+        QCOMPARE(store::runState().InactivityCount, controlResets ? 0 : 7);
+        w->close();
     }
 
     void mouseMovementOverOurWindowsResets_data()
@@ -234,18 +249,20 @@ private slots:
         ui::navigator().open(windows[window]);
         QWidget* w = visibleWindow(window);
         QVERIFY(w);
-        // Over the window's own surface and over one of its controls.
         QWidget* control = w->findChildren<QLineEdit*>().value(0, nullptr);
         if (!control)
             control = w->findChildren<QAbstractButton*>().value(0);
         QVERIFY(control);
-        for (QWidget* target : {w, control}) {
-            store::runState().InactivityCount = 5;
-            QTest::mouseMove(target, QPoint(3, 3));
-            QCOMPARE(store::runState().InactivityCount, 0);
-        }
-        // Keyboard use does not count.
+        // The window's own surface: its top left corner, inside the margin.
+        QCOMPARE(w->childAt(QPoint(2, 2)), nullptr);
         store::runState().InactivityCount = 5;
+        QTest::mouseMove(w, QPoint(2, 2));
+        QCOMPARE(store::runState().InactivityCount, 0);
+        // One of its controls does not count.
+        store::runState().InactivityCount = 5;
+        QTest::mouseMove(control, QPoint(3, 3));
+        QCOMPARE(store::runState().InactivityCount, 5);
+        // Nor does keyboard use.
         if (auto* box = qobject_cast<QLineEdit*>(control))
             QTest::keyClicks(box, "7");
         QCOMPARE(store::runState().InactivityCount, 5);

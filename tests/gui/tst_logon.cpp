@@ -7,6 +7,9 @@
 #include "store/RunState.h"
 #include "store/Store.h"
 
+#include <QDialog>
+#include <memory>
+
 namespace {
 
 const QString invalidEntry = QStringLiteral("Invalid Entry, please check User Name and Password");
@@ -118,21 +121,39 @@ private slots:
         QCOMPARE(services.end.count, 1);
     }
 
-    void afterAFailureTheNextTryGoesIntoThePasswordBox()
+    void afterAFailureTheFocusDependsOnWhereTheUserWasMeanwhile_data()
     {
+        // Between the failure and the next try the window loses the focus:
+        // to its own message box, which leaves the password box for the next
+        // try, or to another window of the program, after which the user
+        // starts again from the name.
+        QTest::addColumn<bool>("toAMessageBox");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("back from a message box") << true << "txtPassword";
+        QTest::newRow("back from another window") << false << "txtUserName";
+    }
+    void afterAFailureTheFocusDependsOnWhereTheUserWasMeanwhile()
+    {
+        QFETCH(bool, toAMessageBox);
+        QFETCH(QString, focused);
         FreshStore fs;
         GuiServices services;
         auto* w = openLogon();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(QApplication::focusWidget(), w->txtUserName);
         logOnAs(w, "Administrator", "wrong");
-        // The window is left and comes back, as around a message box.
-        QWidget other;
-        other.show();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(QApplication::focusWidget(), w->txtPassword);
+        {
+            std::unique_ptr<QWidget> other(toAMessageBox ? new QDialog : new QWidget);
+            other->show();
+            QVERIFY(QTest::qWaitForWindowActive(other.get()));
+            other->hide();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (!toAMessageBox)
+            return;
         QTest::keyClicks(QApplication::focusWidget(), "vintrelo");
         click(w->cmdLogon);
         QCOMPARE(services.dialogs.boxes.size(), 1);
