@@ -144,6 +144,8 @@ void frmMain::buildMenus()
     mnuKeysByUsers = entry(mnuFilePrint, "mnuKeysByUsers", QStringLiteral("Keys by &Users"));
     mnuPrintKeyChart = entry(mnuFilePrint, "mnuPrintKeyChart", QStringLiteral("&Key Issue Chart"));
     mnuPrintKeys = entry(mnuFilePrint, "mnuPrintKeys", QStringLiteral("Key List &Chart"));
+    mnuPrintKeysPreview =
+        entry(mnuFilePrint, "mnuPrintKeysPreview", QStringLiteral("Key List Chart Pre&view"));
     mnuPrintChart = entry(mnuFilePrint, "mnuPrintChart", QStringLiteral("&Pinning Charts"));
     mnuFilePrinter = entry(mnuFile, "mnuFilePrinter", QStringLiteral("Printer Setup"));
     mnuFile->addSeparator();

@@ -110,6 +110,7 @@ void frmMain::connectCommands()
     opens(mnuKeysByUsers, ui::Window::frmKeysbyUsers);
     opens(mnuPrintKeyChart, ui::Window::frmPrintKeyPages);
     opens(mnuPrintKeys, ui::Window::KeyListChart);
+    opens(mnuPrintKeysPreview, ui::Window::KeyListChartPreview);
     opens(mnuPrintChart, ui::Window::frmPrintPinning);
     connect(mnuFilePrinter, &QAction::triggered, this, &frmMain::printerSetup);
     opens(mnuFileExit, ui::Window::frmExit);

@@ -170,6 +170,7 @@ public:
     QAction* mnuKeysByUsers;
     QAction* mnuPrintKeyChart;
     QAction* mnuPrintKeys;
+    QAction* mnuPrintKeysPreview; // the Key List Chart in the print preview first
     QAction* mnuPrintChart;
     QAction* mnuFilePrinter;
     QAction* mnuFileExit;

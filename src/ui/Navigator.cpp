@@ -34,6 +34,7 @@ QString windowName(Window window)
     case Window::KeyListChart: return QStringLiteral("frmKeyListChart");
     case Window::frmAbout: return QStringLiteral("frmAbout");
     case Window::frmLicense: return QStringLiteral("frmLicense");
+    case Window::KeyListChartPreview: return QStringLiteral("frmKeyListChartPreview");
     }
     return {};
 }

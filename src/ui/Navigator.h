@@ -32,6 +32,8 @@ enum class Window {
     KeyListChart,
     frmAbout,
     frmLicense,
+    // The Key List Chart shown in the print preview before it is printed.
+    KeyListChartPreview,
 };
 
 // The form name of a window, which is also its objectName ("frmDoors").

@@ -1,0 +1,85 @@
+#include "reportwindows/ReportOutput.h"
+
+#include "ui/Printer.h"
+#include "ui/Services.h"
+
+#include <QPrinter>
+
+#include <memory>
+
+namespace reportwindows {
+namespace {
+
+// A printer with the settings chosen in Printer Setup. Reports go to a copy:
+// a QPrinter whose job failed stays "active" for good, and would refuse
+// every later report and every later choice in Printer Setup.
+std::unique_ptr<QPrinter> printerLike(const QPrinter& chosen)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(chosen.outputFormat());
+    if (chosen.outputFormat() == QPrinter::NativeFormat)
+        p->setPrinterName(chosen.printerName());
+    else
+        p->setOutputFileName(chosen.outputFileName());
+    p->setPageLayout(chosen.pageLayout());
+    p->setFullPage(chosen.fullPage());
+    p->setColorMode(chosen.colorMode());
+    p->setDuplex(chosen.duplex());
+    p->setCopyCount(chosen.copyCount());
+    p->setCollateCopies(chosen.collateCopies());
+    return p;
+}
+
+ui::ReportPrintResult toPrinter(const ReportJob& job, QWidget* parent)
+{
+    const std::unique_ptr<QPrinter> printer = printerLike(ui::printer());
+    if (job.output == Output::Preview) {
+        ui::previewReport(*printer, job.body, job.title, parent);
+        ui::ReportPrintResult shown;
+        shown.ok = true;
+        return shown;
+    }
+    return ui::printReport(*printer, job.body, job.title);
+}
+
+ReportSink& sink()
+{
+    static ReportSink theSink;
+    return theSink;
+}
+
+} // namespace
+
+void setReportSink(ReportSink s)
+{
+    sink() = std::move(s);
+}
+
+QString printFailedText(const QString& error)
+{
+    return QStringLiteral("The report could not be printed: %1\n\n"
+                          "Choose another printer in File, Printer Setup and print again.")
+        .arg(error);
+}
+
+ui::ReportPrintResult deliverReport(const ReportJob& job, QWidget* parent)
+{
+    return sink() ? sink()(job, parent) : toPrinter(job, parent);
+}
+
+void showPrintFailure(const ui::ReportPrintResult& result)
+{
+    ui::message(printFailedText(result.error.isEmpty() ? QStringLiteral("the printer gave no reason.")
+                                                       : result.error),
+                ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+bool sendReport(const ReportJob& job, QWidget* parent)
+{
+    const ui::ReportPrintResult result = deliverReport(job, parent);
+    if (!result.ok)
+        showPrintFailure(result);
+    return result.ok;
+}
+
+} // namespace reportwindows
