@@ -16,37 +16,6 @@ namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
 
-bool logOn(ProgramRun& run)
-{
-    const qulonglong window = run.waitForWindow(QStringLiteral("Cylindra   Log On"), WindowKind::Form);
-    if (!window)
-        return false;
-    run.press(window, {"ctrl+a"});
-    run.type(window, "Administrator");
-    run.press(window, {"Tab"});
-    run.type(window, "vintrelo");
-    run.press(window, {"Return"});
-    return true;
-}
-
-QStringList column(const QString& path, const QString& sql)
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            return {"cannot open " + path};
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            return {"cannot read: " + sql};
-        while (q.next())
-            out << q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return out;
-}
-
 const QString sizesOfRows = QStringLiteral("SELECT Name || '=' || Bottom0 || ',' || Bottom1 || ',' || "
                                            "Bottom2 || ',' || Bottom3 || ',' || Bottom4 || '/' || "
                                            "Top1 || ',' || Top9 FROM Manufacturer ORDER BY rowid");
@@ -71,7 +40,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOn(run), "no log-on window");
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
         const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
         QVERIFY(catalogue);
         run.press(catalogue, {"alt+o"});
@@ -95,7 +64,7 @@ private slots:
         run.type(sizes, "n/a");
         run.press(sizes, {"Return"});
         QThread::msleep(500);
-        QCOMPARE(column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
+        QCOMPARE(stores::column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
 
         // Pinning of the selected key (cell 0, a change key: no question).
         run.press(main, {"alt+p"});
@@ -121,7 +90,7 @@ private slots:
         QVERIFY2(ended, "the program lives on");
         QVERIFY(!run.crashed());
         QCOMPARE(run.exitCode(), 0);
-        QCOMPARE(column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
+        QCOMPARE(stores::column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
     }
 
 private:

@@ -233,6 +233,19 @@ bool toolsPresent(QString* why)
     return true;
 }
 
+bool logOnAsAdministrator(ProgramRun& run)
+{
+    const qulonglong window = run.waitForWindow(QStringLiteral("Cylindra   Log On"), WindowKind::Form);
+    if (!window)
+        return false;
+    run.press(window, {"ctrl+a"});
+    run.type(window, "Administrator");
+    run.press(window, {"Tab"});
+    run.type(window, "vintrelo");
+    run.press(window, {"Return"});
+    return true;
+}
+
 namespace stores {
 
 bool exec(const QString& path, const QStringList& statements)
@@ -271,6 +284,24 @@ QString withCompany(const QString& folder, int systems)
     }
     store::Store::close();
     return path;
+}
+
+QStringList column(const QString& path, const QString& sql)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return {"cannot open " + path};
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return {"cannot read: " + sql};
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return out;
 }
 
 } // namespace stores

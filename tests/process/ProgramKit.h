@@ -83,6 +83,10 @@ private:
     QByteArray log;
 };
 
+// Logs on as the delivered administrator at the log-on window (whose user
+// name box may hold a name already); false when no log-on window came.
+bool logOnAsAdministrator(ProgramRun& run);
+
 // Runs xdotool on the display; returns its standard output.
 QString xdotool(const VirtualDisplay& display, const QStringList& args);
 
@@ -99,6 +103,9 @@ namespace stores {
 QString withCompany(const QString& folder, int systems);
 // Runs SQL on a store file through a connection of its own.
 bool exec(const QString& path, const QStringList& statements);
+// The first column of every row of a query on a store file, through a
+// connection of its own; a failure comes back as a one-line text saying so.
+QStringList column(const QString& path, const QString& sql);
 } // namespace stores
 
 QByteArray contentHash(const QString& path);

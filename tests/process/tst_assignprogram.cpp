@@ -14,19 +14,6 @@ namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
 
-bool logOn(ProgramRun& run)
-{
-    const qulonglong window = run.waitForWindow(QStringLiteral("Cylindra   Log On"), WindowKind::Form);
-    if (!window)
-        return false;
-    run.press(window, {"ctrl+a"});
-    run.type(window, "Administrator");
-    run.press(window, {"Tab"});
-    run.type(window, "vintrelo");
-    run.press(window, {"Return"});
-    return true;
-}
-
 // Opens a window from a menu of the main window: the menu's key, a moment
 // for the menu to show, then the entry's key.
 qulonglong fromMenu(ProgramRun& run, qulonglong main, const QString& menu, const QString& entry,
@@ -36,25 +23,6 @@ qulonglong fromMenu(ProgramRun& run, qulonglong main, const QString& menu, const
     QThread::msleep(400);
     run.press(main, {entry});
     return run.waitForWindow(windowTitle, WindowKind::Form);
-}
-
-// The first column of every row of a query on a store file, through a connection of its own.
-QStringList column(const QString& path, const QString& sql)
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            return {"cannot open " + path};
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            return {"cannot read: " + sql};
-        while (q.next())
-            out << q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return out;
 }
 
 } // namespace
@@ -80,7 +48,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOn(run), "no log-on window");
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
         const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
         QVERIFY(catalogue);
         run.press(catalogue, {"alt+o"});
@@ -132,14 +100,16 @@ private slots:
         QVERIFY(!run.crashed());
         QCOMPARE(run.exitCode(), 0);
 
-        QCOMPARE(column(path, "SELECT Department FROM Department"), QStringList{"STORES"});
-        QCOMPARE(column(path, "SELECT trim(Department) FROM Patterns WHERE Label = 'A1          '"),
+        QCOMPARE(stores::column(path, "SELECT Department FROM Department"), QStringList{"STORES"});
+        QCOMPARE(stores::column(path, "SELECT trim(Department) FROM Patterns WHERE Label = 'A1          '"),
                  QStringList{"STORES"});
-        QCOMPARE(column(path, "SELECT DoorLabel || '|' || DoorLocation || '|' || DoorDescription || '|' || "
-                              "CAST(Doorid AS INTEGER) FROM Doors"),
+        QCOMPARE(stores::column(path,
+                                "SELECT DoorLabel || '|' || DoorLocation || '|' || DoorDescription || '|' || "
+                                "CAST(Doorid AS INTEGER) FROM Doors"),
                  QStringList{"101|Main building|Front door|10001"});
-        QCOMPARE(column(path, "SELECT Lastname || '|' || Firstname || '|' || Department || '|' || UserID "
-                              "FROM KeyUsers"),
+        QCOMPARE(stores::column(path,
+                                "SELECT Lastname || '|' || Firstname || '|' || Department || '|' || UserID "
+                                "FROM KeyUsers"),
                  QStringList{"Smith|Ann|STORES|1"});
     }
 

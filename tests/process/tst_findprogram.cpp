@@ -52,13 +52,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        const qulonglong logOn = run.waitForWindow(QStringLiteral("Cylindra   Log On"), WindowKind::Form);
-        QVERIFY(logOn);
-        run.press(logOn, {"ctrl+a"});
-        run.type(logOn, "Administrator");
-        run.press(logOn, {"Tab"});
-        run.type(logOn, "vintrelo");
-        run.press(logOn, {"Return"});
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
         const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
         QVERIFY(catalogue);
         run.press(catalogue, {"alt+o"});

@@ -11,21 +11,6 @@ namespace {
 const QString title = QStringLiteral("Cylindra for Acme");
 const QString logOnTitle = QStringLiteral("Cylindra   Log On");
 
-// Logs on as the delivered administrator; false when there is no log-on window.
-bool logOn(ProgramRun& run)
-{
-    const qulonglong window = run.waitForWindow(logOnTitle, WindowKind::Form);
-    if (!window)
-        return false;
-    // The user name box may hold a name already.
-    run.press(window, {"ctrl+a"});
-    run.type(window, "Administrator");
-    run.press(window, {"Tab"});
-    run.type(window, "vintrelo");
-    run.press(window, {"Return"});
-    return true;
-}
-
 // Opens the first system of the catalogue and returns the main window.
 qulonglong openFirstSystem(ProgramRun& run)
 {
@@ -94,17 +79,17 @@ private slots:
                 QVERIFY(run.answer(box));
             }
         } else if (way == "catalogueClosed") {
-            QVERIFY2(logOn(run), "no log-on window");
+            QVERIFY2(logOnAsAdministrator(run), "no log-on window");
             const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
             QVERIFY(catalogue);
             run.closeByFrame(catalogue);
         } else if (way == "createCancel") {
-            QVERIFY2(logOn(run), "no log-on window");
+            QVERIFY2(logOnAsAdministrator(run), "no log-on window");
             const qulonglong creation = run.waitForWindow("Cylindra - Create Master Key", WindowKind::Form);
             QVERIFY(creation);
             run.press(creation, {"alt+c"});
         } else if (way == "exitWindow") {
-            QVERIFY2(logOn(run), "no log-on window");
+            QVERIFY2(logOnAsAdministrator(run), "no log-on window");
             const qulonglong main = openFirstSystem(run);
             QVERIFY2(main, "no main window");
             run.press(main, {"alt+x"});
@@ -133,7 +118,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOn(run), "no log-on window");
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
         const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
         QVERIFY(catalogue);
         run.press(catalogue, {"alt+o"});
@@ -178,7 +163,7 @@ private slots:
 
         ProgramRun run(display, folder.path(), env);
         QVERIFY(run.started());
-        QVERIFY2(logOn(run), "no log-on window");
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
         QVERIFY2(openFirstSystem(run), "no main window");
         QVERIFY2(run.waitForWindow("System Inactivity Detected", WindowKind::Any, 60000),
                  "no log-off window");
