@@ -17,6 +17,11 @@
 #include "mainview/frmFindKey.h"
 #include "mainview/frmMain.h"
 #include "mainview/frmPinningChart.h"
+#include "reportwindows/KeyListChart.h"
+#include "reportwindows/frmDoorsList.h"
+#include "reportwindows/frmKeysbyUsers.h"
+#include "reportwindows/frmPrintKeyPages.h"
+#include "reportwindows/frmPrintPinning.h"
 #include "store/RunState.h"
 #include "ui/Form.h"
 #include "ui/Inactivity.h"
@@ -48,11 +53,6 @@ struct Pending {
     const char* what;
 };
 const Pending pendingWindows[] = {
-    {ui::Window::frmPrintKeyPages, "Key Issue Chart"},
-    {ui::Window::frmPrintPinning, "Pinning Charts"},
-    {ui::Window::frmDoorsList, "Doors by Key"},
-    {ui::Window::frmKeysbyUsers, "Keys by Users"},
-    {ui::Window::KeyListChart, "Key List Chart"},
     {ui::Window::frmAbout, "About Cylindra"},
     {ui::Window::frmLicense, "License Agreement"},
 };
@@ -84,6 +84,15 @@ public:
         case Window::frmDoors: return showForm<frmDoors>();
         case Window::frmKeyUsers: return showForm<frmKeyUsers>();
         case Window::frmFindKey: return openFind();
+        case Window::frmPrintKeyPages: return showForm<frmPrintKeyPages>();
+        case Window::frmPrintPinning: return showForm<frmPrintPinning>();
+        case Window::frmDoorsList: return showForm<frmDoorsList>();
+        case Window::frmKeysbyUsers: return showForm<frmKeysbyUsers>();
+        // The Key List Chart has no window: it prints at once.
+        case Window::KeyListChart: reportwindows::KeyListChart(reportwindows::Output::Printer); return true;
+        case Window::KeyListChartPreview:
+            reportwindows::KeyListChart(reportwindows::Output::Preview, mainWindowWidget());
+            return true;
         default: break;
         }
         for (const Pending& p : pendingWindows)
@@ -115,6 +124,8 @@ public:
     ui::MainWindowLink* mainWindow() override { return ui::FormSlot<frmMain>::loaded(); }
 
 private:
+    static QWidget* mainWindowWidget() { return ui::FormSlot<frmMain>::loaded(); }
+
     // Every request opens the pinning window afresh, on the key selected now.
     static bool openPinning()
     {

@@ -204,7 +204,7 @@ void SelectionWindow::addTo(bool busy)
     if (row < 0)
         return;
     const QString& keyText = rows[size_t(row)].keyText;
-    if (chosen.contains(keyText) || !admit(row))
+    if (chosen.contains(keyText) || !admit(row, true))
         return;
     addChosen(keyText);
     printListChanged();
@@ -229,7 +229,7 @@ void SelectionWindow::AddAll()
         if (rows[i].addAllTakes)
             takers.push_back(int(i));
     for (size_t t = 0; t < takers.size(); ++t) {
-        if (!admit(takers[t])) {
+        if (!admit(takers[t], false)) {
             refusedFrom(takers[t], int(takers.size() - t));
             break;
         }

@@ -85,9 +85,9 @@ protected:
 
     // The rows of the source, in its order; throws store::StoreError.
     virtual std::vector<reports::Candidate> readRows() = 0;
-    // A row's key text is about to join the print list; false keeps it out
-    // (the window has said why).
-    virtual bool admit(int /*row*/) { return true; }
+    // A row's key text is about to join the print list; false keeps it out.
+    // Added singly, the window says why; Add All says it once, through refusedFrom().
+    virtual bool admit(int /*row*/, bool /*single*/) { return true; }
     // Add All stopped at a row that admit() refused; `left` takers were not added.
     virtual void refusedFrom(int /*row*/, int /*left*/) {}
     // A key text left the print list.

@@ -45,13 +45,14 @@ std::vector<reports::Candidate> frmPrintPinning::readRows()
     return reportwindows::keyCandidates(reports::KeyWindow::Pinning, patterns);
 }
 
-bool frmPrintPinning::admit(int row)
+bool frmPrintPinning::admit(int row, bool single)
 {
     const store::LabelledPatternRow& p = patterns[size_t(row)];
     const reports::PinningEntry entry{p.description, reports::keyIdCutsText(p.label, p.cuts, pinCount)};
     if (selection.add(p.label, entry) != reports::PinningSelection::Result::Full)
         return true;
-    ui::message(reports::pinningFullText(p.label), ui::Buttons::OK, ui::Icon::Exclamation);
+    if (single)
+        ui::message(reports::pinningFullText(p.label), ui::Buttons::OK, ui::Icon::Exclamation);
     return false;
 }
 

@@ -20,7 +20,7 @@ public:
 
 protected:
     std::vector<reports::Candidate> readRows() override;
-    bool admit(int row) override;
+    bool admit(int row, bool single) override;
     void refusedFrom(int row, int left) override;
     void removed(const QString& keyText) override;
     void cleared() override;

@@ -293,7 +293,7 @@ private slots:
         QTest::addColumn<QString>("window");
         const QList<QStringList> rows{
             {"mnuPrintDoors", "frmDoorsList"},       {"mnuKeysByUsers", "frmKeysbyUsers"},
-            {"mnuPrintKeyChart", "frmPrintKeyPages"}, {"mnuPrintKeys", "frmKeyListChart"},
+            {"mnuPrintKeyChart", "frmPrintKeyPages"},
             {"mnuPrintChart", "frmPrintPinning"},    {"mnuEditDepartment", "frmDepartments"},
             {"mnuAssignDoors", "frmDoors"},          {"mnuAssignUsers", "frmKeyUsers"},
             {"mnuPinSizes", "frmManufacturer"},      {"mnuFind", "frmFindKey"},

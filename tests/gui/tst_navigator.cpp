@@ -17,8 +17,11 @@ private slots:
     void everyWindowOpensUnderItsName_data()
     {
         QTest::addColumn<int>("window");
-        for (int w = static_cast<int>(ui::Window::frmFirst); w <= static_cast<int>(ui::Window::frmLicense); ++w)
-            QTest::newRow(qPrintable(ui::windowName(static_cast<ui::Window>(w)))) << w;
+        for (int w = static_cast<int>(ui::Window::frmFirst); w <= static_cast<int>(ui::Window::frmLicense); ++w) {
+            // The Key List Chart prints at once and has no window.
+            if (w != static_cast<int>(ui::Window::KeyListChart))
+                QTest::newRow(qPrintable(ui::windowName(static_cast<ui::Window>(w)))) << w;
+        }
     }
     void everyWindowOpensUnderItsName()
     {
