@@ -1,10 +1,13 @@
 // Cylindra: master-keyed pin-tumbler systems and their records.
 #include "flow/WindowFlow.h"
 #include "store/Store.h"
+#include "store/StoreLocation.h"
+#include "ui/Services.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,7 +34,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cylindra"));
     QApplication::setQuitOnLastWindowClosed(false);
-    flow::startUp(store::defaultStorePath());
+    // An installed program whose folder the user cannot write keeps the
+    // store in the user's data folder.
+    QString error;
+    const QString storePath = store::prepareStoreLocation(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
+    if (!error.isEmpty())
+        ui::message(error);
+    flow::startUp(storePath);
     const int rc = QApplication::exec();
     store::Store::close();
     return rc;

@@ -1,52 +1,82 @@
 #include "access/Pictures.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "access/frmStart.h"
+#include "reports/Logo.h"
 
-QPixmap keyPicture(QSize size)
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// A clear pixmap of size logical pixels at dpr, and a painter on it that
+// works in logical pixels.
+QPixmap canvas(QSize size, qreal dpr, const QColor& fill = Qt::transparent)
 {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
+    if (dpr <= 0)
+        dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(fill);
+    return pm;
+}
+
+} // namespace
+
+QPixmap keyPicture(QSize size, qreal dpr)
+{
+    QPixmap pm = canvas(size, dpr);
+    QPainter p(&pm);
+    // The key keeps its proportions, centred in the box.
+    const qreal w = std::min<qreal>(size.width(), size.height() * 108.0 / 48.0);
+    const qreal h = w * 48.0 / 108.0;
+    reports::paintKeyProfile(p, QRectF((size.width() - w) / 2, (size.height() - h) / 2, w, h));
+    return pm;
+}
+
+QPixmap emblemPicture(QSize size, qreal dpr)
+{
+    QPixmap pm = canvas(size, dpr);
+    QPainter p(&pm);
+    const qreal side = std::min(size.width(), size.height());
+    reports::paintCylinderFace(p, QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side),
+                               -20);
+    return pm;
+}
+
+QPixmap splashFrame(int frame, QSize size, qreal dpr)
+{
+    QPixmap pm = canvas(size, dpr, Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-    const double r = h * 0.34;
-    const QPointF bow(r + 3, h / 2);
+    p.setRenderHint(QPainter::TextAntialiasing);
 
-    // Bow with its hole, then the blade with five cuts along its lower edge.
-    QPainterPath key;
-    key.addEllipse(bow, r, r);
-    const double bladeTop = h / 2 - h * 0.11;
-    const double bladeBottom = h / 2 + h * 0.13;
-    const double x0 = bow.x() + r * 0.8;
-    const double x1 = w - 4;
-    QPolygonF blade;
-    blade << QPointF(x0, bladeTop) << QPointF(x1 - h * 0.08, bladeTop) << QPointF(x1, h / 2)
-          << QPointF(x1 - h * 0.04, bladeBottom);
-    const int cuts = 5;
-    const double step = (x1 - h * 0.12 - x0) / (cuts + 1);
-    const double depth[cuts] = {0.10, 0.04, 0.12, 0.06, 0.09};
-    for (int i = cuts - 1; i >= 0; --i) {
-        const double cx = x0 + step * (i + 1);
-        blade << QPointF(cx + step * 0.35, bladeBottom) << QPointF(cx, bladeBottom + h * depth[i])
-              << QPointF(cx - step * 0.35, bladeBottom);
-    }
-    blade << QPointF(x0, bladeBottom);
-    key.addPolygon(blade);
-    key.setFillRule(Qt::WindingFill);
-    key = key.simplified();
-    QPainterPath hole;
-    hole.addEllipse(bow, r * 0.38, r * 0.38);
-    key = key.subtracted(hole);
+    // The still picture is the end of the animation: the key turned home in
+    // the cylinder's face and every pin stack at the shear line.
+    const qreal t = frame <= 0 ? 1.0 : std::clamp(static_cast<qreal>(frame) / frmStart::frameCount, 0.0, 1.0);
+    const qreal w = size.width();
+    const qreal h = size.height();
+    // One layout for any size: the pictures keep their proportions.
+    const qreal unit = std::min(w / 480.0, h / 300.0);
+    const QPointF origin((w - 480 * unit) / 2, (h - 300 * unit) / 2);
+    p.translate(origin);
+    p.scale(unit, unit);
 
-    QLinearGradient brass(0, 0, 0, h);
-    brass.setColorAt(0, QColor(240, 214, 120));
-    brass.setColorAt(1, QColor(184, 146, 48));
-    p.setPen(QPen(QColor(90, 70, 20), 1.5));
-    p.setBrush(brass);
-    p.drawPath(key);
-    p.setPen(QPen(QColor(120, 95, 30), 1));
-    p.drawLine(QPointF(x0 + 4, h / 2), QPointF(x1 - h * 0.1, h / 2));
+    // An eased turn of the plug, from a quarter turn left to upright.
+    const qreal ease = 1 - std::pow(1 - t, 3);
+    reports::paintCylinderFace(p, QRectF(34, 40, 170, 170), -90 * (1 - ease));
+    reports::paintCylinderSection(p, QRectF(236, 46, 218, 160), t);
+
+    QFont f(QStringLiteral("Liberation Serif"));
+    f.setStyleHint(QFont::Serif);
+    f.setBold(true);
+    f.setPixelSize(40);
+    p.setFont(f);
+    p.setPen(reports::house::navy);
+    p.drawText(QRectF(0, 222, 480, 48), Qt::AlignCenter, QStringLiteral("Cylindra"));
+    p.setPen(QPen(reports::house::brass, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(170, 270), QPointF(310, 270));
     return pm;
 }

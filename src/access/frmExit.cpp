@@ -19,7 +19,7 @@ frmExit::frmExit()
     setAttribute(Qt::WA_DeleteOnClose);
 
     picExit = ui::label(this, QStringLiteral("picExit"), QString());
-    picExit->setPixmap(splashFrame(0, QSize(ui::twips(5400), ui::twips(2400))));
+    picExit->setPixmap(splashFrame(0, QSize(ui::twips(5400), ui::twips(2400)), devicePixelRatioF()));
     picExit->setAlignment(Qt::AlignCenter);
     lblExiting = ui::label(this, QStringLiteral("lblExiting"), QStringLiteral("Now Exiting Cylindra"));
     lblExiting->setAlignment(Qt::AlignCenter);

@@ -11,69 +11,11 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 const QSize splashSize(480, 300);
-}
-
-QPixmap splashFrame(int frame, QSize size)
-{
-    QPixmap pm(size);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // A lock cylinder seen from the front: the plug turns a little with each
-    // frame while five pin stacks settle at the shear line.
-    const double t = frame <= 0 ? 1.0 : static_cast<double>(frame) / frmStart::frameCount;
-    const QPointF centre(size.width() * 0.28, size.height() * 0.5);
-    const double r = size.height() * 0.32;
-    p.setPen(QPen(QColor(60, 60, 70), 3));
-    p.setBrush(QColor(200, 170, 60));
-    p.drawEllipse(centre, r, r);
-    p.setBrush(QColor(230, 205, 110));
-    p.drawEllipse(centre, r * 0.72, r * 0.72);
-    p.save();
-    p.translate(centre);
-    p.rotate(-90.0 * (1.0 - t) + 90.0 * std::sin(t * M_PI) * 0.25);
-    p.setBrush(QColor(40, 40, 50));
-    QPainterPath keyway;
-    keyway.addRoundedRect(QRectF(-r * 0.08, -r * 0.5, r * 0.16, r * 0.8), 3, 3);
-    keyway.addEllipse(QPointF(0, r * 0.35), r * 0.12, r * 0.12);
-    p.drawPath(keyway);
-    p.restore();
-
-    // Pin stacks to the right.
-    const double left = size.width() * 0.52;
-    const double shear = size.height() * 0.5;
-    for (int i = 0; i < 5; ++i) {
-        const double x = left + i * size.width() * 0.085;
-        const double phase = std::clamp(t * 1.6 - i * 0.12, 0.0, 1.0);
-        const double cut = (i * 37 % 5) * 6.0 + 10.0;
-        const double lift = (1.0 - phase) * 30.0;
-        p.setPen(QPen(QColor(60, 60, 70), 1.5));
-        p.setBrush(QColor(180, 180, 190));
-        p.drawRoundedRect(QRectF(x, shear - 60 - lift, 16, 50), 4, 4); // top pin
-        p.setBrush(QColor(200, 170, 60));
-        p.drawRoundedRect(QRectF(x, shear - 10 - lift + 2, 16, cut + 20), 4, 4); // bottom pin
-    }
-    p.setPen(QPen(QColor(180, 30, 30), 1, Qt::DashLine));
-    p.drawLine(QPointF(left - 8, shear - 8), QPointF(left + 5 * size.width() * 0.085, shear - 8));
-
-    QFont f(QStringLiteral("Liberation Serif"));
-    f.setPointSizeF(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(20, 40, 110));
-    p.drawText(QRectF(0, size.height() * 0.82, size.width(), size.height() * 0.16), Qt::AlignCenter,
-               QStringLiteral("Cylindra"));
-    return pm;
 }
 
 frmStart::frmStart() : picOrbalin(new QLabel(this)), timer(new QTimer(this))
@@ -97,7 +39,7 @@ frmStart::frmStart() : picOrbalin(new QLabel(this)), timer(new QTimer(this))
 void frmStart::startUp(const QString& storePath)
 {
     ui::placeWindow(this, 4);
-    picOrbalin->setPixmap(splashFrame(0, splashSize));
+    picOrbalin->setPixmap(splashFrame(0, splashSize, devicePixelRatioF()));
     QApplication::processEvents();
 
     if (!openTheDatabase(storePath)) {
@@ -117,7 +59,7 @@ void frmStart::nextFrame()
 {
     ++frame;
     if (frame <= frameCount) {
-        picOrbalin->setPixmap(splashFrame(frame, splashSize));
+        picOrbalin->setPixmap(splashFrame(frame, splashSize, devicePixelRatioF()));
         return;
     }
     timer->stop();

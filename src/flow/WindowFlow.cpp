@@ -1,9 +1,11 @@
 #include "flow/WindowFlow.h"
 
+#include "access/frmAbout.h"
 #include "access/frmCompanyInfo.h"
 #include "access/frmCreateFile.h"
 #include "access/frmExit.h"
 #include "access/frmFirst.h"
+#include "access/frmLicense.h"
 #include "access/frmLogoff.h"
 #include "access/frmLogon.h"
 #include "access/frmOpenFile.h"
@@ -13,7 +15,6 @@
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
 #include "assign/frmManufacturer.h"
-#include "flow/StandIn.h"
 #include "mainview/frmFindKey.h"
 #include "mainview/frmMain.h"
 #include "mainview/frmPinningChart.h"
@@ -24,6 +25,7 @@
 #include "reportwindows/frmPrintPinning.h"
 #include "store/RunState.h"
 #include "ui/Form.h"
+#include "ui/HelpKey.h"
 #include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 
@@ -44,22 +46,6 @@ template <class T>
 bool showForm()
 {
     bringForward(ui::FormSlot<T>::load());
-    return true;
-}
-
-// The windows not built yet: their stand-in and what it says.
-struct Pending {
-    ui::Window window;
-    const char* what;
-};
-const Pending pendingWindows[] = {
-    {ui::Window::frmAbout, "About Cylindra"},
-    {ui::Window::frmLicense, "License Agreement"},
-};
-
-bool showStandIn(ui::Window window, const QString& what)
-{
-    StandIn::show(ui::windowName(window), what);
     return true;
 }
 
@@ -93,11 +79,10 @@ public:
         case Window::KeyListChartPreview:
             reportwindows::KeyListChart(reportwindows::Output::Preview, mainWindowWidget());
             return true;
+        case Window::frmAbout: return showForm<frmAbout>();
+        case Window::frmLicense: return showForm<frmLicense>();
         default: break;
         }
-        for (const Pending& p : pendingWindows)
-            if (p.window == window)
-                return showStandIn(window, QString::fromLatin1(p.what));
         return false;
     }
 
@@ -203,6 +188,7 @@ void startUp(const QString& storePath)
 {
     install();
     inactivity::installWatch();
+    ui::installHelpKey();
     auto* splash = new frmStart;
     splash->startUp(storePath);
 }

@@ -2,6 +2,7 @@
 
 #include "keying/Pinning.h"
 #include "mainview/PageCells.h"
+#include "reports/Logo.h"
 #include "store/PinSizeRows.h"
 #include "store/RunState.h"
 #include "store/Store.h"
@@ -36,70 +37,6 @@ const QString PrintFailedText =
     QStringLiteral("The Pinning Pattern could not be printed: the printer did not accept it. "
                    "Choose another printer in File, Printer Setup and print again.");
 
-// The picture in the window's corner: a pin-tumbler cylinder cut open, its
-// key in the plug lifting each pin stack to the shear line. Drawn in
-// vectors, so it stays crisp on screen and on paper.
-void paintCylinder(QPainter& p, const QSizeF& size)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width();
-    const qreal h = size.height();
-    const QRectF shell(w * 0.04, h * 0.06, w * 0.92, h * 0.78);
-    p.setPen(QPen(QColor(70, 70, 70), 1.2));
-    p.setBrush(QColor(200, 200, 205));
-    p.drawRoundedRect(shell, 6, 6);
-    const qreal shear = h * 0.50;
-    const QRectF plug(shell.left() + w * 0.04, shear, shell.width() - w * 0.08, h * 0.28);
-    p.setBrush(QColor(225, 190, 110));
-    p.drawRoundedRect(plug, 4, 4);
-    // The key in the plug, its bitting under the pins.
-    const int pins = 5;
-    const qreal pitch = plug.width() / (pins + 1);
-    const qreal cuts[pins] = {0.55, 0.25, 0.7, 0.4, 0.6};
-    QPainterPath key;
-    const qreal keyTop = shear + h * 0.05;
-    const qreal keyBottom = plug.bottom() - h * 0.04;
-    key.moveTo(plug.left() - w * 0.02, keyBottom);
-    key.lineTo(plug.left() - w * 0.02, keyTop + h * 0.06);
-    for (int i = 0; i < pins; ++i) {
-        const qreal x = plug.left() + pitch * (i + 1);
-        const qreal depth = keyTop + cuts[i] * h * 0.08;
-        key.lineTo(x - pitch * 0.35, keyTop);
-        key.lineTo(x, depth);
-        key.lineTo(x + pitch * 0.35, keyTop);
-    }
-    key.lineTo(plug.right() - w * 0.02, keyTop + h * 0.03);
-    key.lineTo(plug.right() - w * 0.02, keyBottom);
-    key.closeSubpath();
-    p.setBrush(QColor(150, 150, 160));
-    p.drawPath(key);
-    // Pin stacks: spring, top pin (steel), bottom pin (brass) on the key.
-    for (int i = 0; i < pins; ++i) {
-        const qreal x = plug.left() + pitch * (i + 1);
-        const qreal pw = pitch * 0.42;
-        const qreal keyAt = keyTop + cuts[i] * h * 0.08;
-        const QRectF bottomPin(x - pw / 2, shear - h * 0.02, pw, keyAt - shear + h * 0.02);
-        const QRectF topPin(x - pw / 2, shear - h * 0.17, pw, h * 0.15);
-        p.setBrush(QColor(60, 90, 160));
-        p.drawRect(topPin);
-        p.setBrush(QColor(200, 150, 50));
-        p.drawRect(bottomPin);
-        QPainterPath spring;
-        const qreal top = shell.top() + h * 0.04;
-        const qreal bottom = topPin.top();
-        spring.moveTo(x, top);
-        for (int k = 1; k <= 6; ++k)
-            spring.lineTo(x + (k % 2 ? pw / 2 : -pw / 2), top + (bottom - top) * k / 6.0);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(90, 90, 90), 1));
-        p.drawPath(spring);
-        p.setPen(QPen(QColor(70, 70, 70), 1.2));
-    }
-    // The shear line.
-    p.setPen(QPen(QColor(180, 30, 30), 1, Qt::DashLine));
-    p.drawLine(QPointF(shell.left() + 2, shear), QPointF(shell.right() - 2, shear));
-}
-
 class CylinderPicture final : public QWidget {
 public:
     using QWidget::QWidget;
@@ -107,8 +44,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The program's cut-open cylinder, its pins at the shear line, in
+        // vectors: crisp at any scale.
         QPainter p(this);
-        paintCylinder(p, size());
+        reports::paintCylinderSection(p, QRectF(rect()));
     }
 };
 

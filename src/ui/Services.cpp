@@ -3,6 +3,7 @@
 #include "keying/Random.h"
 #include "store/RunState.h"
 #include "store/Store.h"
+#include "store/StoreLocation.h"
 #include "ui/HelpViewer.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ bool programHasEnded() { return services().programEnd->hasEnded(); }
 // The help document and its pictures lie in the folder "help" beside the program.
 QString helpFilePath()
 {
-    return QDir(store::programFolder()).filePath(QStringLiteral("help/Cylindra-help.html"));
+    return QDir(store::deliveryFolder()).filePath(QStringLiteral("help/Cylindra-help.html"));
 }
 
 void showHelp(HelpCommand command, int topic) { services().help->showHelp(helpFilePath(), command, topic); }
