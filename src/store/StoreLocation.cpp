@@ -88,11 +88,11 @@ bool copyStore(const QString& from, const QString& to, QString* error)
 
 } // namespace
 
-QString prepareStoreLocation(const QString& dataFolder, QString* error)
+QString prepareStoreLocation(const QString& programFolder, const QString& dataFolder, QString* error)
 {
     const QString name = QString::fromLatin1(storeFileName);
     StorePlaces places;
-    places.programFolder = deliveryFolder();
+    places.programFolder = programFolder;
     const QString delivered = QDir(places.programFolder).filePath(name);
     places.programFolderWritable = canWrite(places.programFolder, delivered);
     places.deliveredStoreExists = QFileInfo(delivered).isFile();

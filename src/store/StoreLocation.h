@@ -43,7 +43,7 @@ QString deliveryFolder();
 // folder and copies the delivered store into it when so decided. Returns the
 // store file to open. When the copy fails, *error says why (the store is
 // then missing, and opening it says so too).
-QString prepareStoreLocation(const QString& dataFolder, QString* error);
+QString prepareStoreLocation(const QString& programFolder, const QString& dataFolder, QString* error);
 
 // The path and size in bytes of the open store; -1 when none is open.
 QString openStorePath();
