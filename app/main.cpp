@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     // store in the user's data folder.
     QString error;
     const QString storePath = store::prepareStoreLocation(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
+        store::deliveryFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
     if (!error.isEmpty())
         ui::message(error);
     flow::startUp(storePath);
