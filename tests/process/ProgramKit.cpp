@@ -73,7 +73,18 @@ ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, con
     if (!QFile::copy(programPath(), target))
         qFatal("cannot copy the program to %s", qPrintable(target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    start(target, folder, extra);
+}
 
+ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra,
+                       const QString& installedProgram)
+    : display(display)
+{
+    start(installedProgram, folder, extra);
+}
+
+void ProgramRun::start(const QString& target, const QString& folder, const QProcessEnvironment& extra)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display.name());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

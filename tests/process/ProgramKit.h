@@ -43,6 +43,9 @@ public:
     // folder must hold the store; the executable is copied there.
     ProgramRun(const VirtualDisplay& display, const QString& folder,
                const QProcessEnvironment& extra = QProcessEnvironment());
+    // Runs an installed program where it lies, in working folder `folder`.
+    ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra,
+               const QString& installedProgram);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -72,6 +75,7 @@ public:
     QString output();
 
 private:
+    void start(const QString& executable, const QString& folder, const QProcessEnvironment& extra);
     void look();
     void focus(qulonglong window);
 
