@@ -39,6 +39,13 @@ ui::ReportPrintResult toPrinter(const ReportJob& job, QWidget* parent)
         shown.ok = true;
         return shown;
     }
+    // Without a print system the printer is a PDF file, and none is named
+    // until Printer Setup names one.
+    if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+        ui::ReportPrintResult none;
+        none.error = QStringLiteral("no printer is chosen.");
+        return none;
+    }
     return ui::printReport(*printer, job.body, job.title);
 }
 

@@ -134,7 +134,7 @@ SelectionWindow::SelectionWindow(const SelectionKind& kind)
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
     layout->addLayout(extras);
-    resize(ui::twips(8200), ui::twips(5000));
+    resize(ui::twips(6400), ui::twips(4200));
 
     QWidget::setTabOrder(candidateList, cmdAddTo);
     QWidget::setTabOrder(cmdAddTo, cmdAddAll);
@@ -306,11 +306,18 @@ void SelectionWindow::PrintReport(Output output)
 bool SelectionWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+        // Enter takes the entry that has the focus, chosen or not.
+        auto chooseFocused = [](QListWidget* list) {
+            if (QListWidgetItem* item = list->currentItem(); item && !item->isSelected())
+                list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        };
         if (watched == candidateList) {
+            chooseFocused(candidateList);
             cmdAddTo->click();
             return true;
         }
         if (watched == printList) {
+            chooseFocused(printList);
             if (cmdRemove->isEnabled())
                 cmdRemove->click();
             return true;

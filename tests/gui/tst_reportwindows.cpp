@@ -16,6 +16,7 @@
 #include "ui/Busy.h"
 #include "ui/Printer.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QListWidget>
 #include <QPrinter>
@@ -201,6 +202,13 @@ private slots:
         QCOMPARE(w->printList->objectName(), printList);
         QCOMPARE(entries(w->candidateList), candidates);
         QVERIFY(entries(w->printList).isEmpty());
+        // A screen reader names each list by the heading above it.
+        for (const auto& [list, heading] :
+             {std::pair{w->candidateList, w->lblAll}, {w->printList, w->lblPrint}}) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(read);
+            QCOMPARE(read->text(QAccessible::Name), heading->text());
+        }
         for (QPushButton* b : {w->cmdRemove, w->cmdPrint, w->cmdPreview})
             QVERIFY(!b->isEnabled());
         QVERIFY(w->cmdAddTo->isEnabled() && w->cmdAddAll->isEnabled());
@@ -300,6 +308,10 @@ private slots:
             order << e.keyIdCuts.left(12);
         QCOMPARE(order.join('|'), labels({"AA2", "aa10"}));
         QCOMPARE(w->lblChosen->text(), QStringLiteral("2 of at most 600 keys chosen"));
+        // Read as the count it shows, with its caption as description.
+        QAccessibleInterface* count = QAccessible::queryAccessibleInterface(w->lblChosen);
+        QCOMPARE(count->text(QAccessible::Name), w->lblChosen->text());
+        QCOMPARE(count->text(QAccessible::Description), QStringLiteral("Keys chosen"));
 
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
         QCOMPARE(printer.printed.size(), 1);
@@ -462,13 +474,19 @@ private slots:
         QVERIFY(w);
         addTo(w, "AA1");
 
-        // Printer Setup chose a PDF file in a folder that is not there.
+        // A PDF printer with no file named yet: there is nowhere to print.
         QPrinter& chosen = ui::printer();
         chosen.setOutputFormat(QPrinter::PdfFormat);
+        chosen.setOutputFileName(QString());
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(shop.services.dialogs.texts(),
+                 QStringList{reportwindows::printFailedText(QStringLiteral("no printer is chosen."))});
+
+        // Printer Setup chose a PDF file in a folder that is not there.
         chosen.setOutputFileName(dir.filePath("missing/chart.pdf"));
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
-        QCOMPARE(shop.services.dialogs.boxes.size(), 1);
-        const RecordedBox box = shop.services.dialogs.boxes[0];
+        QCOMPARE(shop.services.dialogs.boxes.size(), 2);
+        const RecordedBox box = shop.services.dialogs.boxes[1];
         QVERIFY2(box.text.startsWith("The report could not be printed: ") && box.text.contains("chart.pdf"),
                  qPrintable(box.text));
         QCOMPARE(box.icon, ui::Icon::Exclamation);
@@ -477,7 +495,7 @@ private slots:
         QVERIFY(chosen.printerState() != QPrinter::Active);
         chosen.setOutputFileName(dir.filePath("chart.pdf"));
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
-        QCOMPARE(shop.services.dialogs.boxes.size(), 1);
+        QCOMPARE(shop.services.dialogs.boxes.size(), 2);
         QFile pdf(dir.filePath("chart.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
