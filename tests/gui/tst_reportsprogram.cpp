@@ -1,0 +1,116 @@
+// The report selection windows and the Key List Chart in the built
+// program, from the keyboard as a person would: the Print menu opens them,
+// a print without a printer says so, the preview shows and goes with
+// Escape, and Escape leaves the window for the main window.
+
+#include "ProgramKit.h"
+
+#include <QDeadlineTimer>
+#include <QPrinterInfo>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString title = QStringLiteral("Cylindra for Acme");
+const QString usersTitle = QStringLiteral("Cylindra - Key List by User");
+
+bool waitUntilGone(ProgramRun& run, const QString& name, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (!run.visibleNow().contains(name))
+            return true;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+// File, Print and the entry of that access key.
+void printMenu(ProgramRun& run, qulonglong main, const QString& key)
+{
+    run.press(main, {"alt+f"});
+    QThread::msleep(400);
+    run.press(main, {"p"});
+    QThread::msleep(400);
+    run.press(main, {key});
+}
+
+} // namespace
+
+class TestReportsProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!toolsPresent(&why) || !display.start(&why))
+            QSKIP(qPrintable(why));
+    }
+
+    void printMenuFromTheKeyboard()
+    {
+        QTemporaryDir folder;
+        const QString path = stores::withCompany(folder.path(), 1);
+        QVERIFY(stores::exec(path,
+                             {"UPDATE Patterns SET Label = 'A1          ', Description = 'Office' "
+                              "WHERE SystemNumber = 1 AND PageNumber = 1 AND Position = 0",
+                              "INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
+                              "VALUES (1, 1, 'Smith', 'John', 'ADMIN')"}));
+
+        ProgramRun run(display, folder.path());
+        QVERIFY(run.started());
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
+        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
+        QVERIFY(catalogue);
+        run.press(catalogue, {"alt+o"});
+        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(main, "no main window");
+
+        printMenu(run, main, "u");
+        const qulonglong users = run.waitForWindow(usersTitle, WindowKind::Form);
+        QVERIFY2(users, qPrintable("no Keys by Users window: " + run.visibleNow().join(", ")));
+        run.press(users, {"alt+l"});
+        QThread::msleep(300);
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            // No printer here: Print says so, and the window stays.
+            run.press(users, {"alt+p"});
+            const qulonglong box = run.waitForWindow(title, WindowKind::Dialog);
+            QVERIFY2(box, "no message about the printer");
+            QVERIFY(run.answer(box, "Return"));
+            QVERIFY(run.visibleNow().contains(usersTitle));
+        }
+        run.press(users, {"alt+v"});
+        const qulonglong preview = run.waitForWindow("Keys by Users");
+        QVERIFY2(preview, qPrintable("no preview: " + run.visibleNow().join(", ")));
+        run.press(preview, {"Escape"});
+        QVERIFY2(waitUntilGone(run, "Keys by Users"), "the preview stays");
+        run.press(users, {"Escape"});
+        QVERIFY2(waitUntilGone(run, usersTitle), "the window stays after Escape");
+        QVERIFY(run.visibleNow().contains(title));
+
+        // The Key List Chart's preview entry.
+        printMenu(run, main, "v");
+        const qulonglong list = run.waitForWindow("Key List Chart");
+        QVERIFY2(list, qPrintable("no Key List Chart preview: " + run.visibleNow().join(", ")));
+        run.press(list, {"Escape"});
+        QVERIFY2(waitUntilGone(run, "Key List Chart"), "the preview stays");
+
+        run.press(main, {"alt+x"});
+        const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(exitWindow, "no exit window");
+        run.press(exitWindow, {"alt+o"});
+        const bool ended = run.waitForEnd(10000);
+        if (!ended || run.exitCode() != 0)
+            qWarning("%s", qPrintable(run.output()));
+        QVERIFY2(ended, "the program lives on");
+        QVERIFY(!run.crashed());
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+private:
+    VirtualDisplay display;
+};
+
+QTEST_MAIN(TestReportsProgram)
+#include "tst_reportsprogram.moc"
