@@ -29,7 +29,7 @@ frmLicense::frmLicense()
     const QFontMetrics fm(mono);
     // Room for the text's 80-column lines without a sideways scroll.
     txtLicense->setMinimumWidth(fm.horizontalAdvance(QString(81, QLatin1Char('M'))) + 24);
-    txtLicense->setMinimumHeight(fm.lineSpacing() * 16);
+    txtLicense->setMinimumHeight(fm.lineSpacing() * 23);
     txtLicense->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
