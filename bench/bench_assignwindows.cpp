@@ -17,6 +17,7 @@
 #include "keying/SystemWriter.h"
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
+#include "store/SharedViews.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
 #include "ui/Form.h"
@@ -273,9 +274,17 @@ int main(int argc, char** argv)
     unload(dep);
 
     // Doors. The first window after the main window turns the patterns view
-    // from Key ID order to page order; later ones find it in page order.
-    measure("doors: open, first after the main window", 1,
-            [&](int) { open<frmDoors>(ui::Window::frmDoors); });
+    // from Key ID order to page order; later ones find it in page order. The
+    // very first opening also builds what Qt builds once per program.
+    measure("doors: open, the first in the program", 1, [&](int) { open<frmDoors>(ui::Window::frmDoors); });
+    unload(ui::FormSlot<frmDoors>::loaded());
+    measure(
+        "doors: open, first after the main window", rounds, [&](int) { open<frmDoors>(ui::Window::frmDoors); },
+        [&](int) {
+            if (auto* w = ui::FormSlot<frmDoors>::loaded())
+                unload(w);
+            store::openPatternsView(n, store::PatternOrder::ByLabel);
+        });
     unload(ui::FormSlot<frmDoors>::loaded());
     measure(
         "doors: open", rounds, [&](int) { open<frmDoors>(ui::Window::frmDoors); },
@@ -317,6 +326,14 @@ int main(int argc, char** argv)
     unload(doors);
 
     // Key users.
+    measure(
+        "key users: open, first after the main window", rounds,
+        [&](int) { open<frmKeyUsers>(ui::Window::frmKeyUsers); },
+        [&](int) {
+            if (auto* w = ui::FormSlot<frmKeyUsers>::loaded())
+                unload(w);
+            store::openPatternsView(n, store::PatternOrder::ByLabel);
+        });
     measure(
         "key users: open", rounds, [&](int) { open<frmKeyUsers>(ui::Window::frmKeyUsers); },
         [&](int) {

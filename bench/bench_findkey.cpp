@@ -17,6 +17,7 @@
 #include "flow/WindowFlow.h"
 #include "keying/SystemWriter.h"
 #include "mainview/frmFindKey.h"
+#include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -53,22 +55,36 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Processor time of this thread: what the call itself costs, without the
+// time other programs on a busy machine hold the processor.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Runs body rounds times, each after an untimed setup when one is given,
-// and prints min, median, p95 and max.
+// and prints min, median, p95 and max of the wall time and the median of the
+// processor time.
 void measure(const char* what, int rounds, const std::function<void(int)>& body,
              const std::function<void(int)>& setup = {})
 {
-    std::vector<double> v;
+    std::vector<double> v, cpu;
     for (int r = 0; r < rounds; ++r) {
         if (setup)
             setup(r);
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         body(r);
+        cpu.push_back(threadCpuMs() - cpuStart);
         v.push_back(msSince(start));
     }
     std::sort(v.begin(), v.end());
-    std::printf("%-52s n=%-3zu min %7.2f  median %7.2f  p95 %7.2f  max %7.2f ms\n", what, v.size(), v.front(),
-                v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-52s n=%-3zu min %7.2f  median %7.2f  p95 %7.2f  max %7.2f ms  cpu median %7.2f ms\n", what,
+                v.size(), v.front(), v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back(),
+                cpu[cpu.size() / 2]);
 }
 
 // Message boxes would wait for a person; here they answer at once and are counted.
@@ -124,9 +140,10 @@ void fill(int n)
     reserve.prepare(QStringLiteral("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) "
                                    "VALUES (?, ?, ?, ?, ?)"));
     for (size_t i = 0; i < keys.size(); ++i) {
+        // As the main window writes a key's record: its fields filled with blanks.
         u.addBindValue(store::labelColumn(keyId(int(i))));
-        u.addBindValue(department(int(i)));
-        u.addBindValue(description(int(i)));
+        u.addBindValue(store::fixedWidth(department(int(i)), mainview::DepartmentWidth));
+        u.addBindValue(store::fixedWidth(description(int(i)), mainview::DescriptionWidth));
         u.addBindValue(keys[i].rowid);
         exec(u);
         // The register holds the cuts and mark the cuts field shows.
@@ -228,8 +245,8 @@ void closeFind()
     QCoreApplication::processEvents();
 }
 
-// Chooses the first entry that begins with text: a description saved again
-// by the main window keeps the blanks that filled its field.
+// Chooses the first entry that begins with text: descriptions are stored
+// with the blanks that fill their field.
 void choose(QListWidget* list, const QString& text)
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchStartsWith);
@@ -360,8 +377,7 @@ int main(int argc, char** argv)
     // The grand master's door list in the main window.
     frmMain* w = mainWindow();
     w->SelectCell(108);
-    // The door list of the grand master is by far the slowest: few rounds.
-    measure("main window: the grand master's door list", std::min(rounds, 2),
+    measure("main window: the grand master's door list", rounds,
             [&](int) { w->cmdListDoors->click(); });
     std::printf("grand master's doors listed: %d\n", int(w->lstActiveDoors->count()));
 

@@ -49,8 +49,12 @@ void writePatterns(const KeyRecord& r)
     const QString head = ScrambleText(r.cuts.left(n));
     Recordset& view = runState().PatternsView;
     bool released = false;
+    // A seven-pin system has 26 965 rows to look at: the field is looked up
+    // once and the cuts compared where they are.
+    const int cutsColumn = view.fieldIndex(QStringLiteral("Cuts"));
     for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
-        if (view.text(QStringLiteral("Cuts")).left(n) != head)
+        const QString cuts = view.valueAt(cutsColumn).toString();
+        if (QStringView(cuts).left(n) != head)
             continue;
         if (clearing && !released) {
             ReleaseKeyID(r.cuts, n);

@@ -3,13 +3,15 @@
 namespace store::queries {
 namespace {
 const QString sysNo = QStringLiteral("SystemNumber");
+const QStringList pageOrder{QStringLiteral("PageNumber"), QStringLiteral("Position")};
 }
 
 Recordset keySystem(int n) { return Recordset::openWhere("KeySystem", "SystemID", n); }
 Recordset patternsByLabel(int n) { return Recordset::openWhere("Patterns", sysNo, n, {"Label"}); }
-Recordset patternsByPage(int n)
+Recordset patternsByPage(int n) { return Recordset::openWhere("Patterns", sysNo, n, pageOrder); }
+Recordset patternsByPageFrom(const Recordset& view, int n)
 {
-    return Recordset::openWhere("Patterns", sysNo, n, {"PageNumber", "Position"});
+    return view.reordered("Patterns", sysNo, n, pageOrder);
 }
 Recordset doors(int n) { return Recordset::openWhere("Doors", sysNo, n); }
 Recordset departments(int n) { return Recordset::openWhere("Department", sysNo, n); }

@@ -9,6 +9,10 @@ namespace store::queries {
 Recordset keySystem(int systemNumber);       // the system's KeySystem row
 Recordset patternsByLabel(int systemNumber); // its patterns by Key ID
 Recordset patternsByPage(int systemNumber);  // its patterns by page and position
+// The rows of an open patterns view of the system, sorted again in memory
+// into what patternsByPage would read; not open when they cannot be (see
+// Recordset::reordered), and the view is then to be read again.
+Recordset patternsByPageFrom(const Recordset& view, int systemNumber);
 Recordset doors(int systemNumber);
 Recordset departments(int systemNumber);
 Recordset keyUsers(int systemNumber);

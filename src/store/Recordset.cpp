@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace store {
 namespace {
 
@@ -20,6 +23,22 @@ const QString& checkedName(const QString& name)
     if (!plain.match(name).hasMatch())
         throw StoreError(QStringLiteral("Invalid table or field name: %1").arg(name));
     return name;
+}
+
+// A column of the current result row, typed as the store holds it.
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    }
 }
 
 // Reads the rows straight through SQLite: a large view (a seven-pin system's
@@ -63,24 +82,80 @@ void loadThroughSqlite(sqlite3* db, const QString& sql, const QVariant* bound, Q
         rowids.push_back(sqlite3_column_int64(stmt, 0));
         QVector<QVariant> row;
         row.reserve(n - 1);
-        for (int i = 1; i < n; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: row.push_back(QVariant(qlonglong(sqlite3_column_int64(stmt, i)))); break;
-            case SQLITE_FLOAT: row.push_back(QVariant(sqlite3_column_double(stmt, i))); break;
-            case SQLITE_NULL: row.push_back(QVariant()); break;
-            case SQLITE_BLOB:
-                row.push_back(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                                  sqlite3_column_bytes(stmt, i))));
-                break;
-            default:
-                row.push_back(QVariant(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i))));
-            }
-        }
+        for (int i = 1; i < n; ++i)
+            row.push_back(columnValue(stmt, i));
         values.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
         throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The store's data_version on this connection: it changes when another
+// connection commits a change. -1 when it cannot be read.
+qint64 dataVersion(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+bool isWholeNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether writing v over a field holding stored would leave the store as it
+// is: no value over no value, the same whole number, or the same value of
+// the same kind (a text no NULL and no NULL a text). Anything in doubt
+// counts as a change and is written.
+bool sameStoredValue(const QVariant& stored, const QVariant& v)
+{
+    if (!stored.isValid() || !v.isValid())
+        return !stored.isValid() && !v.isValid();
+    if (isWholeNumber(stored) && isWholeNumber(v))
+        return stored.toLongLong() == v.toLongLong();
+    if (stored.typeId() != v.typeId())
+        return false;
+    if (stored.typeId() == QMetaType::QString) {
+        const QString a = stored.toString();
+        const QString b = v.toString();
+        return a.isNull() == b.isNull() && a == b;
+    }
+    return stored == v;
+}
+
+// What the store holds now in the given columns of a row: empty when the
+// row is gone or the store cannot say (the caller then writes as asked).
+QVector<QVariant> storedRow(const QString& table, const QStringList& columns, qint64 rowid)
+{
+    sqlite3* db = sqliteHandle(Store::db());
+    if (!db || columns.isEmpty())
+        return {};
+    const QByteArray sql =
+        (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
+         + QStringLiteral(" WHERE rowid = ?"))
+            .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return {};
+    QVector<QVariant> out;
+    if (sqlite3_bind_int64(stmt, 1, rowid) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        for (int i = 0; i < columns.size(); ++i)
+            out.push_back(columnValue(stmt, i));
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 } // namespace
@@ -109,8 +184,15 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
 
     auto d = std::make_shared<Data>();
     d->table = table;
+    if (where) {
+        d->whereField = whereField;
+        d->whereValue = value;
+    }
     QSqlDatabase database = Store::db();
     if (sqlite3* handle = sqliteHandle(database)) {
+        // Read before the rows: a commit from elsewhere in between makes the
+        // rows look older than they are, never newer.
+        d->dataVersion = dataVersion(handle);
         QVector<QVector<QVariant>> values;
         QVector<qint64> rowids;
         loadThroughSqlite(handle, sql, where ? &value : nullptr, d->columns, values, rowids);
@@ -140,6 +222,90 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
     }
     for (int i = 0; i < d->columns.size(); ++i)
         d->index.insert(d->columns[i].toLower(), i);
+    d->live = static_cast<int>(d->rows.size());
+
+    Recordset rs;
+    rs.data = std::move(d);
+    rs.MoveFirst();
+    return rs;
+}
+
+Recordset Recordset::reordered(const QString& table, const QString& field, const QVariant& value,
+                               const QStringList& orderBy) const
+{
+    if (!data || field.isEmpty() || data->dataVersion < 0 || mode != Mode::None
+        || data->table.compare(table, Qt::CaseInsensitive) != 0
+        || data->whereField.compare(field, Qt::CaseInsensitive) != 0
+        || !isWholeNumber(data->whereValue) || !isWholeNumber(value)
+        || data->whereValue.toLongLong() != value.toLongLong())
+        return {};
+    sqlite3* handle = sqliteHandle(Store::db());
+    if (!handle || dataVersion(handle) != data->dataVersion)
+        return {};
+    const int whereColumn = data->index.value(field.toLower(), -1);
+    QVector<int> orderColumns;
+    for (const QString& f : orderBy) {
+        const int c = data->index.value(f.toLower(), -1);
+        if (c < 0)
+            return {};
+        orderColumns << c;
+    }
+    if (whereColumn < 0)
+        return {};
+
+    // Each live row's sort key: per order field a flag (NULL sorts first)
+    // and the number, then the rowid, which breaks every tie as the query
+    // does. Text sorts after numbers in the store, under a collation this
+    // sort does not copy: a row holding anything but a whole number or NULL
+    // in an order field leaves the reading to the store.
+    const qsizetype k = orderColumns.size();
+    std::vector<int> live;
+    std::vector<qint64> keys;
+    live.reserve(data->live);
+    keys.reserve(size_t(data->live) * size_t(2 * k + 1));
+    const qint64 wanted = value.toLongLong();
+    for (int i = 0; i < data->rows.size(); ++i) {
+        const Row& row = data->rows[i];
+        if (row.deleted)
+            continue;
+        const QVariant& w = row.values[whereColumn];
+        if (!isWholeNumber(w) || w.toLongLong() != wanted)
+            return {};
+        for (int c : orderColumns) {
+            const QVariant& v = row.values[c];
+            if (!v.isValid()) {
+                keys.push_back(0);
+                keys.push_back(0);
+            } else if (isWholeNumber(v)) {
+                keys.push_back(1);
+                keys.push_back(v.toLongLong());
+            } else {
+                return {};
+            }
+        }
+        keys.push_back(row.rowid);
+        live.push_back(i);
+    }
+    const size_t width = size_t(2 * k + 1);
+    std::vector<int> order(live.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const qint64* x = keys.data() + size_t(a) * width;
+        const qint64* y = keys.data() + size_t(b) * width;
+        return std::lexicographical_compare(x, x + width, y, y + width);
+    });
+
+    auto d = std::make_shared<Data>();
+    d->table = data->table;
+    d->columns = data->columns;
+    d->index = data->index;
+    d->whereField = data->whereField;
+    d->whereValue = value;
+    d->dataVersion = data->dataVersion;
+    d->rows.reserve(qsizetype(order.size()));
+    for (int i : order)
+        d->rows.push_back(data->rows[live[size_t(i)]]);
     d->live = static_cast<int>(d->rows.size());
 
     Recordset rs;
@@ -233,6 +399,15 @@ QVariant Recordset::value(const QString& field) const
     return currentRow().values[c];
 }
 
+const QVariant& Recordset::valueAt(int c) const
+{
+    if (!data || c < 0 || c >= data->columns.size())
+        throw StoreError(QStringLiteral("Item not found in this collection: %1").arg(c));
+    if (mode == Mode::Adding || (mode != Mode::None && touched[c]))
+        return buffer[c];
+    return currentRow().values[c];
+}
+
 QString Recordset::text(const QString& field) const { return value(field).toString(); }
 // Numbers and flags are checked against what their field can hold; a value
 // that cannot be there is reported as store damage.
@@ -281,10 +456,28 @@ void Recordset::Update()
         throw StoreError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     QStringList names;
     QVariantList values;
+    QVector<int> written;
     for (int c = 0; c < data->columns.size(); ++c) {
         if (touched[c]) {
             names << data->columns[c];
             values << buffer[c];
+            written << c;
+        }
+    }
+    if (mode == Mode::Editing) {
+        // Rewriting a field with what the store holds in it changes nothing
+        // but costs a write to disk (a key left after its fields were only
+        // looked at is saved again). The store is asked, not this snapshot,
+        // which may be older than the row.
+        const QVector<QVariant> stored = storedRow(data->table, names, currentRow().rowid);
+        if (!stored.isEmpty()) {
+            for (qsizetype i = names.size() - 1; i >= 0; --i) {
+                if (sameStoredValue(stored[i], values[i])) {
+                    buffer[written[i]] = stored[i];
+                    names.removeAt(i);
+                    values.removeAt(i);
+                }
+            }
         }
     }
     QSqlQuery q(Store::db());

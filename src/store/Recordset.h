@@ -54,9 +54,29 @@ public:
     bool boolean(const QString& field) const;
     qint64 rowid() const;
     bool hasField(const QString& field) const;
+    // For scans of many rows: a field's column, looked up once (throws
+    // StoreError for an unknown field), and the current row's value in it,
+    // as value() gives it.
+    int fieldIndex(const QString& field) const { return column(field); }
+    const QVariant& valueAt(int column) const;
     QStringList fieldNames() const;
 
-    // Writing: AddNew or Edit, then set fields, then Update.
+    // The same rows as openWhere(table, field, value, orderBy) would read
+    // now, sorted again in memory instead of read again, for a cursor
+    // opened by openWhere on that table, field and value. This holds only
+    // while every change to those rows went through this cursor (or opened
+    // it again), which the callers see to; a commit by another connection
+    // since the cursor was opened is noticed. Returns a cursor that is not
+    // open when the rows cannot be given in exactly the store's order this
+    // way: another query, a change from elsewhere, a row the condition no
+    // longer holds for, or an order field holding anything but whole numbers
+    // and NULL.
+    Recordset reordered(const QString& table, const QString& field, const QVariant& value,
+                        const QStringList& orderBy) const;
+
+    // Writing: AddNew or Edit, then set fields, then Update. Update after
+    // Edit writes only the fields whose value differs from what the store
+    // holds in them, and nothing at all when none does.
     void AddNew();
     void Edit();
     void set(const QString& field, const QVariant& value);
@@ -76,6 +96,12 @@ private:
         QHash<QString, int> index; // lower-case name -> column
         QVector<Row> rows;
         int live = 0;
+        // How the rows were read: openWhere's field and value (an empty
+        // field for a whole table), and the store's data_version then (-1
+        // when unknown).
+        QString whereField;
+        QVariant whereValue;
+        qint64 dataVersion = -1;
     };
     enum class Mode { None, Adding, Editing };
 

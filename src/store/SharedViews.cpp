@@ -26,12 +26,32 @@ void openPatternsView(int n, PatternOrder order)
     rs.PatternsViewOrder = order;
 }
 
+namespace {
+
+// Turns PatternsView to page order. The rows already read in Key ID order
+// are sorted again in memory when that gives exactly what reading them
+// again would: a seven-pin system's patterns are read in about as long as
+// a window may take to open.
+void turnPatternsToPageOrder(int n)
+{
+    auto& rs = runState();
+    Recordset sorted = queries::patternsByPageFrom(rs.PatternsView, n);
+    if (!sorted.isOpen()) {
+        openPatternsView(n, PatternOrder::ByPage);
+        return;
+    }
+    rs.PatternsView = std::move(sorted);
+    rs.PatternsViewOrder = PatternOrder::ByPage;
+}
+
+} // namespace
+
 void openDoorsViews(int n)
 {
     auto& rs = runState();
     rs.KeySystemView = queries::keySystem(n);
     if (!patternsInPageOrderOf(n))
-        openPatternsView(n, PatternOrder::ByPage);
+        turnPatternsToPageOrder(n);
     rs.DoorsView = queries::doors(n);
 }
 

@@ -16,8 +16,11 @@ void openPatternsView(int systemNumber, PatternOrder order);
 // KeySystemView, PatternsView in page and position order, DoorsView, and
 // for the key users and find windows also DepartmentView and KeyUsersView.
 // PatternsView is read again only when it is not already open on this
-// system in page order: every write to the patterns goes through it or
-// opens it again, so such a view already shows the store. KeyUnitView and
+// system in page order, and when it is open in Key ID order its rows are
+// sorted into page order in memory where that gives exactly the rows and
+// order a reading would: every write to the patterns goes through it or
+// opens it again, so such a view already shows the store (a commit from
+// another program is noticed and read). KeyUnitView and
 // UsertoUnitView are left alone: these windows read units and holders
 // straight from the store, and every other reader opens them itself, in
 // the order it needs. Throws StoreError.

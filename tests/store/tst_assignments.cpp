@@ -709,9 +709,11 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::newRow("rename: key users refused after patterns")
             << "BEFORE UPDATE ON KeyUsers" << 0;
-        // The open patterns view follows the rewrite last, row by row.
-        QTest::newRow("rename: the patterns view's second row refused")
-            << "BEFORE UPDATE ON Patterns WHEN old.Department = new.Department AND new.Position = 1" << 0;
+        // The patterns are rewritten row by row; the first is written when
+        // the second is refused. (The open patterns view then follows rows
+        // the store already holds so, which writes nothing.)
+        QTest::newRow("rename: the patterns' second row refused")
+            << "BEFORE UPDATE ON Patterns WHEN new.Position = 1" << 0;
         QTest::newRow("delete department: key users refused") << "BEFORE UPDATE ON KeyUsers" << 1;
         QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department" << 2;
         QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit" << 3;

@@ -7,6 +7,7 @@
 #include "store/Scramble.h"
 #include "store/SideLists.h"
 #include "store/Store.h"
+#include "store/TextRules.h"
 #include "support/TestStore.h"
 
 #include <QSqlQuery>
@@ -54,6 +55,16 @@ struct System {
     {
         QSqlQuery q(store::Store::db());
         q.exec("SELECT Cuts, Label FROM Patterns ORDER BY rowid");
+        QStringList out;
+        while (q.next())
+            if (UnscrambleText(q.value(0).toString()).startsWith(digits))
+                out << q.value(1).toString();
+        return out;
+    }
+    static QStringList descriptionsOf(const QString& digits)
+    {
+        QSqlQuery q(store::Store::db());
+        q.exec("SELECT Cuts, Description FROM Patterns ORDER BY rowid");
         QStringList out;
         while (q.next())
             if (UnscrambleText(q.value(0).toString()).startsWith(digits))
@@ -139,6 +150,43 @@ private slots:
         }
         QCOMPARE(System::reserved(), QStringList{});
         QCOMPARE(System::departments(), QStringList{});
+    }
+
+    // Leaving a key whose fields were only touched saves it again; a save
+    // that changes nothing must leave the store file as it was, and any
+    // real change must still be written.
+    void aSaveThatChangesNothingWritesNothing_data()
+    {
+        QTest::addColumn<QString>("first"); // the ID saved before
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("the same record") << "A1" << "A1" << "SALES" << "Front door" << false;
+        QTest::newRow("another description") << "A1" << "A1" << "SALES" << "Front door " << true;
+        QTest::newRow("another department") << "A1" << "A1" << "STORES" << "Front door" << true;
+        QTest::newRow("the ID in lower case") << "A1" << "a1" << "SALES" << "Front door" << true;
+        QTest::newRow("another ID") << "A1" << "A2" << "SALES" << "Front door" << true;
+        QTest::newRow("cleared") << "A1" << " " << "SALES" << "Front door" << true;
+        QTest::newRow("cleared again") << " " << " " << "SALES" << "Front door" << false;
+    }
+    void aSaveThatChangesNothingWritesNothing()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, id);
+        QFETCH(QString, department);
+        QFETCH(QString, description);
+        QFETCH(bool, writes);
+        System s;
+        QVERIFY(s.save("10121 ", first, "SALES", "Front door").labelAvailable);
+        const QByteArray digest = fileDigest(s.fs.path());
+        const qint64 changes = FreshStore::scalar("SELECT total_changes()").toLongLong();
+        QVERIFY(s.save("10121 ", id, department, description).labelAvailable);
+        QCOMPARE(FreshStore::scalar("SELECT total_changes()").toLongLong() > changes, writes);
+        QCOMPARE(fileDigest(s.fs.path()) != digest, writes);
+        const bool clearing = store::clearsKeyId(id);
+        QCOMPARE(System::labelsOf("10121"), QStringList{clearing ? QString(20, ' ') : store::labelColumn(id)});
+        QCOMPARE(System::descriptionsOf("10121"), QStringList{clearing ? QString(16, ' ') : description});
     }
 
     void keyIdTexts_data()

@@ -1,5 +1,7 @@
 #include "store/Queries.h"
 #include "store/Recordset.h"
+#include "store/RunState.h"
+#include "store/SharedViews.h"
 #include "store/Store.h"
 #include "support/TestStore.h"
 
@@ -30,7 +32,38 @@ QStringList scan(Recordset& rs, const QString& field)
     return out;
 }
 
+// Every row of a cursor as rowid and field texts, in its order.
+QStringList rowsOf(Recordset& rs)
+{
+    QStringList out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        QStringList fields{QString::number(rs.rowid())};
+        for (const QString& f : rs.fieldNames())
+            fields << (rs.value(f).isValid() ? rs.text(f) : QStringLiteral("<null>"));
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+qint64 totalChanges() { return FreshStore::scalar("SELECT total_changes()").toLongLong(); }
+
+// Patterns of system 7 written out of page order, with ties of page and
+// position (their rowids decide), a position without a page, and a row of
+// system 8 between them.
+void addUnorderedPatterns()
+{
+    sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, Label, Department, Description) "
+        "VALUES (7, 'c0', 3, 1, 0, 'b', 'D', 'x'), (7, 'c1', 1, 104, 1, 'A', 'D', 'x'), "
+        "(7, 'c2', 3, 0, 0, 'a', 'D', 'x'), (8, 'c3', 1, 0, 0, 'a', 'D', 'x'), "
+        "(7, 'c4', 1, 104, 1, ' ', 'D', 'x'), (7, 'c5', NULL, 5, 0, 'z', 'D', 'x'), "
+        "(7, 'c6', 2, 7, 0, 'B', 'D', NULL), (7, 'c7', 1, 3, 0, 'a', 'D', 'x'), "
+        "(7, 'c8', 10, 0, 0, 'c', 'D', 'x'), (7, 'c9', 2, 7, 0, 'b', 'D', 'x')");
+}
+
+enum class Before { Nothing, EditedAddedDeleted, TextPage, RealPosition, MovedToOtherSystem, OtherConnection };
+
 } // namespace
+Q_DECLARE_METATYPE(Before)
 
 class TestRecordset : public QObject {
     Q_OBJECT
@@ -165,6 +198,146 @@ private slots:
         }
         Recordset rs = store::queries::patternsByLabel(1);
         QCOMPARE(scan(rs, "Cuts"), QStringList({"2", "5", "1", "3", "0", "4"}));
+    }
+
+    // Turning the patterns view from Key ID to page order sorts the rows
+    // already read when it can; either way the view must hold what a fresh
+    // reading in page order holds, row for row and in the same order.
+    void pageOrderFromTheKeyIdView_data()
+    {
+        QTest::addColumn<Before>("before");
+        QTest::addColumn<bool>("sortedInMemory");
+        QTest::newRow("as read") << Before::Nothing << true;
+        QTest::newRow("edited, added and deleted through it") << Before::EditedAddedDeleted << true;
+        QTest::newRow("a page number stored as text") << Before::TextPage << false;
+        QTest::newRow("a position stored as a real number") << Before::RealPosition << false;
+        QTest::newRow("a row moved to another system through it") << Before::MovedToOtherSystem << false;
+        QTest::newRow("a row added by another connection") << Before::OtherConnection << false;
+    }
+    void pageOrderFromTheKeyIdView()
+    {
+        QFETCH(Before, before);
+        QFETCH(bool, sortedInMemory);
+        FreshStore fs;
+        addUnorderedPatterns();
+        if (before == Before::TextPage)
+            sql("UPDATE Patterns SET PageNumber = 'x' WHERE Cuts = 'c8'");
+        if (before == Before::RealPosition)
+            sql("UPDATE Patterns SET Position = 2.5 WHERE Cuts = 'c8'");
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = 7;
+        store::openPatternsView(7, store::PatternOrder::ByLabel);
+        Recordset& view = rs.PatternsView;
+        const QString connection = QStringLiteral("tst_recordset_other");
+        if (before == Before::EditedAddedDeleted) {
+            for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
+                const QString cuts = view.text("Cuts");
+                if (cuts == "c0") {
+                    view.Edit();
+                    view.set("PageNumber", 1); // an int where the store reads back a whole number
+                    view.set("Position", 2);
+                    view.Update();
+                } else if (cuts == "c7") {
+                    view.Delete();
+                }
+            }
+            view.AddNew();
+            view.set("SystemNumber", 7);
+            view.set("Cuts", "c10");
+            view.set("PageNumber", 2);
+            view.set("Position", 7);
+            view.Update();
+        } else if (before == Before::MovedToOtherSystem) {
+            view.MoveFirst();
+            view.Edit();
+            view.set("SystemNumber", 8);
+            view.Update();
+        } else if (before == Before::OtherConnection) {
+            // Another program writing the same store: the view must be read again.
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            other.setDatabaseName(fs.path());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position) VALUES (7, 'c11', 1, 0)"));
+        }
+        QCOMPARE(store::queries::patternsByPageFrom(view, 7).isOpen(), sortedInMemory);
+        // Another system's or order's rows are never taken for them.
+        QVERIFY(!store::queries::patternsByPageFrom(view, 8).isOpen());
+        QVERIFY(!store::queries::patternsByPageFrom(Recordset::openTable("Patterns"), 7).isOpen());
+
+        store::openDoorsViews(7);
+        QCOMPARE(rs.PatternsViewOrder, store::PatternOrder::ByPage);
+        Recordset fresh = store::queries::patternsByPage(7);
+        const QStringList expected = rowsOf(fresh);
+        QCOMPARE(rowsOf(view), expected);
+        QCOMPARE(view.RecordCount(), fresh.RecordCount());
+        if (before == Before::Nothing) {
+            // The ties and the row without a page, as the store orders them.
+            QStringList cuts;
+            for (view.MoveFirst(); !view.Eof(); view.MoveNext())
+                cuts << view.text("Cuts");
+            QCOMPARE(cuts, (QStringList{"c5", "c7", "c1", "c4", "c6", "c9", "c2", "c0", "c8"}));
+        }
+        if (before == Before::OtherConnection)
+            QSqlDatabase::removeDatabase(connection);
+    }
+
+    // A field written with what it already holds is not written: an Update
+    // that changes nothing leaves the store untouched.
+    void updateWritesOnlyWhatChanges_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<QString>("stored"); // the field afterwards, "<null>" for NULL
+        QTest::newRow("the same text") << "Department" << QVariant("SALES  ") << false << "SALES  ";
+        QTest::newRow("the same number as an int") << "Position" << QVariant(int(4)) << false << "4";
+        QTest::newRow("another text") << "Department" << QVariant("STORES") << true << "STORES";
+        QTest::newRow("letter case") << "Department" << QVariant("Sales  ") << true << "Sales  ";
+        QTest::newRow("a blank fewer") << "Department" << QVariant("SALES ") << true << "SALES ";
+        QTest::newRow("another number") << "Position" << QVariant(5) << true << "5";
+        QTest::newRow("the number as text") << "Position" << QVariant("4") << true << "4";
+        QTest::newRow("an empty text for NULL") << "Label" << QVariant(QString("")) << true << "";
+        QTest::newRow("NULL for NULL") << "Label" << QVariant() << false << "<null>";
+        QTest::newRow("NULL for a text") << "Department" << QVariant() << true << "<null>";
+    }
+    void updateWritesOnlyWhatChanges()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, writes);
+        QFETCH(QString, stored);
+        FreshStore fs;
+        sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Department, Label) "
+            "VALUES (3, 'c', 1, 4, 'SALES  ', NULL)");
+        Recordset rs = Recordset::openWhere("Patterns", "SystemNumber", 3);
+        const QByteArray digest = fileDigest(fs.path());
+        const qint64 changes = totalChanges();
+        rs.Edit();
+        rs.set(field, value);
+        rs.set("Cuts", "c"); // unchanged beside it
+        rs.Update();
+        QCOMPARE(totalChanges() - changes, qint64(writes ? 1 : 0));
+        if (!writes)
+            QCOMPARE(fileDigest(fs.path()), digest);
+        const QVariant now = FreshStore::scalar("SELECT " + field + " FROM Patterns WHERE SystemNumber = 3");
+        QCOMPARE(now.isNull() ? QStringLiteral("<null>") : now.toString(), stored);
+        // The cursor shows what the store holds.
+        QCOMPARE(rs.value(field).isValid() ? rs.text(field) : QStringLiteral("<null>"), stored);
+    }
+
+    // The cursor's snapshot may be older than the row: a value the store no
+    // longer holds is written even when the snapshot holds it.
+    void updateOverwritesAChangeMadeBehindTheCursor()
+    {
+        FreshStore fs;
+        sql("INSERT INTO Patterns (SystemNumber, Cuts, Department) VALUES (3, 'c', 'SALES')");
+        Recordset rs = Recordset::openWhere("Patterns", "SystemNumber", 3);
+        sql("UPDATE Patterns SET Department = 'STORES'");
+        rs.Edit();
+        rs.set("Department", "SALES");
+        rs.Update();
+        QCOMPARE(FreshStore::scalar("SELECT Department FROM Patterns").toString(), QStringLiteral("SALES"));
     }
 
     void unknownFieldIsAStoreError()
