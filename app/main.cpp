@@ -1,4 +1,5 @@
 // Cylindra: master-keyed pin-tumbler systems and their records.
+#include "access/Pictures.h"
 #include "flow/WindowFlow.h"
 #include "store/Store.h"
 #include "store/StoreLocation.h"
@@ -33,6 +34,13 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cylindra"));
+    // The emblem in every window's frame and the task bar, matching the
+    // installed icon; the desktop entry's name ties the windows to it.
+    QApplication::setDesktopFileName(QStringLiteral("cylindra"));
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(emblemPicture(QSize(side, side), 1.0));
+    QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);
     // An installed program whose folder the user cannot write keeps the
     // store in the user's data folder.
