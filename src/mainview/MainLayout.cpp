@@ -426,17 +426,23 @@ void frmMain::buildLegend(QWidget* s)
 void frmMain::buildButtons(QWidget* s)
 {
     cmdLegend = ui::button(s, QStringLiteral("cmdLegend"), QStringLiteral("&Legend"));
-    cmdHelp = ui::button(s, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    // Alt+H belongs to the Help menu; every other letter of "Help" is taken
+    // too (Edit, Legend, Pinning), so the button has no access key and F1
+    // presses it.
+    cmdHelp = ui::button(s, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
     cmdExit = ui::button(s, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     place(cmdLegend, 4935, 6230, 825, 330);
     place(cmdHelp, 5835, 6230, 825, 330);
     place(cmdExit, 6735, 6230, 825, 330);
 
-    // What happened to an edit that the rules did not write.
-    lblStatus = ui::elidedValueLabel(s, QStringLiteral("lblStatus"), QStringLiteral("Status"));
+    // What happened to an edit that the rules did not write: the band
+    // between the page number and the master panel above and the buttons
+    // below, wide enough for the longest note on two lines.
+    lblStatus = ui::valueLabel(s, QStringLiteral("lblStatus"), QStringLiteral("Status"));
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblStatus->setWordWrap(true);
     setTextColour(lblStatus, QColor(150, 0, 0));
-    place(lblStatus, 120, 6230, 4700, 330);
+    place(lblStatus, 2640, 5760, 4920, 440);
 }
 
 void frmMain::applyRights(const mainview::MenuRights& rs)

@@ -230,8 +230,9 @@ bool frmPinningChart::formLoad()
         return true;
     const int n = std::clamp(rs.PinCount, 0, static_cast<int>(PositionCount));
     const ui::MainWindowLink::SelectedKey key = main->selectedKey();
-    // A position without a pattern has no key to pin.
-    const bool hasKey = key.cellCuts != mainview::EmptyCellCuts && key.cellCuts.size() >= n;
+    // A position without a pattern has no key to pin. The cell's own flag
+    // tells: its cut text is also that of the seven-pin key 0000000.
+    const bool hasKey = key.holdsPattern && key.cellCuts.size() >= n;
     const QString keyCuts = key.cellCuts.left(n);
     const QString masterCuts = main->cellCuts(101 + rs.PinCount).left(n);
 

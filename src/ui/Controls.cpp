@@ -243,7 +243,9 @@ private:
     QListWidget* list;
 };
 
-// Once the window is shown and its frame is known, it is kept on the screen.
+// Once the window is shown it is kept on the screen. A window manager puts
+// its frame around the window some time after it is shown, and only then is
+// the frame's real size known: the window is checked again when it settles.
 class FirstShowWatch final : public QObject {
 public:
     explicit FirstShowWatch(QWidget* window) : QObject(window), window(window) { window->installEventFilter(this); }
@@ -254,10 +256,11 @@ protected:
         if (watched == window && event->type() == QEvent::Show) {
             window->removeEventFilter(this);
             QPointer<QWidget> w = window;
-            QTimer::singleShot(0, window, [w] {
-                if (w)
-                    keepOnScreen(w);
-            });
+            for (int ms : {0, 150, 600})
+                QTimer::singleShot(ms, window, [w] {
+                    if (w && w->isVisible())
+                        keepOnScreen(w);
+                });
             deleteLater();
         }
         return false;
@@ -442,7 +445,9 @@ void placeWindow(QWidget* window, int k, int kTop)
         kTop = k;
     fitToScreen(window);
     const QRect area = availableArea(window);
-    const QSize size = window->frameGeometry().size().isValid() ? window->frameGeometry().size() : window->size();
+    // The frame's size is known once the window is shown; before that the
+    // usual frame of the platform is added to the window's own size.
+    const QSize size = window->frameGeometry().size() + frameToCome(window);
     window->move(placement(area, size, k, kTop));
     if (!window->isVisible())
         new FirstShowWatch(window);

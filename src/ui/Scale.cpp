@@ -185,6 +185,17 @@ QSize frameExtra(const QWidget* window)
     return {8, 34};
 }
 
+QSize frameToCome(const QWidget* window)
+{
+    const QSize none(0, 0);
+    if (window->frameGeometry() != window->geometry())
+        return none;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return none;
+    return frameExtra(window);
+}
+
 QRect availableArea(const QWidget* window)
 {
     QScreen* screen = window->screen();
@@ -255,7 +266,13 @@ QPoint placement(const QRect& area, QSize frame, int k, int kTop)
 void keepOnScreen(QWidget* window)
 {
     const QRect area = availableArea(window);
-    const QRect frame = window->frameGeometry();
+    QRect frame = window->frameGeometry();
+    // A window manager that has not yet framed the window: its usual frame,
+    // the title bar above the window.
+    if (const QSize extra = frameToCome(window); !extra.isNull()) {
+        const int side = extra.width() / 2;
+        frame.adjust(-side, -(extra.height() - side), extra.width() - side, side);
+    }
     int x = frame.left(), y = frame.top();
     if (frame.right() > area.right())
         x -= frame.right() - area.right();

@@ -63,6 +63,9 @@ void relayoutFonts(QWidget* root, double factor);
 // window has one, else the usual size of a title bar and border on
 // platforms that draw them.
 QSize frameExtra(const QWidget* window);
+// The frame a window manager has yet to put around the window: none once
+// the window is framed, or where nothing draws frames.
+QSize frameToCome(const QWidget* window);
 // The screen area a window may use.
 QRect availableArea(const QWidget* window);
 

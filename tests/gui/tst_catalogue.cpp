@@ -257,6 +257,38 @@ private slots:
         QVERIFY(visibleWindow("frmMain"));
     }
 
+    // A system that cannot be read when it is opened (here another program
+    // deleted it after the list was made) says why and leaves the user in
+    // the catalogue, which can still open the others.
+    void aFailedOpenReturnsToTheCatalogue()
+    {
+        FreshStore fs;
+        GuiServices services;
+        addSystemRows(1, "Town Hall");
+        addSystemRows(2, "Airport");
+        auto* w = openCatalogue();
+        QVERIFY(w);
+        w->lstSystemFiles->setCurrentRow(1);
+        sql("DELETE FROM KeySystem WHERE SystemID = 2");
+        click(w->cmdOpen);
+        QCOMPARE(services.dialogs.texts(), QStringList{"No current record."});
+        QCOMPARE(services.end.count, 0);
+        QCOMPARE(ui::busyDepth(), 0);
+        QCOMPARE(visibleWindow("frmOpenFile"), w);
+        QVERIFY(!visibleWindow("frmMain"));
+        QVERIFY(!visibleWindow("frmExit"));
+        QCOMPARE(entries(w), QStringList({"Town Hall", "Airport"}));
+
+        // Still the catalogue of the run: Enter opens the first system.
+        w->lstSystemFiles->setCurrentRow(0);
+        w->lstSystemFiles->setFocus();
+        QTest::keyClick(w->lstSystemFiles, Qt::Key_Return);
+        QCOMPARE(store::runState().CurrentSystemNumber, 1);
+        QVERIFY(visibleWindow("frmMain"));
+        QVERIFY(waitFor([] { return !loadedWindow("frmOpenFile"); }));
+        QCOMPARE(services.end.count, 0);
+    }
+
     void closingByItsFrameEndsTheRun()
     {
         FreshStore fs;

@@ -123,6 +123,70 @@ private slots:
         QCOMPARE(f.services.dialogs.texts(), QStringList{});
     }
 
+    // Each edit the rules do not write is named in the status line when the
+    // selection moves on, with the key it was typed for; the store keeps
+    // what the rules say. A written edit clears the line.
+    void theStatusLineSaysWhatWasNotSaved_data()
+    {
+        QTest::addColumn<bool>("alter");
+        QTest::addColumn<QString>("before"); // an ID given to cell 0 first
+        QTest::addColumn<QString>("typedId");
+        QTest::addColumn<QString>("typedDescription");
+        QTest::addColumn<QString>("reason"); // empty: written
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("description without a Key ID")
+            << true << "" << "" << "Bin room" << "the key has no Key ID; give it one of two characters or more"
+            << QStringList{QString(20, ' ')};
+        QTest::newRow("one character") << true << "" << "Z" << "" << "a Key ID needs two characters or more"
+                                       << QStringList{QString(20, ' ')};
+        QTest::newRow("emptied box") << true << "K1" << "" << ""
+                                     << "an emptied Key ID box keeps the stored ID; two blanks clear it"
+                                     << QStringList{"K1          "};
+        QTest::newRow("no right") << false << "" << "K9" << "Typed" << "you may not alter key information"
+                                  << QStringList{QString(20, ' ')};
+        QTest::newRow("written") << true << "" << "K2" << "" << "" << QStringList{"K2          "};
+    }
+    void theStatusLineSaysWhatWasNotSaved()
+    {
+        QFETCH(bool, alter);
+        QFETCH(QString, before);
+        QFETCH(QString, typedId);
+        QFETCH(QString, typedDescription);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, labels);
+        Rights rights;
+        rights.alterKeyInformation = alter;
+        Fixture f(rights);
+        QVERIFY(f.w);
+        if (!before.isEmpty())
+            f.give(0, before, 1);
+        // A note left from an earlier key does not linger past a written edit.
+        f.give(2, "Q", 3);
+        QVERIFY(!f.w->lblStatus->text().isEmpty());
+        f.give(0, typedId, 1, QString(), typedDescription.isEmpty() ? QString() : typedDescription);
+        const QString key = QStringLiteral(" (key on page 1, cuts %1).").arg(f.digits(0));
+        QCOMPARE(f.w->lblStatus->text(), reason.isEmpty() ? QString() : "Not saved: " + reason + key);
+        QCOMPARE(f.labelsOf(0), labels);
+        QCOMPARE(f.services.dialogs.texts(), QStringList{});
+        // The same line is read out, not only seen.
+        QCOMPARE(f.w->lblStatus->accessibleDescription(), QStringLiteral("Status"));
+    }
+
+    // A refused duplicate says so in its message and names the key that
+    // holds the ID in the status line.
+    void aRefusedIdNamesTheKeyThatHoldsIt()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        f.give(0, "K1", 1);
+        f.give(2, "K1", 3);
+        QCOMPARE(f.services.dialogs.texts(), QStringList{unavailable});
+        QCOMPARE(f.w->lblStatus->text(),
+                 QStringLiteral("Not saved: Key ID \"K1\" belongs to the key on page 1, cuts %1.")
+                     .arg(f.digits(0)));
+        QCOMPARE(f.labelsOf(2), QStringList{QString(20, ' ')});
+    }
+
     void fileOpenSavesAOneCharacterId()
     {
         Fixture f;

@@ -9,8 +9,10 @@
 #include "ui/Busy.h"
 #include "ui/Printer.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QTimer>
 
@@ -208,12 +210,38 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->cmdPinning->text(), QStringLiteral("&Pinning"));
         QCOMPARE(w->cmdLegend->text(), QStringLiteral("&Legend"));
-        QCOMPARE(w->cmdHelp->text(), QStringLiteral("&Help"));
+        QCOMPARE(w->cmdHelp->text(), QStringLiteral("Help"));
         QCOMPARE(w->cmdExit->text(), QStringLiteral("E&xit"));
         for (QPushButton* b : {w->cmdListDoors, w->cmdListUsers, w->cmdKeyList})
             QCOMPARE(b->text(), QStringLiteral("List"));
         QVERIFY(!w->lstSubs->isVisible());
         QCOMPARE(w->txtKeyID->maxLength(), 12);
+    }
+
+    // Each Alt+letter of the window reaches one thing: the menu bar's menus,
+    // the buttons and the labels that lead to a box share one set of keys.
+    void accessKeysAreUnique()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QMap<QString, QStringList> owners;
+        auto note = [&owners](const QString& text, const QString& owner) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (!key.isEmpty())
+                owners[key.toString()] << owner;
+        };
+        for (QAction* a : w->menuBar()->actions())
+            note(a->text(), a->objectName().isEmpty() ? a->text() : a->objectName());
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            note(b->text(), b->objectName());
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy())
+                note(l->text(), l->objectName());
+        QVERIFY(owners.contains("Alt+H"));
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.key() + ": " + it.value().join(", ")));
     }
 
     void permissionsNeedTheirRight_data()

@@ -3,6 +3,7 @@
 #include "MainKit.h"
 
 #include "mainview/CellIcons.h"
+#include "mainview/MainLayout.h"
 #include "store/Queries.h"
 #include "store/TextRules.h"
 #include "ui/Controls.h"
@@ -152,6 +153,50 @@ private slots:
     // Every page drawn from its own rows and the matched upper masters equals
     // a scan of every row, in label order and, once the view was reopened in
     // page order, in page order.
+    // When the user resizes the window, the layout takes the largest scale
+    // at which it fits the new room, proportions kept, and is centred in
+    // what is left over: the cells stand where their twips say at that scale.
+    void aResizePlacesTheCellsInProportion_data()
+    {
+        QTest::addColumn<QSize>("room"); // the window's surface, pixels
+        QTest::newRow("small") << QSize(640, 560);
+        QTest::newRow("large") << QSize(1400, 1220);
+        QTest::newRow("wide: height decides") << QSize(1500, 700);
+        QTest::newRow("tall: width decides") << QSize(700, 1100);
+    }
+    void aResizePlacesTheCellsInProportion()
+    {
+        QFETCH(QSize, room);
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->resize(room + (w->size() - w->centralWidget()->size()));
+        QTRY_COMPARE(w->centralWidget()->size(), room);
+        const double s = qMax(1.0, qMin(room.width() * 15.0 / mainview::LayoutWidth,
+                                        room.height() * 15.0 / mainview::LayoutHeight));
+        QTRY_VERIFY(qAbs(w->scale() - s) < 1e-9);
+        const auto px = [s](int t) { return qRound(t * s / 15.0); };
+        const QSize used(px(mainview::LayoutWidth), px(mainview::LayoutHeight));
+        const QPoint offset((room.width() - used.width()) / 2, (room.height() - used.height()) / 2);
+        // The page view frame and the cells in it.
+        QCOMPARE(w->frmPage->geometry(),
+                 QRect(offset + QPoint(px(2640), px(1800)),
+                       QPoint(offset.x() + px(2640 + 2175) - 1, offset.y() + px(1800 + 3255) - 1)));
+        for (int k : {0, 57, 84, 101, 104, 108}) {
+            const QPoint at = mainview::cellPlace(k);
+            QCOMPARE(w->ChgKey[k]->pos(), QPoint(px(at.x()), px(at.y())));
+            QCOMPARE(w->ChgKey[k]->size(),
+                     QSize(px(mainview::cellTwips().width()), px(mainview::cellTwips().height())));
+            QCOMPARE(w->ChgKey[k]->pixmap().deviceIndependentSize().toSize(), w->ChgKey[k]->size());
+        }
+        // Nothing of the layout lies outside the surface.
+        for (QWidget* c : {static_cast<QWidget*>(w->cmdExit), static_cast<QWidget*>(w->lstAllIDs),
+                           static_cast<QWidget*>(w->lblSafety), static_cast<QWidget*>(w->lblStatus)})
+            QVERIFY2(QRect(QPoint(), room).contains(c->geometry()), qPrintable(c->objectName()));
+    }
+
     void drawingAPageEqualsAScanOfEveryRow_data()
     {
         QTest::addColumn<bool>("byPage");
@@ -236,6 +281,45 @@ private slots:
         clickCell(w, 50);
         clickCell(w, empty.first());
         QCOMPARE(store::runState().CurrentPosition, 50);
+    }
+
+    // The seven-pin key 0000000 is a key like any other: its cut text is
+    // the one the page view keeps for positions without a pattern, but the
+    // cell is drawn, can be selected and its record is written.
+    void theSevenPinKeyOfNoCutsIsSelectableAndSaved()
+    {
+        FreshStore fs;
+        GuiServices services;
+        SystemShape shape = sevenPins();
+        shape.master = QStringLiteral("8642020");
+        const int n = createSystem(shape);
+        frmMain* w = openMain(n);
+        QVERIFY(w);
+        const int cell = 84;
+        QCOMPARE(w->cells().CellCuts[cell], mainview::EmptyCellCuts);
+        QVERIFY(!w->cells().isEmpty(cell));
+        QVERIFY(w->holdsPattern(cell));
+        QVERIFY(w->ChgKey[cell]->isEnabled());
+        QVERIFY(w->ChgKey[cell]->property("iconName").toString() != "BlankKey");
+
+        clickCell(w, cell);
+        QCOMPARE(store::runState().CurrentPosition, cell);
+        QCOMPARE(w->lblCuts->text(), QStringLiteral("0000000 "));
+        QVERIFY(w->selectedKey().holdsPattern);
+        typeKeyId(w, "Z7");
+        typeDescription(w, "Plant room");
+        clickCell(w, 50);
+        QVERIFY(services.dialogs.boxes.isEmpty());
+        const QList<StoredPattern> rows = patternsWithCuts(n, "0000000");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].label.trimmed(), QStringLiteral("Z7"));
+        QCOMPARE(rows[0].description.trimmed(), QStringLiteral("Plant room"));
+        QCOMPARE(reservations(n),
+                 (QList<QPair<QString, QString>>{{store::fixedWidth("Z7", 12), "0000000 "}}));
+        // Back on the cell, the record is there.
+        clickCell(w, cell);
+        QCOMPARE(w->txtKeyID->text().trimmed(), QStringLiteral("Z7"));
+        QCOMPARE(w->ChgKey[cell]->property("iconName").toString() == "BlankKey", false);
     }
 
     void hoverTextsShowCutsOnlyToUsersWhoMayReadThem_data()

@@ -208,6 +208,26 @@ private slots:
         QVERIFY(!w->lblTopPins[5]->isVisible());
     }
 
+    // The seven-pin key 0000000 (master 8642020, page 1, cell 84) is a key:
+    // its cut text is the one kept for positions without a pattern, yet it
+    // is pinned like any other, master question included (it shares the
+    // master's two zero cuts).
+    void theKeyOfNoCutsIsPinned()
+    {
+        SystemShape shape = sevenPins();
+        shape.master = QStringLiteral("8642020");
+        PinningFixture f(shape);
+        addBrand("Schlage");
+        QCOMPARE(placeOf(f.n, "0000000").position, 84);
+        f.select({1, 84});
+        frmPinningChart* w = f.pin();
+        QVERIFY(w);
+        QCOMPARE(f.services.dialogs.texts(), QStringList{MasterQuestion});
+        QCOMPARE(texts(w->lblBottomPins, 7), QStringLiteral("0000000"));
+        QCOMPARE(texts(w->lblTopPins, 7), QStringLiteral("8642020"));
+        QCOMPARE(w->lblBot[0]->text(), QStringLiteral(".10"));
+    }
+
     // Cancel on the master-level question opens nothing.
     void cancelOnTheMasterQuestion()
     {
