@@ -14,6 +14,7 @@
 #include "reportwindows/frmPrintPinning.h"
 #include "store/TextRules.h"
 #include "ui/Busy.h"
+#include "ui/Inactivity.h"
 #include "ui/Printer.h"
 
 #include <QAccessible>
@@ -545,6 +546,31 @@ private slots:
         QVERIFY(waitFor([&] { return gone.isNull() || !gone->isVisible(); }));
         QVERIFY(main->isVisible());
         QCOMPARE(shop.services.navigator.requests.last(), QStringLiteral("frmMain"));
+    }
+
+    void mouseMovementOverTheWindowCountsAsActivity_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("key issue") << int(ui::Window::frmPrintKeyPages);
+        QTest::newRow("pinning") << int(ui::Window::frmPrintPinning);
+        QTest::newRow("doors by key") << int(ui::Window::frmDoorsList);
+        QTest::newRow("keys by users") << int(ui::Window::frmKeysbyUsers);
+    }
+    void mouseMovementOverTheWindowCountsAsActivity()
+    {
+        QFETCH(int, window);
+        Shop shop;
+        inactivity::installWatch();
+        auto* w = open<SelectionWindow>(ui::Window(window));
+        QVERIFY(w);
+        // The window's surface counts; its controls do not.
+        QCOMPARE(w->childAt(QPoint(2, 2)), nullptr);
+        store::runState().InactivityCount = 5;
+        QTest::mouseMove(w, QPoint(2, 2));
+        QCOMPARE(store::runState().InactivityCount, 0);
+        store::runState().InactivityCount = 5;
+        QTest::mouseMove(w->cmdAddAll, QPoint(3, 3));
+        QCOMPARE(store::runState().InactivityCount, 5);
     }
 
     void doorsWindowWarnsOfMasters()
