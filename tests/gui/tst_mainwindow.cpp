@@ -4,6 +4,7 @@
 
 #include "access/frmCompanyInfo.h"
 #include "access/frmExit.h"
+#include "access/frmPermissions.h"
 #include "store/Queries.h"
 #include "store/TextRules.h"
 #include "ui/Busy.h"
@@ -363,6 +364,95 @@ private slots:
             w->mnuFileExit->trigger();
         QVERIFY(visibleWindow("frmExit"));
         QVERIFY(w->isVisible());
+    }
+
+    // Enter presses the default button and Escape the Cancel or Exit of the
+    // windows the main window opens, from the box the user is typing in.
+    void enterAndEscapeInTheWindowsItOpens_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        // The exit window opens with the focus on Cancel: Enter leaves the
+        // program only from OK, as ending loses what was not saved.
+        QTest::newRow("exit window, Enter as it opens: Cancel") << "frmExit" << int(Qt::Key_Return);
+        QTest::newRow("exit window, Enter on OK: ends") << "frmExit/cmdOK" << int(Qt::Key_Return);
+        QTest::newRow("exit window, Escape: Cancel") << "frmExit" << int(Qt::Key_Escape);
+        QTest::newRow("company window, Enter: Save Info") << "frmCompanyInfo" << int(Qt::Key_Return);
+        QTest::newRow("company window, Escape: closed unsaved") << "frmCompanyInfo" << int(Qt::Key_Escape);
+        QTest::newRow("permissions, Enter: Save") << "frmPermissions" << int(Qt::Key_Return);
+        QTest::newRow("permissions, Escape: Exit") << "frmPermissions" << int(Qt::Key_Escape);
+        QTest::newRow("catalogue, Enter: Open") << "frmOpenFile" << int(Qt::Key_Return);
+        QTest::newRow("catalogue, Escape: closed, the run ends") << "frmOpenFile" << int(Qt::Key_Escape);
+    }
+    void enterAndEscapeInTheWindowsItOpens()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        const QString focus = window.section('/', 1);
+        window = window.section('/', 0, 0);
+        const bool enter = key == Qt::Key_Return;
+        FreshStore fs;
+        GuiServices services;
+        const int n = createSystem(fivePins());
+        frmMain* w = openMain(n);
+        QVERIFY(w);
+        if (window == "frmExit")
+            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+        else if (window == "frmCompanyInfo")
+            w->mnuCompanyInfo->trigger();
+        else if (window == "frmPermissions")
+            w->mnuUsersAdd->trigger();
+        else
+            w->mnuFileOpen->trigger();
+        QPointer<QWidget> shown = visibleWindow(window);
+        QVERIFY(shown);
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        // Typing in the window's first box, as a user does before the key.
+        auto* box = shown->findChildren<QLineEdit*>().value(0, nullptr);
+        if (window == "frmCompanyInfo") {
+            box = static_cast<frmCompanyInfo*>(shown.data())->txtCompanyName;
+            box->setText("Harbour Locks");
+        } else if (window == "frmPermissions") {
+            box = static_cast<frmPermissions*>(shown.data())->txtPassword;
+            box->setText("new1");
+        }
+        QWidget* target = box ? static_cast<QWidget*>(box) : shown->focusWidget();
+        if (window == "frmExit")
+            QCOMPARE(target->objectName(), QStringLiteral("cmdCancel"));
+        if (!focus.isEmpty())
+            target = shown->findChild<QWidget*>(focus);
+        if (!target)
+            target = shown;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const bool gone = !shown || !shown->isVisible();
+        if (window == "frmExit") {
+            const bool ends = focus == "cmdOK";
+            QCOMPARE(services.end.count, ends ? 1 : 0);
+            if (!ends) {
+                QVERIFY(gone);
+                QVERIFY(w->isVisible());
+            }
+        } else if (window == "frmCompanyInfo") {
+            QVERIFY(gone);
+            QCOMPARE(fs.count("CompanyInfo"), enter ? 1 : 0);
+            QCOMPARE(store::runState().ProgramTitle,
+                     enter ? QStringLiteral("Cylindra for Harbour Locks") : QStringLiteral("Cylindra for Test Locks"));
+        } else if (window == "frmPermissions") {
+            // Save checks the two password boxes: only one was typed in.
+            QCOMPARE(services.dialogs.texts(),
+                     enter ? QStringList{"Password must match ConfirmPassword"} : QStringList{});
+            QCOMPARE(gone, !enter);
+            if (!enter)
+                QVERIFY(w->isVisible());
+        } else {
+            QCOMPARE(services.end.count, enter ? 0 : 1);
+            if (enter)
+                QVERIFY(visibleWindow("frmMain"));
+        }
     }
 
     void closingByTheFrameLeadsToTheExitWindowAndCancelBringsTheSystemBack()
