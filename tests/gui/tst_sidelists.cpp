@@ -161,6 +161,37 @@ private slots:
         QCOMPARE(f.w->cells().CellState[12] % 20, 11);
     }
 
+    // The side lists sort without regard to letter case: a1, A10, b2, B3
+    // and so on, however the IDs and doors were written.
+    void sideListsSortWithoutRegardToCase()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        f.give(10, "b7");
+        f.give(11, "a9");
+        f.give(12, "C0");
+        addDoor(f.n, "b-side", "A1");
+        addDoor(f.n, "A-side", "A1");
+        addDoor(f.n, "c-side", "A1");
+        store::runState().DoorsView = store::queries::doors(f.n);
+        sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES "
+            "(?, 1, 'A1          ', 'u2', 'Smith Ann - OFFICE'), (?, 2, 'A1          ', 'U1', 'Jones Bob - OFFICE')",
+            {f.n, f.n});
+
+        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
+        QStringList ids;
+        for (const QString& e : entries(f.w->lstAllIDs))
+            ids << e.left(12).trimmed();
+        QCOMPARE(ids, (QStringList{"A1", "A10", "a9", "B2", "b7", "C0", "C5"}));
+
+        clickCell(f.w, 0);
+        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstActiveDoors),
+                 (QStringList{"A-side room A-side", "b-side room b-side", "c-side room c-side", "D1 room D1"}));
+        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->lstKeyUsers), (QStringList{"U1-Jones Bob - OFFICE", "u2-Smith Ann - OFFICE"}));
+    }
+
     void allKeyIdsOfASystemWithoutIdsIsNone()
     {
         FreshStore fs;
