@@ -20,6 +20,7 @@
 #include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/KeyUsers.h"
+#include "store/Queries.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
 #include "store/SharedViews.h"
@@ -265,6 +266,22 @@ void expectShown(int position)
     }
 }
 
+// Whether two cursors hold the same rows in the same order.
+bool samePatterns(store::Recordset a, store::Recordset b)
+{
+    if (a.RecordCount() != b.RecordCount())
+        return false;
+    const QStringList fields = a.fieldNames();
+    for (a.MoveFirst(), b.MoveFirst(); !a.Eof() && !b.Eof(); a.MoveNext(), b.MoveNext()) {
+        if (a.rowid() != b.rowid())
+            return false;
+        for (const QString& f : fields)
+            if (a.text(f) != b.text(f))
+                return false;
+    }
+    return a.Eof() && b.Eof();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -323,6 +340,11 @@ int main(int argc, char** argv)
                 closeFind();
                 store::openPatternsView(n, store::PatternOrder::ByLabel);
             });
+    // The page order the window left behind must be the one a reading gives.
+    if (!samePatterns(rs.PatternsView, store::queries::patternsByPage(n))) {
+        std::fprintf(stderr, "the patterns view is not in the store's page order\n");
+        return 1;
+    }
     measure("open from the Search menu, again", rounds, [](int) { openFind(); }, [](int) { closeFind(); });
     closeFind();
 
