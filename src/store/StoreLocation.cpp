@@ -38,13 +38,13 @@ QString deliveryFolder()
 
 namespace {
 
-bool canWrite(const QString& folder, const QString& storePath)
+// Whether the folder takes new files. A store that is read-only in a
+// writable folder stays where it is: opening it says it is read-only, rather
+// than a copy of it being used unseen.
+bool canWrite(const QString& folder)
 {
     const QFileInfo dir(folder);
-    if (!dir.isDir() || !dir.isWritable())
-        return false;
-    const QFileInfo file(storePath);
-    return !file.exists() || file.isWritable();
+    return dir.isDir() && dir.isWritable();
 }
 
 // Copies through a temporary file, so that a copy cut short never looks like
@@ -94,7 +94,7 @@ QString prepareStoreLocation(const QString& programFolder, const QString& dataFo
     StorePlaces places;
     places.programFolder = programFolder;
     const QString delivered = QDir(places.programFolder).filePath(name);
-    places.programFolderWritable = canWrite(places.programFolder, delivered);
+    places.programFolderWritable = canWrite(places.programFolder);
     places.deliveredStoreExists = QFileInfo(delivered).isFile();
     places.dataFolder = dataFolder;
     if (!dataFolder.isEmpty())

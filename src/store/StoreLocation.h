@@ -10,9 +10,9 @@ namespace store {
 struct StorePlaces {
     // The folder of the delivered files (the store and the help).
     QString programFolder;
-    // Whether a store there could be written: the folder takes new files
-    // (SQLite writes its journal beside the store) and the store, when it is
-    // there, takes writes.
+    // Whether the folder takes new files (SQLite writes its journal beside
+    // the store). A read-only store in a writable folder is still used there,
+    // and opening it says that it is read-only.
     bool programFolderWritable = false;
     bool deliveredStoreExists = false;
     // The user's data folder; empty when the system names none.

@@ -101,14 +101,28 @@ private slots:
         QCOMPARE(choice.copyDelivered, copy);
     }
 
-    // A writable program folder keeps its store, and no data folder is made.
+    // A writable program folder keeps its store, and no data folder is made;
+    // also when the store itself is read-only (opening it then says so).
+    void writableFolderIsUsedInPlace_data()
+    {
+        QTest::addColumn<bool>("readOnlyStore");
+        QTest::newRow("store writable") << false;
+        QTest::newRow("store read-only") << true;
+    }
     void writableFolderIsUsedInPlace()
     {
+        QFETCH(bool, readOnlyStore);
         QTemporaryDir root;
         const QString programDir = root.filePath("program");
         const QString dataDir = root.filePath("data/Cylindra");
         QDir().mkpath(programDir);
         const QString delivered = copyDeliveredStore(programDir);
+        std::unique_ptr<ReadOnlyFile> readOnly;
+        if (readOnlyStore) {
+            readOnly = std::make_unique<ReadOnlyFile>(delivered);
+            if (!readOnly->made)
+                QSKIP("this account writes read-only files here: no read-only store to test");
+        }
         QString error;
         QCOMPARE(store::prepareStoreLocation(programDir, dataDir, &error), delivered);
         QVERIFY2(error.isEmpty(), qPrintable(error));
