@@ -197,6 +197,39 @@ private slots:
             QVERIFY2(QRect(QPoint(), room).contains(c->geometry()), qPrintable(c->objectName()));
     }
 
+    // Ctrl++, Ctrl+- and Ctrl+0 zoom the window by steps, never past what
+    // the screen holds and never off it, wherever the user had put it.
+    void zoomKeysKeepTheWindowOnTheScreen()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QRect area = ui::availableArea(w);
+        const double loaded = w->loadScale();
+        QCOMPARE(w->scale(), loaded);
+        w->zoomTo(1.0);
+        // Pushed towards the bottom right corner, partly off the screen.
+        w->move(area.right() - w->width() / 2, area.bottom() - w->height() / 2);
+        double before = w->scale();
+        for (int press = 0; press < 12; ++press) {
+            QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+            QVERIFY(w->scale() >= before);
+            QTRY_VERIFY2(area.contains(w->frameGeometry()), qPrintable(QString::number(w->scale())));
+            before = w->scale();
+        }
+        // The largest step is the one at which the window fills the screen.
+        QVERIFY(qAbs(w->scale() - w->largestScale(1e6)) < 1e-9);
+        QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(w->scale() < before);
+        QVERIFY(area.contains(w->frameGeometry()));
+        QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(w->scale(), loaded);
+        QCOMPARE(w->size(), w->sizeAt(loaded));
+        QVERIFY(area.contains(w->frameGeometry()));
+    }
+
     void drawingAPageEqualsAScanOfEveryRow_data()
     {
         QTest::addColumn<bool>("byPage");
