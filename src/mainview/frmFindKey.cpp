@@ -52,15 +52,18 @@ frmFindKey::frmFindKey()
     setAttribute(Qt::WA_DeleteOnClose);
 
     txtLabel = ui::textBox(this, QStringLiteral("txtLabel"), 20);
-    cmdFindLable = goButton(this, QStringLiteral("cmdFindLable"), QStringLiteral("Find the key with this Key ID"));
+    cmdFindLable =
+        goButton(this, QStringLiteral("cmdFindLable"), QStringLiteral("Find the key with this Key ID"));
     lblKeyLabel = captionFor(this, QStringLiteral("lblKeyLabel"), QStringLiteral("Key &Label"), txtLabel);
 
     txtCuts = ui::textBox(this, QStringLiteral("txtCuts"), 7);
-    cmdFindCuts = goButton(this, QStringLiteral("cmdFindCuts"), QStringLiteral("Find the key with these cuts"));
+    cmdFindCuts =
+        goButton(this, QStringLiteral("cmdFindCuts"), QStringLiteral("Find the key with these cuts"));
     lblKeyCuts = captionFor(this, QStringLiteral("lblKeyCuts"), QStringLiteral("Key &Cuts"), txtCuts);
 
     lstDescriptions = ui::listBox(this, QStringLiteral("lstDescriptions"), false);
-    Command1 = goButton(this, QStringLiteral("Command1"), QStringLiteral("Find the key with the chosen description"));
+    Command1 = goButton(this, QStringLiteral("Command1"),
+                        QStringLiteral("Find the key with the chosen description"));
     lblDescription =
         captionFor(this, QStringLiteral("lblDescription"), QStringLiteral("&Description"), lstDescriptions);
 
@@ -301,38 +304,28 @@ void frmFindKey::setListLabel(const QString& text)
 
 void frmFindKey::listKeysOfUser()
 {
-    const QListWidgetItem* item = lstUserList->currentItem();
-    if (!item)
-        return;
-    const QString entry = item->text();
-    if (listedFor == QStringLiteral("user ") + entry)
-        return;
-    QStringList keys;
-    try {
-        ui::BusyPointer busy;
-        keys = store::keysOfUser(store::runState().CurrentSystemNumber, entry);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-        return;
-    }
-    setListLabel(keysAssignedTo + entry);
-    lstKeys->clear();
-    lstKeys->addItems(keys);
-    listedFor = QStringLiteral("user ") + entry;
+    listKeysOf(lstUserList, QStringLiteral("user "), store::keysOfUser);
 }
 
 void frmFindKey::listKeysOfDepartment()
 {
-    const QListWidgetItem* item = lstDepartment->currentItem();
+    listKeysOf(lstDepartment, QStringLiteral("department "), store::keysOfDepartment);
+}
+
+void frmFindKey::listKeysOf(const QListWidget* list, const QString& kind,
+                            QStringList (*keysOf)(int systemNumber, const QString& entry))
+{
+    const QListWidgetItem* item = list->currentItem();
     if (!item)
         return;
     const QString entry = item->text();
-    if (listedFor == QStringLiteral("department ") + entry)
+    // A click on the entry already listed reads nothing again.
+    if (listedFor == kind + entry)
         return;
     QStringList keys;
     try {
         ui::BusyPointer busy;
-        keys = store::keysOfDepartment(store::runState().CurrentSystemNumber, entry);
+        keys = keysOf(store::runState().CurrentSystemNumber, entry);
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -340,7 +333,7 @@ void frmFindKey::listKeysOfDepartment()
     setListLabel(keysAssignedTo + entry);
     lstKeys->clear();
     lstKeys->addItems(keys);
-    listedFor = QStringLiteral("department ") + entry;
+    listedFor = kind + entry;
 }
 
 // ---------------------------------------------------------------- keyboard and closing

@@ -64,6 +64,10 @@ private:
     void showFound(const store::FoundKey& key);
     void listKeysOfUser();
     void listKeysOfDepartment();
+    // Lists the keys of the entry chosen in a list, through the store call
+    // that reads them; `kind` tells a user's entry from a department's.
+    void listKeysOf(const QListWidget* list, const QString& kind,
+                    QStringList (*keysOf)(int systemNumber, const QString& entry));
     void setListLabel(const QString& text);
     void pressEnter();
     void markEnterButton();
