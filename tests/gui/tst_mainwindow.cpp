@@ -245,6 +245,24 @@ private slots:
             QVERIFY2(it.value().size() == 1, qPrintable(it.key() + ": " + it.value().join(", ")));
     }
 
+    // Tab goes through the key's record in reading order: Key ID,
+    // Department, Description, and only then to the Pinning button.
+    void tabFollowsTheKeysRecord()
+    {
+        FreshStore fs;
+        GuiServices services;
+        frmMain* w = openMain(createSystem(fivePins()));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtKeyID->setFocus();
+        const QList<QWidget*> order{w->cmbDepartment, w->txtDescription, w->cmdPinning};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(w->txtDescription->toPlainText().contains('\t'), false);
+    }
+
     void permissionsNeedTheirRight_data()
     {
         QTest::addColumn<bool>("right");
