@@ -1,7 +1,6 @@
 #include "mainview/frmPinningChart.h"
 
 #include "keying/Pinning.h"
-#include "mainview/PageCells.h"
 #include "reports/Logo.h"
 #include "store/PinSizeRows.h"
 #include "store/RunState.h"
@@ -315,31 +314,6 @@ bool frmPinningChart::printImage(QWidget* window, QPrinter& printer)
     return ended && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
 
-namespace {
-
-// A printer with the settings chosen in Printer Setup. Printing goes to a
-// copy: a QPrinter whose start failed stays "active" for good, and would
-// refuse every later print and every later choice in Printer Setup.
-std::unique_ptr<QPrinter> printerLike(const QPrinter& chosen)
-{
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setOutputFormat(chosen.outputFormat());
-    if (chosen.outputFormat() == QPrinter::NativeFormat)
-        p->setPrinterName(chosen.printerName());
-    else
-        p->setOutputFileName(chosen.outputFileName());
-    p->setPageLayout(chosen.pageLayout());
-    p->setFullPage(chosen.fullPage());
-    p->setColorMode(chosen.colorMode());
-    p->setDuplex(chosen.duplex());
-    p->setCopyCount(chosen.copyCount());
-    p->setCollateCopies(chosen.collateCopies());
-    p->setDocName(QStringLiteral("Pinning Pattern"));
-    return p;
-}
-
-} // namespace
-
 void frmPinningChart::printChart()
 {
     if (!store::runState().RunReports)
@@ -358,7 +332,8 @@ void frmPinningChart::printChart()
                     b->show();
             }
         } showAgain{buttons};
-        const std::unique_ptr<QPrinter> printer = printerLike(ui::printer());
+        const std::unique_ptr<QPrinter> printer = ui::printerForAJob();
+        printer->setDocName(QStringLiteral("Pinning Pattern"));
         printed = printImage(this, *printer);
     }
     if (!printed)

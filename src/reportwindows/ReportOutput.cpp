@@ -10,29 +10,9 @@
 namespace reportwindows {
 namespace {
 
-// A printer with the settings chosen in Printer Setup. Reports go to a copy:
-// a QPrinter whose job failed stays "active" for good, and would refuse
-// every later report and every later choice in Printer Setup.
-std::unique_ptr<QPrinter> printerLike(const QPrinter& chosen)
-{
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setOutputFormat(chosen.outputFormat());
-    if (chosen.outputFormat() == QPrinter::NativeFormat)
-        p->setPrinterName(chosen.printerName());
-    else
-        p->setOutputFileName(chosen.outputFileName());
-    p->setPageLayout(chosen.pageLayout());
-    p->setFullPage(chosen.fullPage());
-    p->setColorMode(chosen.colorMode());
-    p->setDuplex(chosen.duplex());
-    p->setCopyCount(chosen.copyCount());
-    p->setCollateCopies(chosen.collateCopies());
-    return p;
-}
-
 ui::ReportPrintResult toPrinter(const ReportJob& job, QWidget* parent)
 {
-    const std::unique_ptr<QPrinter> printer = printerLike(ui::printer());
+    const std::unique_ptr<QPrinter> printer = ui::printerForAJob();
     if (job.output == Output::Preview) {
         ui::previewReport(*printer, job.body, job.title, parent);
         ui::ReportPrintResult shown;

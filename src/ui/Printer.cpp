@@ -33,6 +33,24 @@ QPrinter& printer()
     return thePrinter;
 }
 
+std::unique_ptr<QPrinter> printerForAJob()
+{
+    const QPrinter& chosen = printer();
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(chosen.outputFormat());
+    if (chosen.outputFormat() == QPrinter::NativeFormat)
+        p->setPrinterName(chosen.printerName());
+    else
+        p->setOutputFileName(chosen.outputFileName());
+    p->setPageLayout(chosen.pageLayout());
+    p->setFullPage(chosen.fullPage());
+    p->setColorMode(chosen.colorMode());
+    p->setDuplex(chosen.duplex());
+    p->setCopyCount(chosen.copyCount());
+    p->setCollateCopies(chosen.collateCopies());
+    return p;
+}
+
 bool printerSetup(QWidget* parent)
 {
     if (setupDialog())
@@ -40,6 +58,9 @@ bool printerSetup(QWidget* parent)
     return platformSetup(printer(), parent);
 }
 
-void setPrinterSetupDialog(PrinterSetupDialog dialog) { setupDialog() = std::move(dialog); }
+void setPrinterSetupDialog(PrinterSetupDialog dialog)
+{
+    setupDialog() = std::move(dialog);
+}
 
 } // namespace ui

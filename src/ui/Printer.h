@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -10,6 +11,11 @@ namespace ui {
 // The printer of the run: one QPrinter whose settings (chosen printer, paper,
 // orientation) last until the program ends.
 QPrinter& printer();
+
+// A fresh printer with the settings of the run's printer. Every print goes
+// to one: a QPrinter whose job failed stays "active" for good, and would
+// refuse every later print and every later choice in Printer Setup.
+std::unique_ptr<QPrinter> printerForAJob();
 
 // The platform's print-setup dialog on the run's printer. Returns true when
 // the user accepted it.

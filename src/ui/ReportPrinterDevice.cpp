@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -81,6 +83,13 @@ void previewReport(QPrinter& printer, const reports::ReportBody& body, const QSt
         body(painter);
         painter.finish();
     });
+    // A page is read in the preview: give it most of the screen, not Qt's
+    // small default.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.resize(area.width() * 3 / 4, area.height() * 9 / 10);
+        dialog.move(area.center() - dialog.rect().center());
+    }
     dialog.exec();
 }
 
