@@ -109,13 +109,40 @@ void paintCylinderSection(QPainter& p, const QRectF& box, qreal settled)
     p.setBrush(plugFill);
     p.drawRoundedRect(plug, 5, 5);
 
-    // The key in the plug; its cuts set how high each bottom pin stands.
+    // The key in the plug (drawn after the pins); its cuts set how high
+    // each bottom pin stands.
     const int pins = 5;
     const qreal pitch = plug.width() / (pins + 1);
     const qreal cut[pins] = {0.55, 0.2, 0.75, 0.4, 0.6};
     const qreal keyTop = shear + 6;
     const qreal keyBottom = plug.bottom() - 5;
     const qreal depth = 9;
+    // Pin stacks: the bottom pin rides on its cut; until they settle the
+    // stacks stand lower, the top pins across the shear line.
+    for (int i = 0; i < pins; ++i) {
+        const qreal x = plug.left() + pitch * (i + 1);
+        const qreal pw = pitch * 0.44;
+        const qreal onKey = keyTop + cut[i] * depth;
+        const qreal drop = (1 - std::clamp<qreal>(settled * 1.6 - i * 0.12, 0, 1)) * 12;
+        const qreal pinTop = shear + drop; // where bottom and top pin meet
+        const QRectF bottomPin(x - pw / 2, pinTop, pw, std::max<qreal>(onKey + drop - pinTop, 4));
+        const QRectF topPin(x - pw / 2, pinTop - 22, pw, 22);
+        p.setPen(outline);
+        p.setBrush(house::steelDark);
+        p.drawRoundedRect(topPin, 2, 2);
+        p.setBrush(house::brass);
+        p.drawRoundedRect(bottomPin, 2, 2);
+        QPainterPath spring;
+        const qreal top = shell.top() + 3;
+        const qreal bottom = topPin.top();
+        spring.moveTo(x, top);
+        for (int k = 1; k <= 7; ++k)
+            spring.lineTo(x + (k % 2 ? pw / 2 : -pw / 2) * 0.9, top + (bottom - top) * k / 7.0);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(house::navy, 0.9));
+        p.drawPath(spring);
+    }
+    // The key in front, so that pins still settling pass behind it.
     QPainterPath key;
     key.moveTo(plug.left() - 8, keyBottom);
     key.lineTo(plug.left() - 8, keyTop + 6);
@@ -132,31 +159,6 @@ void paintCylinderSection(QPainter& p, const QRectF& box, qreal settled)
     p.setBrush(house::brassLight);
     p.drawPath(key);
 
-    // Pin stacks: the bottom pin rides on its cut; until they settle the
-    // stacks stand lower, the top pins across the shear line.
-    for (int i = 0; i < pins; ++i) {
-        const qreal x = plug.left() + pitch * (i + 1);
-        const qreal pw = pitch * 0.44;
-        const qreal onKey = keyTop + cut[i] * depth;
-        const qreal drop = (1 - std::clamp<qreal>(settled * 1.6 - i * 0.12, 0, 1)) * 12;
-        const qreal pinTop = shear + drop; // where bottom and top pin meet
-        const QRectF bottomPin(x - pw / 2, pinTop, pw, std::max<qreal>(onKey + drop - pinTop, 4));
-        const QRectF topPin(x - pw / 2, pinTop - 22, pw, 22);
-        p.setPen(outline);
-        p.setBrush(house::steelDark);
-        p.drawRoundedRect(topPin, 2, 2);
-        p.setBrush(house::brass);
-        p.drawRoundedRect(bottomPin.adjusted(0, 0, 0, 0), 2, 2);
-        QPainterPath spring;
-        const qreal top = shell.top() + 3;
-        const qreal bottom = topPin.top();
-        spring.moveTo(x, top);
-        for (int k = 1; k <= 7; ++k)
-            spring.lineTo(x + (k % 2 ? pw / 2 : -pw / 2) * 0.9, top + (bottom - top) * k / 7.0);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(house::navy, 0.9));
-        p.drawPath(spring);
-    }
     // The shear line.
     QPen dashed(house::shear, 1.2, Qt::DashLine);
     p.setPen(dashed);
