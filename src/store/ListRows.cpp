@@ -1,5 +1,6 @@
 #include "store/ListRows.h"
 
+#include "store/SqliteStatement.h"
 #include "store/Store.h"
 
 #include <QSqlError>
@@ -34,48 +35,11 @@ namespace {
 // several times faster than a QSqlQuery's per-value ones.
 QStringList textsThroughSqlite(sqlite3* db, const QString& sql, const QVariantList& values)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-    struct Finalize {
-        sqlite3_stmt* s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
-                break;
-            default: {
-                const QByteArray bytes = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
-                                       SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
+    SqliteStatement stmt(db, sql);
+    stmt.bind(values);
     QStringList texts;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                                   sqlite3_column_bytes(stmt, 0));
-    if (rc != SQLITE_DONE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    while (stmt.next())
+        texts << stmt.text(0);
     return texts;
 }
 
@@ -99,7 +63,8 @@ QString labelColumnSql(const QString& field)
 
 QString sameLabelColumnSql(const QString& field)
 {
-    return QStringLiteral("rtrim(substr(coalesce(%1, ''), 1, 12), ' ') = rtrim(substr(?, 1, 12), ' ')").arg(field);
+    return QStringLiteral("rtrim(substr(coalesce(%1, ''), 1, 12), ' ') = rtrim(substr(?, 1, 12), ' ')")
+        .arg(field);
 }
 
 void sortAsShown(QStringList& texts)

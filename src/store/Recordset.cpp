@@ -1,5 +1,6 @@
 #include "store/Recordset.h"
 
+#include "store/SqliteStatement.h"
 #include "store/Store.h"
 
 #include <QRegularExpression>
@@ -25,81 +26,37 @@ const QString& checkedName(const QString& name)
     return name;
 }
 
-// A column of the current result row, typed as the store holds it.
-QVariant columnValue(sqlite3_stmt* stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
-    }
-}
-
 // Reads the rows straight through SQLite: a large view (a seven-pin system's
 // patterns) loads several times faster than through QSqlQuery's per-value calls.
 void loadThroughSqlite(sqlite3* db, const QString& sql, const QVariant* bound, QStringList& columns,
                        QVector<QVector<QVariant>>& values, QVector<qint64>& rowids)
 {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-    struct Finalize {
-        sqlite3_stmt* s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
-    if (bound) {
-        int rc = SQLITE_OK;
-        switch (bound->typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-            rc = sqlite3_bind_int64(stmt, 1, bound->toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(stmt, 1, bound->toDouble());
-            break;
-        default: {
-            const QByteArray v = bound->toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, 1, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        }
-        }
-        if (rc != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    const int n = sqlite3_column_count(stmt);
+    SqliteStatement stmt(db, sql);
+    if (bound)
+        stmt.bind({*bound});
+    const int n = stmt.columnCount();
     for (int i = 1; i < n; ++i)
-        columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        rowids.push_back(sqlite3_column_int64(stmt, 0));
+        columns << stmt.columnName(i);
+    while (stmt.next()) {
+        rowids.push_back(stmt.integer(0));
         QVector<QVariant> row;
         row.reserve(n - 1);
         for (int i = 1; i < n; ++i)
-            row.push_back(columnValue(stmt, i));
+            row.push_back(stmt.value(i));
         values.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // The store's data_version on this connection: it changes when another
 // connection commits a change. -1 when it cannot be read.
 qint64 dataVersion(sqlite3* db)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
+    try {
+        SqliteStatement stmt(db, QStringLiteral("PRAGMA data_version"));
+        return stmt.next() ? stmt.integer(0) : -1;
+    } catch (const StoreError&) {
         return -1;
-    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    sqlite3_finalize(stmt);
-    return version;
+    }
 }
 
 bool isWholeNumber(const QVariant& v)
@@ -143,26 +100,32 @@ QVector<QVariant> storedRow(const QString& table, const QStringList& columns, qi
     sqlite3* db = sqliteHandle(Store::db());
     if (!db || columns.isEmpty())
         return {};
-    const QByteArray sql =
-        (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
-         + QStringLiteral(" WHERE rowid = ?"))
-            .toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return {};
+    const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE rowid = ?");
     QVector<QVariant> out;
-    if (sqlite3_bind_int64(stmt, 1, rowid) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        for (int i = 0; i < columns.size(); ++i)
-            out.push_back(columnValue(stmt, i));
-    sqlite3_finalize(stmt);
+    try {
+        SqliteStatement stmt(db, sql);
+        stmt.bind({rowid});
+        if (stmt.next())
+            for (int i = 0; i < columns.size(); ++i)
+                out.push_back(stmt.value(i));
+    } catch (const StoreError&) {
+        return {};
+    }
     return out;
 }
 
 } // namespace
 
-Recordset Recordset::openTable(const QString& table) { return load(table, {}, {}, {}, false); }
+Recordset Recordset::openTable(const QString& table)
+{
+    return load(table, {}, {}, {}, false);
+}
 
-Recordset Recordset::openAll(const QString& table) { return load(table, {}, {}, {}, false); }
+Recordset Recordset::openAll(const QString& table)
+{
+    return load(table, {}, {}, {}, false);
+}
 
 Recordset Recordset::openWhere(const QString& table, const QString& field, const QVariant& value,
                                const QStringList& orderBy)
@@ -233,11 +196,10 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
 Recordset Recordset::reordered(const QString& table, const QString& field, const QVariant& value,
                                const QStringList& orderBy) const
 {
-    if (!data || field.isEmpty() || data->dataVersion < 0 || mode != Mode::None
-        || data->table.compare(table, Qt::CaseInsensitive) != 0
-        || data->whereField.compare(field, Qt::CaseInsensitive) != 0
-        || !isWholeNumber(data->whereValue) || !isWholeNumber(value)
-        || data->whereValue.toLongLong() != value.toLongLong())
+    if (!data || field.isEmpty() || data->dataVersion < 0 || mode != Mode::None ||
+        data->table.compare(table, Qt::CaseInsensitive) != 0 ||
+        data->whereField.compare(field, Qt::CaseInsensitive) != 0 || !isWholeNumber(data->whereValue) ||
+        !isWholeNumber(value) || data->whereValue.toLongLong() != value.toLongLong())
         return {};
     sqlite3* handle = sqliteHandle(Store::db());
     if (!handle || dataVersion(handle) != data->dataVersion)
@@ -320,11 +282,20 @@ const QString& Recordset::tableName() const
     return data ? data->table : none;
 }
 
-int Recordset::RecordCount() const { return data ? data->live : 0; }
+int Recordset::RecordCount() const
+{
+    return data ? data->live : 0;
+}
 
-bool Recordset::Eof() const { return !data || current < 0 || current >= data->rows.size(); }
+bool Recordset::Eof() const
+{
+    return !data || current < 0 || current >= data->rows.size();
+}
 
-bool Recordset::Bof() const { return !data || current < 0 || RecordCount() == 0; }
+bool Recordset::Bof() const
+{
+    return !data || current < 0 || RecordCount() == 0;
+}
 
 void Recordset::MoveFirst()
 {
@@ -380,7 +351,10 @@ bool Recordset::hasField(const QString& field) const
     return data && data->index.contains(field.toLower());
 }
 
-QStringList Recordset::fieldNames() const { return data ? data->columns : QStringList{}; }
+QStringList Recordset::fieldNames() const
+{
+    return data ? data->columns : QStringList{};
+}
 
 const Recordset::Row& Recordset::currentRow() const
 {
@@ -408,7 +382,10 @@ const QVariant& Recordset::valueAt(int c) const
     return currentRow().values[c];
 }
 
-QString Recordset::text(const QString& field) const { return value(field).toString(); }
+QString Recordset::text(const QString& field) const
+{
+    return value(field).toString();
+}
 // Numbers and flags are checked against what their field can hold; a value
 // that cannot be there is reported as store damage.
 int Recordset::integer(const QString& field) const
@@ -423,7 +400,10 @@ bool Recordset::boolean(const QString& field) const
 {
     return storedBoolean(value(field), data->table, data->columns[column(field)]);
 }
-qint64 Recordset::rowid() const { return currentRow().rowid; }
+qint64 Recordset::rowid() const
+{
+    return currentRow().rowid;
+}
 
 void Recordset::AddNew()
 {
@@ -487,8 +467,8 @@ void Recordset::Update()
             sql += QStringLiteral(" DEFAULT VALUES");
         } else {
             QStringList marks(names.size(), QStringLiteral("?"));
-            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                   + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QStringLiteral(", ")) + QStringLiteral(")");
         }
         if (!q.prepare(sql))
             throw StoreError(errorText(q.lastError()));
@@ -510,8 +490,8 @@ void Recordset::Update()
             QStringList sets;
             for (const QString& n : names)
                 sets << n + QStringLiteral(" = ?");
-            if (!q.prepare(QStringLiteral("UPDATE ") + data->table + QStringLiteral(" SET ")
-                           + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?")))
+            if (!q.prepare(QStringLiteral("UPDATE ") + data->table + QStringLiteral(" SET ") +
+                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?")))
                 throw StoreError(errorText(q.lastError()));
             for (const QVariant& v : values)
                 q.addBindValue(v);
