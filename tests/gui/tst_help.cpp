@@ -153,6 +153,22 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
             constants[m.captured(1)].append({path, m.captured(2).toInt()});
         }
 
+    // A topic kept in a field of a description (kind.helpTopic = 160;): each
+    // number assigned is a topic, and a call passing the field passes them on.
+    QSet<QString> topicFields;
+    static const QRegularExpression fieldAssignment(
+        QString::fromLatin1("[.>](\\w*[Hh]elp[Tt]opic)\\s*=\\s*(\\d+)\\s*;"));
+    QList<QPair<int, QString>> assignedTopics; // topic, where
+    for (const auto& [path, text] : code)
+        for (auto it = fieldAssignment.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            topicFields << m.captured(1);
+            assignedTopics.append({m.captured(2).toInt(),
+                                   QStringLiteral("%1:%2")
+                                       .arg(QFileInfo(path).fileName())
+                                       .arg(text.left(m.capturedStart(0)).count(QLatin1Char('\n')) + 1)});
+        }
+
     static const QRegularExpression helpCall(QString::fromLatin1("\\b(\\w*[Hh]elp\\w*)\\s*\\("));
     static const QRegularExpression property(QString::fromLatin1("\"HelpContextID\"\\s*,\\s*([^)]+)\\)"));
     static const QRegularExpression declaration(
@@ -172,6 +188,10 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
         const auto topicOf = [&](const QString& arg, int pos) {
             if (number.match(arg).hasMatch())
                 return arg.toInt();
+            static const QRegularExpression member(
+                QString::fromLatin1("^[\\w:]+(?:(?:\\.|->)\\w+)*(?:\\.|->)(\\w+)$"));
+            if (const auto m = member.match(arg); m.hasMatch() && topicFields.contains(m.captured(1)))
+                return -1;
             if (!name.match(arg).hasMatch())
                 return -2;
             const QString id = arg.section(QStringLiteral("::"), -1);
@@ -237,6 +257,8 @@ TopicScan scanTopics(const std::map<QString, QString>& files)
             record(m.captured(1).trimmed(), m.capturedStart(0));
         }
     }
+    for (const auto& [topic, where] : assignedTopics)
+        scan.topics[topic] << where;
     return scan;
 }
 
@@ -425,6 +447,13 @@ private slots:
         QTest::newRow("recorded on the Help button")
             << QStringList{"a.cpp", "void f() { cmdHelp->setProperty(\"HelpContextID\", 150); }"}
             << QList<int>{150} << 0;
+        QTest::newRow("kept in a field of a description")
+            << QStringList{"w/frmDoorsList.cpp",    "void f(Kind& k) { k.helpTopic = 160; }",
+                           "w/frmKeysbyUsers.cpp",  "void g(Kind& k) { k.helpTopic = 150; }",
+                           "w/SelectionWindow.cpp", "void h() { ui::helpCall(this->kind.helpTopic); }"}
+            << QList<int>{150, 160} << 0;
+        QTest::newRow("a field no topic is assigned to")
+            << QStringList{"a.cpp", "void f() { ui::helpCall(this->kind.topic); }"} << QList<int>{} << 1;
         QTest::newRow("no topic") << QStringList{"a.cpp",
                                                  "void f() { ui::showHelp(ui::HelpCommand::ForceFile); }"}
                                   << QList<int>{} << 0;
