@@ -89,8 +89,8 @@ keys alt+c
 # going back to the list (File, Open), and open the system again.
 w="$(window '^Cylindra - Open File$')"; focus "$w"; keys alt+o
 w="$(window '^Cylindra for Hill Street Locksmiths$')"; focus "$w"; sleep 1
-# Tab goes from the Key ID over the Pinning button to the department.
-type_text "A1"; keys Tab Tab; type_text "Office"; keys Tab; type_text "Main office"
+# Tab goes from the Key ID to the department, then to the description.
+type_text "A1"; keys Tab; type_text "Office"; keys Tab; type_text "Main office"
 keys ctrl+o
 w="$(window '^Cylindra - Open File$')"; focus "$w"; keys alt+o
 w="$(window '^Cylindra for Hill Street Locksmiths$')"; focus "$w"; sleep 1
