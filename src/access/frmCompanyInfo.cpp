@@ -80,6 +80,12 @@ frmCompanyInfo::frmCompanyInfo()
 
     ui::placeWindow(this, 4);
 
+    loadStored();
+    loadedTexts = boxTexts();
+}
+
+void frmCompanyInfo::loadStored()
+{
     auto& rs = store::runState();
     if (rs.FirstRun)
         return;
@@ -94,6 +100,14 @@ frmCompanyInfo::frmCompanyInfo()
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
+}
+
+QStringList frmCompanyInfo::boxTexts() const
+{
+    QStringList texts;
+    for (const auto& f : companyFields)
+        texts << (this->*f.box)->text();
+    return texts;
 }
 
 bool frmCompanyInfo::eventFilter(QObject* watched, QEvent* event)
@@ -131,6 +145,18 @@ void frmCompanyInfo::saveInfo()
 
 void frmCompanyInfo::closeEvent(QCloseEvent* event)
 {
+    // Typed text is only dropped when the user says so. The end of the run
+    // (the log-off among others) closes nothing through here, and a question
+    // it cut short leaves the window to go with the rest.
+    if (!handedOver && !ui::programHasEnded() && boxTexts() != loadedTexts) {
+        const ui::Answer answer =
+            ui::message(QStringLiteral("Close without saving the company information you typed?"), ui::Buttons::YesNo,
+                        ui::Icon::Question);
+        if (answer != ui::Answer::Yes && !ui::programHasEnded()) {
+            event->ignore();
+            return;
+        }
+    }
     // Closed by its frame during the first set-up: the company data is
     // optional, so the run goes on to the log-on without saving.
     if (!handedOver && openedFrom == ui::CompanyInfoFrom::FirstRun && !ui::programHasEnded()) {

@@ -2,6 +2,7 @@
 
 #include "ui/Navigator.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -36,6 +37,10 @@ protected:
 
 private:
     void saveInfo();
+    void loadStored();
+    QStringList boxTexts() const;
+    // What the boxes held once loaded: closing asks only when they differ.
+    QStringList loadedTexts;
     bool handedOver = false;
     ui::CompanyInfoFrom openedFrom = ui::CompanyInfoFrom::FirstRun;
 };

@@ -72,18 +72,74 @@ private slots:
         QCOMPARE(w->txtCompanySlogan->text(), QString("555 0100"));
     }
 
-    void firstRunClosedByItsFrameGoesOnToTheLogOn()
+    void closingAsksOnlyWhenSomethingWasTyped_data()
+    {
+        QTest::addColumn<QString>("typed"); // into the name box; empty: nothing typed
+        QTest::addColumn<bool>("byFrame");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No);
+        QTest::newRow("nothing typed, Escape: closed, no question") << "" << false << yes << false << true;
+        QTest::newRow("typed back to the blank, Escape: no question") << " " << false << yes << false << true;
+        QTest::newRow("typed, Escape, No: kept with the text") << "Acme Locks" << false << no << true << false;
+        QTest::newRow("typed, Escape, Yes: closed unsaved") << "Acme Locks" << false << yes << true << true;
+        QTest::newRow("typed, frame, No: kept with the text") << "Acme Locks" << true << no << true << false;
+        QTest::newRow("typed, frame, Yes: closed unsaved") << "Acme Locks" << true << yes << true << true;
+    }
+    void closingAsksOnlyWhenSomethingWasTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byFrame);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        FreshStore fs;
+        GuiServices services;
+        store::runState().FirstRun = true;
+        QPointer<frmCompanyInfo> w = openCompany();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (!typed.isEmpty())
+            w->txtCompanyName->setText(typed);
+        services.dialogs.answer(ui::Answer(answer));
+        if (byFrame) {
+            w->close();
+        } else {
+            w->txtCompanyName->setFocus();
+            QTest::keyClick(w->txtCompanyName, Qt::Key_Escape);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(services.dialogs.texts(),
+                 asked ? QStringList{"Close without saving the company information you typed?"} : QStringList{});
+        if (asked)
+            QCOMPARE(services.dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+        QCOMPARE(!w || !w->isVisible(), closed);
+        if (!closed)
+            QCOMPARE(w->txtCompanyName->text(), typed);
+        // The first set-up goes on to the log-on once the window has gone, never before.
+        QCOMPARE(visibleWindow("frmLogon") != nullptr, closed);
+        QCOMPARE(fs.count("CompanyInfo"), 0);
+        QCOMPARE(store::runState().ProgramTitle, QString());
+        QCOMPARE(services.end.count, 0);
+    }
+
+    void theEndOfTheRunClosesTypedTextWithoutAQuestion()
     {
         FreshStore fs;
         GuiServices services;
         store::runState().FirstRun = true;
-        auto* w = openCompany();
-        w->txtCompanyName->setText("Not saved");
+        QPointer<frmCompanyInfo> w = openCompany();
+        QVERIFY(w);
+        w->txtCompanyName->setText("Acme Locks");
+        ui::endProgram();
         w->close();
-        QCOMPARE(fs.count("CompanyInfo"), 0);
-        QCOMPARE(store::runState().ProgramTitle, QString());
-        QVERIFY(visibleWindow("frmLogon"));
-        QCOMPARE(services.end.count, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(services.dialogs.boxes.isEmpty());
+        QVERIFY(!w);
+        QVERIFY(!visibleWindow("frmLogon"));
     }
 
     void fromTheMainWindowItEditsTheOneRow()

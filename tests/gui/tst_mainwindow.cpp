@@ -396,7 +396,7 @@ private slots:
         QTest::newRow("exit window, Enter on OK: ends") << "frmExit/cmdOK" << int(Qt::Key_Return);
         QTest::newRow("exit window, Escape: Cancel") << "frmExit" << int(Qt::Key_Escape);
         QTest::newRow("company window, Enter: Save Info") << "frmCompanyInfo" << int(Qt::Key_Return);
-        QTest::newRow("company window, Escape: closed unsaved") << "frmCompanyInfo" << int(Qt::Key_Escape);
+        QTest::newRow("company window, Escape, asked, Yes: closed unsaved") << "frmCompanyInfo" << int(Qt::Key_Escape);
         QTest::newRow("permissions, Enter: Save") << "frmPermissions" << int(Qt::Key_Return);
         QTest::newRow("permissions, Escape: Exit") << "frmPermissions" << int(Qt::Key_Escape);
         QTest::newRow("catalogue, Enter: Open") << "frmOpenFile" << int(Qt::Key_Return);
@@ -455,6 +455,10 @@ private slots:
                 QVERIFY(w->isVisible());
             }
         } else if (window == "frmCompanyInfo") {
+            // The typed name is dropped only after a question (answered Yes here).
+            QCOMPARE(services.dialogs.texts(),
+                     enter ? QStringList{}
+                           : QStringList{"Close without saving the company information you typed?"});
             QVERIFY(gone);
             QCOMPARE(fs.count("CompanyInfo"), enter ? 1 : 0);
             QCOMPARE(store::runState().ProgramTitle,

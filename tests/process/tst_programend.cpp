@@ -164,7 +164,14 @@ private slots:
         ProgramRun run(display, folder.path(), env);
         QVERIFY(run.started());
         QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        QVERIFY2(openFirstSystem(run), "no main window");
+        const qulonglong main = openFirstSystem(run);
+        QVERIFY2(main, "no main window");
+        // Text typed into the company window and left unsaved: closing that
+        // window would ask about it, and no question may hold up the end.
+        run.press(main, {"alt+e", "c"});
+        const qulonglong company = run.waitForWindow("Cylindra - Your Company Info", WindowKind::Form);
+        QVERIFY2(company, "no company window");
+        run.type(company, "Harbour");
         QVERIFY2(run.waitForWindow("System Inactivity Detected", WindowKind::Any, 60000),
                  "no log-off window");
         const bool ended = run.waitForEnd(30000);
