@@ -867,8 +867,17 @@ private slots:
 
         // First run: welcome, then the company window, whose Help opens the
         // section named after it.
-        QString w = xdo.window(QStringLiteral("^Running Cylindra for the First Time$"));
-        QVERIFY2(!w.isEmpty(), "no welcome window");
+        // The start shows the splash and checks the store first; a loaded
+        // machine may take a while.
+        QString w = xdo.window(QStringLiteral("^Running Cylindra for the First Time$"), 60000);
+        QVERIFY2(!w.isEmpty(),
+                 qPrintable(QStringLiteral("no welcome window; windows shown: [%1]; the program %2, said: %3")
+                                .arg(xdo.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), QStringLiteral(".")}),
+                                     app.state() == QProcess::Running ? QStringLiteral("runs")
+                                                                      : QStringLiteral("has ended"),
+                                     QString::fromLocal8Bit(app.readAllStandardOutput() +
+                                                            app.readAllStandardError()))));
         xdo.keys(w, {QStringLiteral("Return")});
         const QString company = xdo.window(QStringLiteral("^Cylindra - Your Company Info$"));
         QVERIFY2(!company.isEmpty(), "no company window");
