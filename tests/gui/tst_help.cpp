@@ -7,6 +7,7 @@
 #include "ui/Services.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -318,31 +319,25 @@ public:
             server.waitForFinished(3000);
         }
     }
-    // Starts a private X server on the first free display from 140 on.
+    // Starts a private X server; Xvfb picks a free display itself and writes
+    // its number once it is ready for clients.
     bool start(const QString& xvfb)
     {
-        for (int n = 140; n < 200; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            server.start(xvfb,
-                         {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server.waitForStarted(3000))
-                return false;
-            if (waitFor(
-                    [&] {
-                        return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                               server.state() == QProcess::NotRunning;
-                    },
-                    10000) &&
-                server.state() == QProcess::Running) {
-                name = QStringLiteral(":%1").arg(n);
-                return true;
-            }
-            server.waitForFinished(1000);
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        if (!server.waitForStarted(3000))
+            return false;
+        QByteArray number;
+        const QDeadlineTimer deadline(15000);
+        while (!number.contains('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
+            server.waitForReadyRead(200);
+            number += server.readAllStandardOutput();
         }
-        return false;
+        if (!number.contains('\n'))
+            return false;
+        name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        return true;
     }
     QString name;
 
