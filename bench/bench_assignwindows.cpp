@@ -10,11 +10,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen cylindra-bench-assignwindows [rounds]
 
+#include "BenchKit.h"
+#include "BenchWindows.h"
+
 #include "assign/frmDepartments.h"
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
 #include "flow/WindowFlow.h"
-#include "keying/SystemWriter.h"
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
 #include "store/SharedViews.h"
@@ -26,153 +28,17 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <functional>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of this thread: the figure that other programs on a busy
-// machine do not inflate.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-// Runs body rounds times (after `before`, untimed) and prints the wall
-// time's median, p95 and max and the processor time's median.
-void measure(const char* what, int rounds, const std::function<void(int)>& body,
-             const std::function<void(int)>& before = {})
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int r = 0; r < rounds; ++r) {
-        if (before)
-            before(r);
-        const double cpuStart = threadCpuMs();
-        const auto start = Clock::now();
-        body(r);
-        wall.push_back(msSince(start));
-        cpu.push_back(threadCpuMs() - cpuStart);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("%-52s n=%-3zu median %7.2f  p95 %7.2f  max %7.2f ms   cpu median %7.2f ms\n", what,
-                wall.size(), wall[wall.size() / 2], wall[std::min(wall.size() - 1, wall.size() * 95 / 100)],
-                wall.back(), cpu[cpu.size() / 2]);
-}
-
-class QuietDialogs final : public ui::DialogService {
-public:
-    ui::Answer message(const QString&, const QString& text, ui::Buttons b, ui::Icon) override
-    {
-        if (b == ui::Buttons::OK)
-            std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return b == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::OK;
-    }
-};
-
-class NoHelp final : public ui::HelpService {
-public:
-    void showHelp(const QString&, ui::HelpCommand, int) override {}
-};
-
-void exec(QSqlQuery& q)
-{
-    if (!q.exec()) {
-        std::fprintf(stderr, "setup failed: %s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
-QString keyId(int i)
-{
-    return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-QString department(int i)
-{
-    return QStringLiteral("DEPT %1").arg(i % 40, 2, 10, QLatin1Char('0'));
-}
-QString lastname(int i)
-{
-    return QStringLiteral("Last%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
-// The records of the bench, written straight in one transaction.
-void fill(int n)
-{
-    QSqlDatabase db = store::Store::db();
-    db.transaction();
-    QSqlQuery q(db);
-    q.prepare(
-        QStringLiteral("SELECT rowid FROM Patterns WHERE SystemNumber = ? AND NOT Master ORDER BY rowid "
-                       "LIMIT 5000"));
-    q.addBindValue(n);
-    exec(q);
-    std::vector<qint64> rows;
-    while (q.next())
-        rows.push_back(q.value(0).toLongLong());
-    auto run = [&](const QString& sql, const QVariantList& values) {
-        QSqlQuery s(db);
-        s.prepare(sql);
-        for (const QVariant& v : values)
-            s.addBindValue(v);
-        exec(s);
-    };
-    for (size_t i = 0; i < rows.size(); ++i)
-        run(QStringLiteral("UPDATE Patterns SET Label = ?, Department = ?, Description = ? WHERE rowid = ?"),
-            {store::labelColumn(keyId(int(i))), department(int(i)),
-             QStringLiteral("Key %1 of the site").arg(i), rows[i]});
-    for (int i = 0; i < 40; ++i)
-        run(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"),
-            {n, department(i)});
-    for (int i = 0; i < 5000; ++i) {
-        run(QStringLiteral(
-                "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, "
-                "CutsLabel) VALUES (?, ?, ?, ?, ?, ?)"),
-            {n, double(n) * 10000 + i + 1, QStringLiteral("Door %1").arg(i, 4, 10, QLatin1Char('0')),
-             QStringLiteral("Building %1").arg(i / 100), QStringLiteral("Room %1").arg(i),
-             store::labelColumn(i < 4000 ? keyId(i) : QString())});
-        run(QStringLiteral("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
-                           "VALUES (?, ?, ?, 'First', ?)"),
-            {n, i + 1, lastname(i), department(i)});
-    }
-    for (int i = 0; i < 20000; ++i) {
-        const QString key = store::labelColumn(keyId(i % 5000));
-        const QString unit = QString::number(i / 5000 + 1);
-        run(QStringLiteral(
-                "INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"),
-            {n, qint64(n) * 100000 + i + 1, key, unit});
-        const int who = (i * 7) % 5000;
-        run(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {n, i + 1, key, unit,
-             store::storedHolderText(
-                 store::holderText(lastname(who), QStringLiteral("First"), department(who)))});
-    }
-    db.commit();
-}
+using bench::department;
+using bench::measure;
 
 // Unloads a window (closed windows delete themselves) and lets the main
 // window take its activation.
@@ -199,40 +65,21 @@ void choose(QListWidget* list, int row)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    QuietDialogs quiet;
-    NoHelp noHelp;
+    const int rounds = bench::rounds(argc, argv, 20);
+    bench::QuietDialogs quiet;
+    quiet.echo = true;
+    bench::NoHelp noHelp;
     flow::install();
     ui::services().dialogs = &quiet;
     ui::services().help = &noHelp;
 
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("DemoSystem.db"));
-    if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", CYL_DELIVERED_DB);
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QString error;
-    if (!store::Store::open(path, &error)) {
-        std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(error));
-        return 1;
-    }
-    keying::CreationFields fields;
-    fields.systemName = QStringLiteral("Bench");
-    fields.numberOfPins = QStringLiteral("7");
-    fields.masterKey = QStringLiteral("6543210");
-    const keying::CreateResult created = keying::createSystem(fields);
-    if (!created.ok) {
-        std::fprintf(stderr, "cannot create the system: %s\n", qPrintable(created.error));
-        return 1;
-    }
-    const int n = created.systemNumber;
-    fill(n);
-    std::printf(
-        "system: 7 pins, %lld patterns; 5000 labelled keys, 40 departments, 5000 doors, 5000 key users, "
-        "20000 units and holders; %d rounds\n",
-        static_cast<long long>(created.patternRows), rounds);
+    bench::openFreshStore(dir.path());
+    const bench::System created = bench::createLargeSystem();
+    const int n = created.number;
+    bench::fillSite(n);
+    std::printf("system: 7 pins, %lld patterns; %s; %d rounds\n", static_cast<long long>(created.patternRows),
+                qPrintable(bench::siteSummary()), rounds);
 
     auto& rs = store::runState();
     rs.ProgramTitle = QStringLiteral("Cylindra for Bench");

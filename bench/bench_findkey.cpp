@@ -14,8 +14,10 @@
 //
 //   cylindra-bench-findkey [rounds]
 
+#include "BenchKit.h"
+#include "BenchWindows.h"
+
 #include "flow/WindowFlow.h"
-#include "keying/SystemWriter.h"
 #include "mainview/frmFindKey.h"
 #include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
@@ -31,186 +33,21 @@
 #include "ui/Services.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <functional>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of this thread: what the call itself costs, without the
-// time other programs on a busy machine hold the processor.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Runs body rounds times, each after an untimed setup when one is given,
-// and prints min, median, p95 and max of the wall time and the median of the
-// processor time.
-void measure(const char* what, int rounds, const std::function<void(int)>& body,
-             const std::function<void(int)>& setup = {})
-{
-    std::vector<double> v, cpu;
-    for (int r = 0; r < rounds; ++r) {
-        if (setup)
-            setup(r);
-        const auto start = Clock::now();
-        const double cpuStart = threadCpuMs();
-        body(r);
-        cpu.push_back(threadCpuMs() - cpuStart);
-        v.push_back(msSince(start));
-    }
-    std::sort(v.begin(), v.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("%-52s n=%-3zu min %7.2f  median %7.2f  p95 %7.2f  max %7.2f ms  cpu median %7.2f ms\n", what,
-                v.size(), v.front(), v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back(),
-                cpu[cpu.size() / 2]);
-}
-
-// Message boxes would wait for a person; here they answer at once and are counted.
-class QuietDialogs final : public ui::DialogService {
-public:
-    ui::Answer message(const QString&, const QString& text, ui::Buttons b, ui::Icon) override
-    {
-        last = text;
-        return b == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::OK;
-    }
-    QString last;
-};
-
-void exec(QSqlQuery& q)
-{
-    if (!q.exec()) {
-        std::fprintf(stderr, "setup failed: %s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
-QString keyId(int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); }
-QString department(int i) { return QStringLiteral("DEPT %1").arg(i % 40, 2, 10, QLatin1Char('0')); }
-QString holder(int i)
-{
-    return store::holderText(QStringLiteral("Last%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("First"),
-                             department(i));
-}
-QString description(int i) { return QStringLiteral("Key %1 of the bench site").arg(i); }
-
-// The records of the bench, written straight in one transaction. The grand
-// master (position 108) gets the ID GM.
-void fill(int n)
-{
-    QSqlDatabase db = store::Store::db();
-    db.transaction();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT rowid, Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? "
-                             "AND NOT Master ORDER BY rowid LIMIT 5000"));
-    q.addBindValue(n);
-    exec(q);
-    struct Key {
-        qint64 rowid;
-        QString cuts;
-        int page, position;
-    };
-    std::vector<Key> keys;
-    while (q.next())
-        keys.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
-    QSqlQuery u(db);
-    u.prepare(QStringLiteral("UPDATE Patterns SET Label = ?, Department = ?, Description = ? WHERE rowid = ?"));
-    QSqlQuery reserve(db);
-    reserve.prepare(QStringLiteral("INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) "
-                                   "VALUES (?, ?, ?, ?, ?)"));
-    for (size_t i = 0; i < keys.size(); ++i) {
-        // As the main window writes a key's record: its fields filled with blanks.
-        u.addBindValue(store::labelColumn(keyId(int(i))));
-        u.addBindValue(store::fixedWidth(department(int(i)), mainview::DepartmentWidth));
-        u.addBindValue(store::fixedWidth(description(int(i)), mainview::DescriptionWidth));
-        u.addBindValue(keys[i].rowid);
-        exec(u);
-        // The register holds the cuts and mark the cuts field shows.
-        reserve.addBindValue(n);
-        reserve.addBindValue(store::labelColumn(keyId(int(i))));
-        reserve.addBindValue(ScrambleText(UnscrambleText(keys[i].cuts).left(8)));
-        reserve.addBindValue(keys[i].page);
-        reserve.addBindValue(keys[i].position);
-        exec(reserve);
-    }
-    QSqlQuery gm(db);
-    gm.prepare(QStringLiteral("UPDATE Patterns SET Label = ? WHERE SystemNumber = ? AND Position = 108"));
-    gm.addBindValue(store::labelColumn(QStringLiteral("GM")));
-    gm.addBindValue(n);
-    exec(gm);
-    QSqlQuery d(db);
-    d.prepare(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"));
-    for (int i = 0; i < 41; ++i) {
-        d.addBindValue(n);
-        d.addBindValue(i < 40 ? department(i) : QStringLiteral("ALL STAFF"));
-        exec(d);
-    }
-    QSqlQuery door(db);
-    door.prepare(QStringLiteral("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, "
-                                "CutsLabel) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < 5000; ++i) {
-        door.addBindValue(n);
-        door.addBindValue(double(n) * 10000 + i + 1);
-        door.addBindValue(QStringLiteral("Door %1").arg(i, 4, 10, QLatin1Char('0')));
-        door.addBindValue(QStringLiteral("Building %1").arg(i / 100));
-        door.addBindValue(QStringLiteral("Room %1").arg(i));
-        door.addBindValue(store::labelColumn(i < 4000 ? keyId(i) : QString()));
-        exec(door);
-    }
-    QSqlQuery user(db);
-    user.prepare(QStringLiteral("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
-                                "VALUES (?, ?, ?, 'First', ?)"));
-    for (int i = 0; i < 5000; ++i) {
-        user.addBindValue(n);
-        user.addBindValue(i + 1);
-        user.addBindValue(QStringLiteral("Last%1").arg(i, 4, 10, QLatin1Char('0')));
-        user.addBindValue(department(i));
-        exec(user);
-    }
-    QSqlQuery unit(db);
-    unit.prepare(QStringLiteral("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"));
-    QSqlQuery held(db);
-    held.prepare(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) "
-                                "VALUES (?, ?, ?, ?, ?)"));
-    for (int i = 0; i < 20000; ++i) {
-        const QString key = store::labelColumn(keyId(i % 5000));
-        const QString id = QString::number(i / 5000 + 1);
-        unit.addBindValue(n);
-        unit.addBindValue(qint64(n) * 100000 + i + 1);
-        unit.addBindValue(key);
-        unit.addBindValue(id);
-        exec(unit);
-        held.addBindValue(n);
-        held.addBindValue(i + 1);
-        held.addBindValue(key);
-        held.addBindValue(id);
-        held.addBindValue(store::storedHolderText(holder((i * 7) % 5000)));
-        exec(held);
-    }
-    db.commit();
-}
+using bench::department;
+using bench::description;
+using bench::holder;
+using bench::keyId;
+using bench::measure;
 
 QString lastKeyCuts(int n)
 {
@@ -218,7 +55,7 @@ QString lastKeyCuts(int n)
     q.prepare(QStringLiteral("SELECT Cuts FROM Patterns WHERE SystemNumber = ? AND Position < 104 "
                              "ORDER BY PageNumber DESC, Position DESC LIMIT 1"));
     q.addBindValue(n);
-    exec(q);
+    bench::exec(q);
     q.next();
     return UnscrambleText(q.value(0).toString()).left(7);
 }
@@ -289,37 +126,23 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    QuietDialogs quiet;
+    const int rounds = bench::rounds(argc, argv, 20);
+    bench::QuietDialogs quiet;
     ui::services().dialogs = &quiet;
     flow::install();
 
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("DemoSystem.db"));
-    if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", CYL_DELIVERED_DB);
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QString error;
-    if (!store::Store::open(path, &error)) {
-        std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(error));
-        return 1;
-    }
-    keying::CreationFields fields;
-    fields.systemName = QStringLiteral("Bench");
-    fields.numberOfPins = QStringLiteral("7");
-    fields.masterKey = QStringLiteral("6543210");
-    const keying::CreateResult created = keying::createSystem(fields);
-    if (!created.ok) {
-        std::fprintf(stderr, "cannot create the system: %s\n", qPrintable(created.error));
-        return 1;
-    }
-    const int n = created.systemNumber;
-    fill(n);
-    std::printf("system: 7 pins, %lld patterns; 5000 labelled keys, 5000 doors, 5000 key users, "
-                "20000 units and holders; %d rounds\n",
-                static_cast<long long>(created.patternRows), rounds);
+    bench::openFreshStore(dir.path());
+    const bench::System created = bench::createLargeSystem();
+    const int n = created.number;
+    bench::SiteOptions site;
+    site.reserveKeys = true;
+    site.grandMasterAndAllStaff = true;
+    site.departmentWidth = mainview::DepartmentWidth;
+    site.descriptionWidth = mainview::DescriptionWidth;
+    bench::fillSite(n, site);
+    std::printf("system: 7 pins, %lld patterns; %s; %d rounds\n", static_cast<long long>(created.patternRows),
+                qPrintable(bench::siteSummary()), rounds);
 
     auto& rs = store::runState();
     rs.ProgramTitle = QStringLiteral("Cylindra for Bench");

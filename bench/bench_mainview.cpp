@@ -8,8 +8,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen cylindra-bench-mainview [rounds]
 
+#include "BenchKit.h"
+#include "BenchWindows.h"
+
 #include "flow/WindowFlow.h"
-#include "keying/SystemWriter.h"
 #include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
@@ -19,62 +21,17 @@
 #include "ui/Services.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Stats {
-    double min, median, p95, max;
-};
-
-Stats statsOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back()};
-}
-
-void print(const char* what, const Stats& s, size_t count)
-{
-    std::printf("%-34s n=%-5zu min %7.3f  median %7.3f  p95 %7.3f  max %7.3f ms\n", what, count, s.min, s.median,
-                s.p95, s.max);
-}
-
-// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Message boxes would wait for a person; here they answer at once.
-class QuietDialogs final : public ui::DialogService {
-public:
-    ui::Answer message(const QString&, const QString&, ui::Buttons b, ui::Icon) override
-    {
-        return b == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::OK;
-    }
-};
+using bench::Clock;
+using bench::msSince;
 
 frmMain* openMain(int system)
 {
@@ -99,36 +56,16 @@ void unload()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QuietDialogs quiet;
+    const int rounds = bench::rounds(argc, argv, 3);
+    bench::QuietDialogs quiet;
     ui::services().dialogs = &quiet;
 
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("DemoSystem.db"));
-    if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", CYL_DELIVERED_DB);
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QString error;
-    if (!store::Store::open(path, &error)) {
-        std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(error));
-        return 1;
-    }
-    const long rssBefore = statusKb("VmRSS:");
-
-    keying::CreationFields fields;
-    fields.systemName = QStringLiteral("Bench");
-    fields.numberOfPins = QStringLiteral("7");
-    fields.masterKey = QStringLiteral("6543210");
-    const auto createStart = Clock::now();
-    const keying::CreateResult created = keying::createSystem(fields);
-    if (!created.ok) {
-        std::fprintf(stderr, "cannot create the system: %s\n", qPrintable(created.error));
-        return 1;
-    }
+    bench::openFreshStore(dir.path());
+    const long rssBefore = bench::statusKb("VmRSS:");
+    const bench::System created = bench::createLargeSystem();
     std::printf("system: 7 pins, %lld rows, created in %.1f ms\n", static_cast<long long>(created.patternRows),
-                msSince(createStart));
+                created.createMs);
 
     auto& rs = store::runState();
     rs.ProgramTitle = QStringLiteral("Cylindra for Bench");
@@ -140,7 +77,7 @@ int main(int argc, char** argv)
     double firstOpen = 0;
     for (int r = 0; r < rounds + 1; ++r) {
         const auto start = Clock::now();
-        frmMain* w = openMain(created.systemNumber);
+        frmMain* w = openMain(created.number);
         const double ms = msSince(start);
         if (!w || !w->isVisible()) {
             std::fprintf(stderr, "the main window did not open\n");
@@ -155,7 +92,7 @@ int main(int argc, char** argv)
     }
     frmMain* w = ui::FormSlot<frmMain>::loaded();
     std::printf("main window open, first             %7.1f ms\n", firstOpen);
-    print("main window open, again", statsOf(opens), opens.size());
+    bench::print("main window open, again", opens);
     std::printf("pages: %d\n", w->MaxPage);
 
     // Page turns through the bar, every page forwards then backwards.
@@ -172,13 +109,13 @@ int main(int argc, char** argv)
             turns.push_back(msSince(start));
         }
     }
-    print("page turn (bar change)", statsOf(turns), turns.size());
+    bench::print("page turn (bar change)", turns);
 
     // The drawing alone: the page's rows and the upper masters from the store.
     std::vector<double> draws;
     mainview::PageCells cells;
     mainview::PageRequest request;
-    request.systemNumber = created.systemNumber;
+    request.systemNumber = created.number;
     request.pinCount = 7;
     request.masterKeyCuts = w->MasterKeyCuts;
     request.readPrintPinning = true;
@@ -190,7 +127,7 @@ int main(int argc, char** argv)
             draws.push_back(msSince(start));
         }
     }
-    print("page drawing alone (fillPage)", statsOf(draws), draws.size());
+    bench::print("page drawing alone (fillPage)", draws);
 
     // Selecting cells reads nothing from the store.
     std::vector<double> selects;
@@ -201,7 +138,7 @@ int main(int argc, char** argv)
             selects.push_back(msSince(start));
         }
     }
-    print("cell selection", statsOf(selects), selects.size());
+    bench::print("cell selection", selects);
 
     // A key record save scans the shared view for the key's rows.
     std::vector<double> saves;
@@ -212,10 +149,10 @@ int main(int argc, char** argv)
         w->SelectCell(r % 60 + 1);
         saves.push_back(msSince(start));
     }
-    print("selection with a record save", statsOf(saves), saves.size());
+    bench::print("selection with a record save", saves);
 
     std::printf("resident memory: before the system %ld kB, with it open %ld kB, peak %ld kB\n", rssBefore,
-                statusKb("VmRSS:"), statusKb("VmHWM:"));
+                bench::statusKb("VmRSS:"), bench::statusKb("VmHWM:"));
     unload();
     store::Store::close();
     return 0;
