@@ -139,6 +139,18 @@ QString description(int i)
     return QStringLiteral("Key %1 of the bench site").arg(i);
 }
 
+QString lastKeyCuts(int n)
+{
+    QSqlQuery q(store::Store::db());
+    q.prepare(QStringLiteral("SELECT Cuts FROM Patterns WHERE SystemNumber = ? AND Position < 104 "
+                             "ORDER BY PageNumber DESC, Position DESC LIMIT 1"));
+    q.addBindValue(n);
+    exec(q);
+    if (!q.next())
+        fail(QStringLiteral("the system has no change key"));
+    return UnscrambleText(q.value(0).toString()).left(7);
+}
+
 QString siteSummary()
 {
     return QStringLiteral("5000 labelled keys in 40 departments, 5000 doors (4000 assigned), 5000 key users, "

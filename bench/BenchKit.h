@@ -71,6 +71,9 @@ struct SiteOptions {
 void fillSite(int n, const SiteOptions& options = {});
 QString siteSummary();
 
+// The cuts of the system's last change key in page order.
+QString lastKeyCuts(int n);
+
 // The names the site's records are made of.
 QString keyId(int i);
 QString department(int i);

@@ -156,15 +156,7 @@ int main(int argc, char** argv)
     measure("find: open, first after the main window", rounds, [&](int) { store::loadFindKey(n); },
             mainWindowOrder);
     measure("find: open (views + lists)", rounds, [&](int) { store::loadFindKey(n); });
-    const QString lastCuts = [&] {
-        QSqlQuery q(store::Store::db());
-        q.prepare(QStringLiteral("SELECT Cuts FROM Patterns WHERE SystemNumber = ? AND Position < 104 "
-                                 "ORDER BY PageNumber DESC, Position DESC LIMIT 1"));
-        q.addBindValue(n);
-        bench::exec(q);
-        q.next();
-        return UnscrambleText(q.value(0).toString()).left(7);
-    }();
+    const QString lastCuts = bench::lastKeyCuts(n);
     measure("find: by Key ID, found", rounds, [&](int r) { store::findByKeyId(n, keyId(4999 - r)); });
     measure("find: by Key ID, not found", rounds, [&](int) { store::findByKeyId(n, "NOSUCH%_'"); });
     measure("find: by cuts, the master key", rounds, [&](int) { store::findByCuts(n, 7, "6543210"); });

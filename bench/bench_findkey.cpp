@@ -49,17 +49,6 @@ using bench::holder;
 using bench::keyId;
 using bench::measure;
 
-QString lastKeyCuts(int n)
-{
-    QSqlQuery q(store::Store::db());
-    q.prepare(QStringLiteral("SELECT Cuts FROM Patterns WHERE SystemNumber = ? AND Position < 104 "
-                             "ORDER BY PageNumber DESC, Position DESC LIMIT 1"));
-    q.addBindValue(n);
-    bench::exec(q);
-    q.next();
-    return UnscrambleText(q.value(0).toString()).left(7);
-}
-
 frmMain* mainWindow() { return ui::FormSlot<frmMain>::loaded(); }
 
 // Opens the find window from the main window's Search menu.
@@ -192,7 +181,7 @@ int main(int argc, char** argv)
     measure("cuts, the master key: numerous pages, its cell", rounds, [&](int) { f->cmdFindCuts->click(); },
             [&](int) { openWith(cutsBox, QStringLiteral("6543210")); });
     expectShown(108);
-    const QString last = lastKeyCuts(n);
+    const QString last = bench::lastKeyCuts(n);
     measure("cuts, the last key: main window on the key", rounds, [&](int) { f->cmdFindCuts->click(); },
             [&](int) { openWith(cutsBox, last); });
     measure("cuts, not found: the message", rounds, [&](int) { f->cmdFindCuts->click(); },
