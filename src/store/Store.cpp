@@ -206,8 +206,13 @@ Transaction::Transaction()
 
 Transaction::~Transaction()
 {
-    if (!done)
-        Store::db().rollback();
+    // A destructor must not throw. A store closed under the transaction
+    // (the run ending on a failure) ended it already: closing rolls back.
+    if (done || !QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen())
+        db.rollback();
 }
 
 void Transaction::commit()
