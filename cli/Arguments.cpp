@@ -1,18 +1,12 @@
 #include "Arguments.h"
 
+#include "store/TextRules.h"
+
 namespace cli {
 
 QString shown(const QString& argument)
 {
-    constexpr qsizetype limit = 80;
-    QString text = argument.left(limit);
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    if (argument.size() > limit)
-        text += QStringLiteral("...");
-    return text;
+    return store::shownText(argument, 80);
 }
 
 std::optional<QMap<QString, QString>> parseOptions(const QStringList& args, const QStringList& allowed,

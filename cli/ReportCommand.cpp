@@ -13,13 +13,19 @@
 #include "store/TextRules.h"
 
 #include <QDate>
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -163,6 +169,11 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
                            .arg(r.kindName, QLatin1String(listOption), QLatin1String(otherOption));
             return std::nullopt;
         }
+        if (r.all && options->contains(QLatin1String(listOption))) {
+            *problem = QStringLiteral("--%1 and --all exclude each other; give one of them")
+                           .arg(QLatin1String(listOption));
+            return std::nullopt;
+        }
         if (choices != 1) {
             *problem =
                 QStringLiteral("%1 needs either --%2 or --all").arg(r.kindName, QLatin1String(listOption));
@@ -249,7 +260,7 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
         for (const QString& id : *r.keys) {
             const store::LabelledPatternRow* found = nullptr;
             bool masterOnly = false;
-            if (id.size() <= 12) {
+            if (store::characterCount(id) <= 12) {
                 for (const store::LabelledPatternRow& row : patterns) {
                     if (store::labelColumn(row.label) != store::labelColumn(id))
                         continue;
@@ -307,12 +318,84 @@ std::optional<QStringList> chooseUsers(const Request& r, const reports::ReportSy
     return printList.entries();
 }
 
-int writeText(const QString& out, const QString& text)
+// Writes all of bytes to a descriptor; false with errno set on failure.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Where --out leads. A regular file (or none yet) is written whole beside
+// its place and then put there. A FIFO or a character device (a pipe to
+// another program, /dev/null, a terminal) cannot be replaced without
+// destroying it, so text is written through it; anything else is refused.
+enum class OutKind { File, WriteThrough };
+
+std::optional<OutKind> outKind(const Request& r, QString* problem)
+{
+    const QByteArray name = QFile::encodeName(r.out);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const int error = errno;
+        // Nothing there yet: the file is made.
+        if (error == ENOENT)
+            return OutKind::File;
+        *problem = QStringLiteral("cannot write %1: %2").arg(shown(r.out), systemError(error));
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return OutKind::File;
+    if ((S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) && !r.pdf)
+        return OutKind::WriteThrough;
+    *problem = r.pdf ? QStringLiteral("cannot write %1: it is not a regular file, and a PDF is written "
+                                      "whole and then put in its place")
+                           .arg(shown(r.out))
+                     : QStringLiteral("cannot write %1: it is not a regular file, a FIFO or a character "
+                                      "device")
+                           .arg(shown(r.out));
+    return std::nullopt;
+}
+
+// Whether two names lead to one file (through hard or symbolic links).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int writeText(const QString& out, OutKind kind, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     if (out.isEmpty()) {
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         std::fflush(stdout);
+        if (!writeAll(STDOUT_FILENO, bytes))
+            return failure(
+                QStringLiteral("cannot write the report to standard output: %1").arg(systemError(errno)));
+        return exitOk;
+    }
+    if (kind == OutKind::WriteThrough) {
+        const int fd = ::open(QFile::encodeName(out).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return failure(QStringLiteral("cannot write %1: %2").arg(shown(out), systemError(errno)));
+        const bool written = writeAll(fd, bytes);
+        const int error = errno;
+        if (::close(fd) != 0 && written)
+            return failure(QStringLiteral("cannot write %1: %2").arg(shown(out), systemError(errno)));
+        if (!written)
+            return failure(QStringLiteral("cannot write %1: %2").arg(shown(out), systemError(error)));
         return exitOk;
     }
     QSaveFile file(out);
@@ -326,11 +409,19 @@ int writeText(const QString& out, const QString& text)
 
 int runReport(const Request& r)
 {
-    // A report written over the store would destroy it.
-    if (!r.out.isEmpty() && QFileInfo(r.out).exists() &&
-        QFileInfo(r.out).canonicalFilePath() == QFileInfo(r.db).canonicalFilePath())
+    // A report written over the store would destroy it, whatever name leads
+    // to the store's file.
+    if (!r.out.isEmpty() && sameFile(r.out, r.db))
         return failure(
             QStringLiteral("--out names the store %1 itself; choose another file").arg(shown(r.out)));
+    OutKind outTo = OutKind::File;
+    if (!r.out.isEmpty()) {
+        QString problem;
+        const std::optional<OutKind> kind = outKind(r, &problem);
+        if (!kind)
+            return failure(problem);
+        outTo = *kind;
+    }
     QString error;
     if (!store::Store::open(r.db, &error, store::Store::Access::ReadOnly))
         return failure(QStringLiteral("cannot open the store %1: %2").arg(shown(r.db), error));
@@ -381,7 +472,7 @@ int runReport(const Request& r)
     if (!r.pdf) {
         reports::TextReportPrinter printer;
         body(printer);
-        return writeText(r.out, printer.text());
+        return writeText(r.out, outTo, printer.text());
     }
     const reports::PdfResult result =
         reports::writePdf(r.out, heading.programTitle + QStringLiteral(" - ") + heading.systemName, body);
@@ -409,6 +500,14 @@ int reportMain(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
     QGuiApplication app(argc, argv);
+    // Qt reads arguments as text in the file system's encoding; bytes that
+    // are not would name another file, or a Key ID no store holds.
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+            return usage(QStringLiteral("argument '%1' is not text in the file system's encoding")
+                             .arg(shown(QFile::decodeName(raw))));
+    }
     QStringList args = QCoreApplication::arguments().mid(2);
     QString problem;
     const std::optional<Request> request = parseRequest(args, &problem);

@@ -926,7 +926,7 @@ void frmMain::jumpToKey()
     // their first characters each lead to their own key.
     std::optional<store::KeyPlace> place;
     try {
-        place = store::keyPlace(item->text().left(12));
+        place = store::keyPlace(store::leftCharacters(item->text(), 12));
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;

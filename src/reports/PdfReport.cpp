@@ -1,6 +1,7 @@
 #include "reports/PdfReport.h"
 
 #include "reports/PainterReportPrinter.h"
+#include "store/TextRules.h"
 
 #include <QLocale>
 #include <QMarginsF>
@@ -14,9 +15,11 @@ namespace reports {
 PdfResult writePdf(const QString& path, const QString& title, const std::function<void(ReportPrinter&)>& body)
 {
     PdfResult result;
+    // Errors name the file on one line and at a readable length.
+    const QString shownPath = store::shownText(path, 80);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        result.error = QStringLiteral("Cannot write %1: %2").arg(shownPath, file.errorString());
         return result;
     }
     {
@@ -34,7 +37,7 @@ PdfResult writePdf(const QString& path, const QString& title, const std::functio
         result.pages = printer.pageCount();
         if (!finished) {
             file.cancelWriting();
-            result.error = QStringLiteral("Cannot write %1: the PDF could not be drawn.").arg(path);
+            result.error = QStringLiteral("Cannot write %1: the PDF could not be drawn.").arg(shownPath);
             return result;
         }
     }
@@ -44,7 +47,7 @@ PdfResult writePdf(const QString& path, const QString& title, const std::functio
         return result;
     }
     if (!file.commit()) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        result.error = QStringLiteral("Cannot write %1: %2").arg(shownPath, file.errorString());
         result.pages = 0;
         return result;
     }

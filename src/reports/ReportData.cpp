@@ -13,7 +13,7 @@ std::optional<ReportSystem> reportSystem(int systemNumber)
     ReportSystem s;
     s.number = systemNumber;
     s.row = *row;
-    s.pinCount = keying::wholeValue(row->numberOfPins);
+    s.pinCount = row->pinCount;
     s.masterCuts = row->masterKey.left(s.pinCount);
     return s;
 }

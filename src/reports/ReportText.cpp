@@ -1,12 +1,14 @@
 #include "reports/ReportText.h"
 
+#include "store/TextRules.h"
+
 #include <algorithm>
 
 namespace reports {
 
 QString padded(const QString& x, int n, int w)
 {
-    return (x + blanks(n)).left(w);
+    return store::leftCharacters(x + blanks(n), w);
 }
 
 QString blanks(int n)

@@ -355,7 +355,7 @@ void masterLines(ReportPrinter& p, const QString& key, const KeyInfo& info)
     p.setFontItalic(true);
     p.print();
     p.print(
-        {"    ", semicolon, key.left(11), comma, padded(info.description, 37, 40), comma, info.department});
+        {"    ", semicolon, store::leftCharacters(key, 11), comma, padded(info.description, 37, 40), comma, info.department});
     p.print({masterNote});
     p.setFontBold(false);
     p.setFontItalic(false);
@@ -424,7 +424,7 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
                 activeDoors.add(in.doors[size_t(d)].doorLabel);
             p.setFontBold(true);
             p.print({" "});
-            p.print({"    Doors for Key - " + key.left(11), comma, padded(info.description, 37, 40), comma,
+            p.print({"    Doors for Key - " + store::leftCharacters(key, 11), comma, padded(info.description, 37, 40), comma,
                      info.department});
             p.setFontBold(false);
             lines += 2;

@@ -1,5 +1,7 @@
 #include "reports/TextReportPrinter.h"
 
+#include "store/TextRules.h"
+
 namespace reports {
 
 QString TextReportPrinter::text() const
@@ -14,7 +16,9 @@ void TextReportPrinter::putText(int column, const QString& text)
 {
     if (line.size() < column)
         line += QString(column - line.size(), QLatin1Char(' '));
-    line += text;
+    // Stored texts reach a terminal here: an escape sequence would steer it,
+    // and a CR, NUL or form feed would break the page's lines.
+    line += store::controlsShown(text);
 }
 
 void TextReportPrinter::endLine()

@@ -8,7 +8,8 @@ namespace reports {
 
 // The plain-text form of a report: each print line becomes its characters,
 // zones filled with blanks; the end of a document becomes a line holding
-// only a form feed. Fonts and the logo leave no trace.
+// only a form feed. Fonts and the logo leave no trace. Control characters in
+// the texts printed show as '?'.
 class TextReportPrinter : public ReportPrinter {
 public:
     // Every finished line so far, the form feeds included.

@@ -54,7 +54,7 @@ int setAssignment(int n, const QString& column, const QString& cutsLabel)
 
 // The label column named by an entry's first 12 characters; empty for an
 // empty entry, which names no door.
-QString entryColumn(const QString& entry) { return entry.isEmpty() ? QString() : labelColumn(entry.left(12)); }
+QString entryColumn(const QString& entry) { return entry.isEmpty() ? QString() : labelColumn(entry); }
 
 } // namespace
 
@@ -112,7 +112,7 @@ AssignedDoors ShowAssignedDoors(int n, const QString& keyEntry)
     AssignedDoors result;
     result.anyDoors =
         !firstValue(QStringLiteral("SELECT 1 FROM Doors WHERE SystemNumber = ? LIMIT 1"), {n}).isNull();
-    const QString column = labelColumn(keyEntry.left(12));
+    const QString column = labelColumn(keyEntry);
     if (result.anyDoors && !column.trimmed().isEmpty()) {
         result.entries = textsOf(QStringLiteral("SELECT ") + labelColumnSql(QStringLiteral("DoorLabel"))
                                      + QStringLiteral(" || coalesce(DoorDescription, '') FROM Doors "
@@ -187,7 +187,7 @@ int assignDoor(int n, const QString& doorEntry, const QString& keyEntry)
 {
     if (doorEntry.isEmpty())
         return 0;
-    return setAssignment(n, entryColumn(doorEntry), labelColumn(keyEntry.left(12)));
+    return setAssignment(n, entryColumn(doorEntry), labelColumn(keyEntry));
 }
 
 int removeDoor(int n, const QString& doorEntry)

@@ -13,7 +13,7 @@ namespace store {
 namespace {
 
 // The Key ID of a unit named by a key caption.
-QString captionColumn(const QString& caption) { return labelColumn(caption.left(12)); }
+QString captionColumn(const QString& caption) { return labelColumn(caption); }
 
 // Unit IDs are compared filled with blanks to 12 characters, as label columns are.
 const QString sameUnitSql = sameLabelColumnSql(QStringLiteral("UnitID"));

@@ -43,7 +43,7 @@ std::optional<ReportSystemRow> reportSystem(int systemNumber)
                            text(q, 1),
                            text(q, 2),
                            text(q, 3),
-                           text(q, 4),
+                           storedInteger(q.value(4), QStringLiteral("KeySystem"), QStringLiteral("NumberOfPins")),
                            UnscrambleText(text(q, 5))};
 }
 

@@ -10,13 +10,14 @@
 // Every function throws StoreError on failure.
 namespace store {
 
-// A system's KeySystem row as the reports use it.
+// A system's KeySystem row as the reports use it. A pin count no system can
+// have is store damage (StoreError), as for every other reader.
 struct ReportSystemRow {
     int systemId = 0;
     QString systemName;
     QString address;
     QString lockBrand;
-    QString numberOfPins; // as stored
+    int pinCount = 0;     // NumberOfPins, 5 to 7
     QString masterKey;    // unscrambled
 };
 std::optional<ReportSystemRow> reportSystem(int systemNumber);

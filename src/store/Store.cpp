@@ -47,6 +47,34 @@ void execOrThrow(QSqlQuery& query, const QString& sql)
 
 namespace {
 
+// SQLite's text for a damaged file and, on one line below it, the first few
+// of the quick check's findings and how many more there are. One row of the
+// check can hold many findings, one a line; a hundred of them would bury
+// the message.
+QString damageText(const QStringList& rows)
+{
+    constexpr qsizetype shownFindings = 3;
+    QStringList findings;
+    for (const QString& row : rows) {
+        for (const QString& line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString finding = line.trimmed();
+            // "*** in database main ***" heads the findings; it is no finding.
+            if (!finding.isEmpty() && !finding.startsWith(QLatin1String("***")))
+                findings << finding;
+        }
+    }
+    QString text = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    if (findings.isEmpty())
+        return text;
+    QStringList shown;
+    for (const QString& finding : findings.mid(0, shownFindings))
+        shown << shownText(finding, 120);
+    text += QLatin1Char('\n') + shown.join(QStringLiteral("; "));
+    if (findings.size() > shownFindings)
+        text += QStringLiteral("; and %1 more findings.").arg(findings.size() - shownFindings);
+    return text;
+}
+
 // Opens the connection and checks the file; returns the failure's description,
 // or an empty text when the store is ready.
 QString openAndCheck(const QString& path, Store::Access access)
@@ -90,12 +118,8 @@ QString openAndCheck(const QString& path, Store::Access access)
     while (q.next())
         findings << q.value(0).toString();
     q.finish();
-    if (findings != QStringList{QStringLiteral("ok")}) {
-        QString text = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
-        if (!findings.isEmpty())
-            text += QLatin1Char('\n') + findings.first();
-        return text;
-    }
+    if (findings != QStringList{QStringLiteral("ok")})
+        return damageText(findings);
     if (access == Store::Access::ReadOnly)
         return {};
     // SQLite quietly opens a file it may not write read-only; refuse it here
@@ -182,8 +206,13 @@ Transaction::Transaction()
 
 Transaction::~Transaction()
 {
-    if (!done)
-        Store::db().rollback();
+    // A destructor must not throw. A store closed under the transaction
+    // (the run ending on a failure) ended it already: closing rolls back.
+    if (done || !QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen())
+        db.rollback();
 }
 
 void Transaction::commit()
@@ -238,7 +267,8 @@ FieldRange rangeOf(const QString& table, const QString& field)
     return {nullptr, nullptr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false};
 }
 
-// How a value looks in a message: quoted text cut to a readable length.
+// How a value looks in a message: quoted text cut to a readable length, its
+// control characters shown as '?'.
 QString shown(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -248,10 +278,7 @@ QString shown(const QVariant& value)
     if (value.typeId() == QMetaType::Double)
         return QString::number(value.toDouble(), 'g', 17);
     if (value.typeId() == QMetaType::QString) {
-        QString text = value.toString();
-        if (text.size() > 40)
-            text = text.left(40) + QStringLiteral("...");
-        return QLatin1Char('"') + text + QLatin1Char('"');
+        return QLatin1Char('"') + shownText(value.toString(), 40) + QLatin1Char('"');
     }
     return value.toString();
 }

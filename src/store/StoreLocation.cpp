@@ -6,10 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace store {
 
@@ -47,8 +52,9 @@ bool canWrite(const QString& folder)
     return dir.isDir() && dir.isWritable();
 }
 
-// Copies through a temporary file, so that a copy cut short never looks like
-// a store, and never replaces a file that is there by then.
+// Copies through a temporary file of this run's own (two first runs at once
+// must not write one file), so that a copy cut short never looks like a
+// store; the copy takes its place only where no file is by then.
 bool copyStore(const QString& from, const QString& to, QString* error)
 {
     QFile source(from);
@@ -56,9 +62,8 @@ bool copyStore(const QString& from, const QString& to, QString* error)
         *error = QStringLiteral("The delivered store %1 cannot be read: %2").arg(from, source.errorString());
         return false;
     }
-    const QString partial = to + QStringLiteral(".copying");
-    QFile target(partial);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QTemporaryFile target(to + QStringLiteral(".XXXXXX.copying"));
+    if (!target.open()) {
         *error = QStringLiteral("The store cannot be copied to %1: %2").arg(to, target.errorString());
         return false;
     }
@@ -69,21 +74,36 @@ bool copyStore(const QString& from, const QString& to, QString* error)
         if (target.write(block) != block.size())
             break;
     }
-    const bool complete =
-        source.error() == QFile::NoError && target.error() == QFile::NoError && target.flush();
-    target.close();
+    const bool complete = source.error() == QFile::NoError && target.error() == QFile::NoError &&
+                          target.flush() && ::fsync(target.handle()) == 0;
     // The user's copy is the user's to write, whatever the installed file allows.
     target.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!complete || QFile::exists(to) || !QFile::rename(partial, to)) {
-        const QString why =
-            complete ? QStringLiteral("the file could not be put in place") : target.errorString();
-        QFile::remove(partial);
-        if (QFile::exists(to))
-            return true; // another run copied it a moment ago: that one is used
-        *error = QStringLiteral("The store cannot be copied to %1: %2").arg(to, why);
+    if (!complete) {
+        *error = QStringLiteral("The store cannot be copied to %1: %2").arg(to, target.errorString());
         return false;
     }
-    return true;
+    // A hard link puts the copy in place only when no file has that name;
+    // the temporary name goes when `target` does.
+    const QByteArray partialName = QFile::encodeName(target.fileName());
+    const QByteArray finalName = QFile::encodeName(to);
+    if (::link(partialName.constData(), finalName.constData()) == 0)
+        return true;
+    const int linkError = errno;
+    if (linkError == EEXIST)
+        return true; // another run copied it a moment ago: that one is used
+    // A file system without hard links: a rename, after a last look.
+    target.close();
+    if (QFile::exists(to))
+        return true;
+    if (target.rename(to)) {
+        target.setAutoRemove(false);
+        return true;
+    }
+    if (QFile::exists(to))
+        return true;
+    *error = QStringLiteral("The store cannot be copied to %1: the file could not be put in place (%2)")
+                 .arg(to, QString::fromLocal8Bit(std::strerror(linkError)));
+    return false;
 }
 
 } // namespace

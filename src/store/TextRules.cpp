@@ -2,9 +2,62 @@
 
 namespace store {
 
+namespace {
+
+bool pairAt(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+}
+
+// The UTF-16 length of the first `count` characters of text (all of it when shorter).
+qsizetype unitsOf(const QString& text, qsizetype count)
+{
+    qsizetype i = 0;
+    for (qsizetype taken = 0; taken < count && i < text.size(); ++taken)
+        i += pairAt(text, i) ? 2 : 1;
+    return i;
+}
+
+} // namespace
+
+qsizetype characterCount(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); i += pairAt(text, i) ? 2 : 1)
+        ++n;
+    return n;
+}
+
+QString leftCharacters(const QString& text, qsizetype count)
+{
+    return text.left(unitsOf(text, count));
+}
+
 QString fixedWidth(const QString& text, int width)
 {
-    return text.size() >= width ? text.left(width) : text.leftJustified(width, QLatin1Char(' '));
+    const qsizetype n = characterCount(text);
+    if (n >= width)
+        return text.left(unitsOf(text, width));
+    return text + QString(width - n, QLatin1Char(' '));
+}
+
+QString controlsShown(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return shown;
+}
+
+QString shownText(const QString& text, qsizetype limit)
+{
+    const qsizetype units = unitsOf(text, limit);
+    QString shown = controlsShown(text.left(units));
+    if (units < text.size())
+        shown += QStringLiteral("...");
+    return shown;
 }
 
 QString labelColumn(const QString& label) { return fixedWidth(label, 12); }

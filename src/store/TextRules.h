@@ -7,8 +7,25 @@ namespace store {
 // A key or door label filled with blanks, or cut, to exactly 12 characters.
 QString labelColumn(const QString& label);
 
-// text cut or filled with blanks to exactly width characters.
+// The characters of a text: a character beyond 16 bits (a surrogate pair)
+// counts as one, as a user counts it. Every width of a stored text is
+// counted this way.
+qsizetype characterCount(const QString& text);
+
+// The first count characters of text (all of it when shorter).
+QString leftCharacters(const QString& text, qsizetype count);
+
+// text cut or filled with blanks to exactly width characters; a surrogate
+// pair is never cut in two.
 QString fixedWidth(const QString& text, int width);
+
+// text with every control character (C0, DEL, C1) shown as '?', so that a
+// text from outside can neither steer a terminal nor break a line.
+QString controlsShown(const QString& text);
+
+// A name or value as messages quote it: its first `limit` characters with
+// control characters shown as '?', and "..." when it was longer.
+QString shownText(const QString& text, qsizetype limit);
 
 // The first position i from 1 to n at which a double blank starts or the
 // text has ended; 0 when there is none.

@@ -221,11 +221,13 @@ void HelpViewer::open(const QString& file, int topic)
     showHelp(file, topic > 0 ? HelpCommand::Context : HelpCommand::Contents, topic);
 }
 
-void HelpViewer::showHelp(const QString& file, HelpCommand command, int topic, const QString& caller)
+QString HelpViewer::showHelp(const QString& file, HelpCommand command, int topic, const QString& caller)
 {
     const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable())
-        return;
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (!info.isFile())
+        return QStringLiteral("is not a file");
     QString callerName = caller;
     if (callerName.isEmpty()) {
         QWidget* active = QApplication::activeWindow();
@@ -236,10 +238,13 @@ void HelpViewer::showHelp(const QString& file, HelpCommand command, int topic, c
     if (created)
         theViewer = new HelpViewer;
     HelpViewer* v = theViewer;
-    if (v->loadedFile != info.absoluteFilePath() && !v->load(file)) {
-        if (created)
-            delete v;
-        return;
+    if (v->loadedFile != info.absoluteFilePath()) {
+        const QString problem = v->load(file);
+        if (!problem.isEmpty()) {
+            if (created)
+                delete v;
+            return problem;
+        }
     }
     v->QWidget::show();
     v->raise();
@@ -262,13 +267,14 @@ void HelpViewer::showHelp(const QString& file, HelpCommand command, int topic, c
             v->firstPage();
         break;
     }
+    return {};
 }
 
-bool HelpViewer::load(const QString& file)
+QString HelpViewer::load(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return QStringLiteral("cannot be read (%1)").arg(f.errorString());
     const QString html = QString::fromUtf8(f.readAll());
     loadedFile = QFileInfo(file).absoluteFilePath();
     documentUrl = QUrl::fromLocalFile(loadedFile);
@@ -277,7 +283,7 @@ bool HelpViewer::load(const QString& file)
     view->clearHistory();
     buildContents();
     buildIndex(html);
-    return true;
+    return {};
 }
 
 void HelpViewer::buildContents()

@@ -44,8 +44,10 @@ public:
     // The help service's call. A topic number opens its section. Without one,
     // the section named after the calling window (its objectName), when the
     // document has one, else the first page. PartialKey opens the index on
-    // keyword; Contents the first page.
-    static void showHelp(const QString& file, HelpCommand command, int topic, const QString& caller = {});
+    // keyword; Contents the first page. When the file cannot be read, no
+    // window opens and the result says what is wrong with it ("does not
+    // exist", ...); empty when the help is shown.
+    static QString showHelp(const QString& file, HelpCommand command, int topic, const QString& caller = {});
     static HelpViewer* instance();
     static QString topicAnchor(int topic) { return QStringLiteral("topic%1").arg(topic); }
     // The keywords of a help document's source, in document order.
@@ -77,7 +79,8 @@ public:
 
 private:
     HelpViewer();
-    bool load(const QString& file);
+    // Empty when loaded, else what is wrong with the file.
+    QString load(const QString& file);
     void buildContents();
     void buildIndex(const QString& html);
     void firstPage();

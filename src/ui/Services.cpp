@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -58,7 +59,12 @@ class HelpWindowService final : public HelpService {
 public:
     void showHelp(const QString& file, HelpCommand command, int topic) override
     {
-        HelpViewer::showHelp(file, command, topic);
+        const QString problem = HelpViewer::showHelp(file, command, topic);
+        // Help that does nothing leaves the user guessing; say where it looked.
+        if (!problem.isEmpty())
+            message(QStringLiteral("Help cannot be shown: the help file %1 %2.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), problem),
+                    Buttons::OK, Icon::Exclamation);
     }
 };
 

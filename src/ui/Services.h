@@ -35,7 +35,8 @@ enum class HelpCommand {
 class HelpService {
 public:
     virtual ~HelpService() = default;
-    // Failures are not reported: a missing help file shows nothing.
+    // A help file that is missing or cannot be read opens no window; the
+    // program's service says so in a message that names the file.
     virtual void showHelp(const QString& file, HelpCommand command, int topic) = 0;
 };
 

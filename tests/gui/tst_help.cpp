@@ -609,17 +609,64 @@ private slots:
     void theHelpServiceOpensTheProgramsHelpFile()
     {
         // The real service reads the file beside the program; beside the test
-        // there is none, and a missing file shows nothing.
+        // there is none: no help window, and a message says where it looked.
         GuiServices services;
         ui::useRealServices();
+        ui::services().dialogs = &services.dialogs;
         QVERIFY(ui::helpFilePath().endsWith(QStringLiteral("help/Cylindra-help.html")));
         QVERIFY(!QFileInfo::exists(ui::helpFilePath()));
         ui::showHelp(ui::HelpCommand::Context, 70);
         QVERIFY(!ui::HelpViewer::instance());
+        QCOMPARE(services.dialogs.boxes.size(), 1);
+        QVERIFY2(services.dialogs.boxes[0].text.contains(QDir::toNativeSeparators(ui::helpFilePath())),
+                 qPrintable(services.dialogs.boxes[0].text));
+        services.dialogs.boxes.clear();
         // The same service on the built program's document opens it.
         ui::services().help->showHelp(helpFile, ui::HelpCommand::Context, 70);
         QVERIFY(ui::HelpViewer::instance());
         QTRY_COMPARE(ui::HelpViewer::instance()->currentSection(), QStringLiteral("topic70"));
+    }
+
+    // A help file that is missing or cannot be read: no window, and one
+    // message that names the file looked for and says what is wrong.
+    void helpThatCannotBeReadSaysWhereItLooked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "missing" << "does not exist";
+        QTest::newRow("a folder in its place") << "folder" << "is not a file";
+        QTest::newRow("unreadable") << "unreadable" << "cannot be read";
+    }
+    void helpThatCannotBeReadSaysWhereItLooked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("help/Cylindra-help.html"));
+        QDir().mkpath(QFileInfo(file).path());
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (kind == "unreadable") {
+            QVERIFY(QFile::copy(helpFile, file));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+            QFile probe(file);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("this account reads any file (root): no unreadable file to test");
+        }
+        GuiServices services;
+        ui::useRealServices();
+        ui::services().dialogs = &services.dialogs;
+        for (const ui::HelpCommand command : {ui::HelpCommand::Context, ui::HelpCommand::Contents,
+                                              ui::HelpCommand::PartialKey, ui::HelpCommand::ForceFile}) {
+            services.dialogs.boxes.clear();
+            ui::services().help->showHelp(file, command, 70);
+            QVERIFY(!ui::HelpViewer::instance());
+            QCOMPARE(services.dialogs.boxes.size(), 1);
+            const RecordedBox box = services.dialogs.boxes[0];
+            QVERIFY2(box.text.contains(QDir::toNativeSeparators(file)) && box.text.contains(why),
+                     qPrintable(box.text));
+            QCOMPARE(box.buttons, ui::Buttons::OK);
+        }
     }
 
     void keywordSearchOpensTheIndex()

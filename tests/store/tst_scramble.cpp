@@ -77,6 +77,58 @@ private slots:
         QCOMPARE(store::holderText("Doe", "Jane", "SALES"), QString("Doe Jane - SALES"));
     }
 
+    // Widths count characters: a character beyond 16 bits is one, and is
+    // never cut in two.
+    void widthsCountCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("fixed");
+        const QString key = QString::fromUtf8("\xF0\x9F\x94\x91"); // U+1F511, two UTF-16 units
+        QTest::newRow("plain, filled") << "A1" << 4 << "A1  ";
+        QTest::newRow("plain, cut") << "ABCDEF" << 4 << "ABCD";
+        QTest::newRow("seven emoji in twelve") << key.repeated(7) << 12 << key.repeated(7) + QString(5, ' ');
+        QTest::newRow("thirteen emoji cut to twelve") << key.repeated(13) << 12 << key.repeated(12);
+        QTest::newRow("a pair at the cut stays whole") << "AB" + key + "C" << 3 << "AB" + key;
+        QTest::newRow("a lone surrogate is one character") << QString(QChar(0xD83D)) + "AB" << 2
+                                                           << QString(QChar(0xD83D)) + "A";
+        QTest::newRow("empty") << "" << 3 << "   ";
+    }
+    void widthsCountCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, fixed);
+        QCOMPARE(store::fixedWidth(text, width), fixed);
+        QCOMPARE(store::characterCount(store::fixedWidth(text, width)), qsizetype(width));
+        QCOMPARE(store::leftCharacters(text, width), fixed.trimmed() == text.trimmed() ? text : fixed);
+    }
+
+    // Control characters from outside show as '?'; names are cut with "...".
+    void controlsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Acme" << 80 << "Acme";
+        QTest::newRow("terminal title") << "A\x1b]0;x\x07" "B" << 80 << "A?]0;x?B";
+        QTest::newRow("CR, LF, TAB, NUL") << QString("a\r\n\tb") + QChar(0) << 80 << "a???b?";
+        QTest::newRow("DEL and C1") << QString("a") + QChar(0x7f) + QChar(0x9b) + "b" << 80 << "a??b";
+        QTest::newRow("letters beyond ASCII stay") << QString::fromUtf8("Müller ☃") << 80
+                                                   << QString::fromUtf8("Müller ☃");
+        QTest::newRow("cut") << "abcdef" << 3 << "abc...";
+        QTest::newRow("exactly the limit") << "abc" << 3 << "abc";
+    }
+    void controlsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, shown);
+        QCOMPARE(store::shownText(text, limit), shown);
+        if (text.size() <= limit)
+            QCOMPARE(store::controlsShown(text), shown);
+    }
+
     void leadingNumber_data()
     {
         QTest::addColumn<QString>("text");

@@ -361,6 +361,30 @@ private slots:
         QCOMPARE(FreshStore::count("Department"), 1);
     }
 
+    // A store closed under a transaction (a run ending on a failure) ends
+    // it: leaving the transaction's scope then neither throws nor writes,
+    // and what it wrote is gone.
+    void transactionOutlivesItsStore()
+    {
+        FreshStore fs;
+        {
+            store::Transaction transaction;
+            QVERIFY(QSqlQuery(store::Store::db()).exec("INSERT INTO Department VALUES (1, 'GONE')"));
+            store::Store::close();
+        }
+        QVERIFY(!store::Store::isOpen());
+        QString error;
+        QVERIFY2(store::Store::open(fs.path(), &error), qPrintable(error));
+        QCOMPARE(FreshStore::count("Department"), 0);
+        // Nor does a commit after the close pretend to have written.
+        {
+            store::Transaction transaction;
+            store::Store::close();
+            QVERIFY_THROWS_EXCEPTION(store::StoreError, transaction.commit());
+        }
+        QVERIFY2(store::Store::open(fs.path(), &error), qPrintable(error));
+    }
+
     // A transaction that reads before it writes, while another program
     // writes: it waits for the other instead of failing at its first write.
     void writeTransactionsQueue()

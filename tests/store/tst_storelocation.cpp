@@ -186,6 +186,40 @@ private slots:
         QCOMPARE(bytes(target), grown);
     }
 
+    // Two first runs at once each copy through a temporary file of their
+    // own: the other run's copy in progress is neither cut short nor taken.
+    void twoFirstRunsCopyThroughFilesOfTheirOwn()
+    {
+        QTemporaryDir root;
+        const QString programDir = root.filePath("program");
+        const QString dataDir = root.filePath("data");
+        QDir().mkpath(programDir);
+        QDir().mkpath(dataDir);
+        const QString delivered = copyDeliveredStore(programDir);
+        const QString target = QDir(dataDir).filePath("DemoSystem.db");
+        // The other run's half-written copy, under every name a copy has used.
+        const QByteArray othersCopy = "another run's copy, half written";
+        const QStringList othersNames{"DemoSystem.db.copying", "DemoSystem.db.partial"};
+        for (const QString& name : othersNames) {
+            QFile f(QDir(dataDir).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(othersCopy);
+        }
+        ReadOnlyFolder readOnly(programDir);
+        if (!readOnly.made)
+            QSKIP(
+                "this account can write any folder here (root without chattr): no read-only folder to test");
+        QString error;
+        QCOMPARE(store::prepareStoreLocation(programDir, dataDir, &error), target);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(bytes(target), bytes(delivered));
+        for (const QString& name : othersNames)
+            QCOMPARE(bytes(QDir(dataDir).filePath(name)), othersCopy);
+        QStringList expected = othersNames + QStringList{"DemoSystem.db"};
+        expected.sort();
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
     // A data folder that cannot be made is said, naming it.
     void dataFolderThatCannotBeMade()
     {
