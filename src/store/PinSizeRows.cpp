@@ -1,5 +1,6 @@
 #include "store/PinSizeRows.h"
 
+#include "store/PinSizes.h"
 #include "store/Store.h"
 
 #include <QSqlQuery>
@@ -9,6 +10,9 @@ namespace store {
 
 std::optional<PinSizeRow> pinSizesOfBrand(const QString& brand, BrandRow which)
 {
+    // A blank row left by an earlier version is no brand's sizes.
+    if (isBlankBrand(brand))
+        return std::nullopt;
     QString fields = QStringLiteral("Name");
     for (const char* side : {"Bottom", "Top"}) {
         for (int i = 0; i <= 9; ++i)
