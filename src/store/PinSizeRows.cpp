@@ -40,4 +40,18 @@ std::optional<PinSizeRow> pinSizesOfBrand(const QString& brand, BrandRow which)
     return found;
 }
 
+QStringList systemsOfBrand(const QString& brand)
+{
+    QStringList names;
+    if (isBlankBrand(brand))
+        return names;
+    QSqlQuery q(Store::db());
+    q.setForwardOnly(true);
+    execOrThrow(q, QStringLiteral("SELECT SystemName, LockBrand FROM KeySystem ORDER BY rowid"));
+    while (q.next())
+        if (q.value(1).toString().compare(brand, Qt::CaseInsensitive) == 0)
+            names << q.value(0).toString();
+    return names;
+}
+
 } // namespace store
