@@ -75,6 +75,8 @@ type_text "Phone 555 0142"; keys alt+s
 w="$(window '^Cylindra   Log On$')"; focus "$w"; keys Tab; type_text vintrelo
 shot logon "$w"
 keys Return
+w="$(window '^Cylindra - Change Password$')"; focus "$w"
+type_text hill-2026; keys Tab; type_text hill-2026; keys Return
 
 w="$(window '^Cylindra - Open File$')"; focus "$w"
 shot catalogue "$w" 460x

@@ -148,14 +148,10 @@ void frmCompanyInfo::closeEvent(QCloseEvent* event)
     // Typed text is only dropped when the user says so. The end of the run
     // (the log-off among others) closes nothing through here, and a question
     // it cut short leaves the window to go with the rest.
-    if (!handedOver && !ui::programHasEnded() && boxTexts() != loadedTexts) {
-        const ui::Answer answer =
-            ui::message(QStringLiteral("Close without saving the company information you typed?"), ui::Buttons::YesNo,
-                        ui::Icon::Question);
-        if (answer != ui::Answer::Yes && !ui::programHasEnded()) {
-            event->ignore();
-            return;
-        }
+    if (!handedOver && boxTexts() != loadedTexts &&
+        !ui::mayDropTyping(QStringLiteral("Close without saving the company information you typed?"))) {
+        event->ignore();
+        return;
     }
     // Closed by its frame during the first set-up: the company data is
     // optional, so the run goes on to the log-on without saving.

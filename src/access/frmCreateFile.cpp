@@ -233,6 +233,9 @@ void frmCreateFile::leftBrand()
 {
     const QString brand = txtLockBrand->currentText();
     store::runState().CurrentLockBrand = brand;
+    // Adding a brand is a write of whoever may create systems.
+    if (!store::runState().CreateSystem)
+        return;
     bool added = false;
     try {
         added = keying::applyBrandRule(brand);

@@ -1,5 +1,6 @@
 #include "access/frmLogon.h"
 
+#include "access/LogOnRules.h"
 #include "access/Pictures.h"
 #include "store/Accounts.h"
 #include "store/RunState.h"
@@ -95,12 +96,15 @@ void frmLogon::logOn()
     rs.AutoLogoffEnabled = true;
     bool found = false;
     bool hasSystems = false;
+    int accountId = 0;
     try {
         ui::BusyPointer busy;
         // The first account whose name matches without regard to case and
         // whose stored hash accepts the password; none clears every right.
         const std::optional<store::Account> account = store::logOnAccount(txtUserName->text(), txtPassword->text());
         found = account.has_value();
+        if (found)
+            accountId = account->id;
         store::copyRights(found ? account->rights : store::Rights{}, rs);
         if (found)
             hasSystems = store::hasSystems();
@@ -110,10 +114,16 @@ void frmLogon::logOn()
     }
 
     if (found) {
+        // The delivered password is the same in every installation: a new
+        // one is chosen before anything else.
+        const bool delivered = logon::isDeliveredPassword(txtPassword->text());
         // The window stays loaded for the rest of the run; the password need not.
         txtPassword->clear();
         hide();
-        ui::navigator().open(hasSystems ? ui::Window::frmOpenFile : ui::Window::frmCreateFile);
+        if (delivered)
+            ui::navigator().openChangePassword(accountId);
+        else
+            ui::navigator().open(logon::firstWorkingWindow(hasSystems));
         return;
     }
 

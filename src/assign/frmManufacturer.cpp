@@ -34,7 +34,7 @@ constexpr int HelpTopic = 370;
 frmManufacturer::frmManufacturer()
 {
     setObjectName(QStringLiteral("frmManufacturer"));
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("Cylindra - Pin Sizes"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     lblPinDetails = ui::label(this, QStringLiteral("lblPinDetails"), QStringLiteral("Pin Details for"));
@@ -175,27 +175,33 @@ frmManufacturer::Filled frmManufacturer::fillSizes(const QString& brand, bool fi
 
 void frmManufacturer::formActivate()
 {
-    const QString brand = store::runState().CurrentLockBrand;
-    // Coming back to the window on the brand it shows keeps what was typed
-    // meanwhile; a brand chosen elsewhere since brings its own sizes.
-    if (brand == filledBrand && !filledBrand.isNull()) {
+    if (filled) {
         loadBrandList();
         return;
     }
+    const QString brand = store::runState().CurrentLockBrand;
     cmbLockBrand->setEditText(QString());
     loadBrandList();
     cmbLockBrand->setEditText(brand);
     fillSizes(brand, false);
-    filledBrand = brand;
+    filled = true;
+    markUntyped();
 }
 
 void frmManufacturer::openOn(const QString& brand)
 {
-    if (!brand.isEmpty())
-        store::runState().CurrentLockBrand = brand;
     const bool wasShown = isVisible();
-    // Each opening starts from the stored sizes.
-    filledBrand = QString();
+    const bool otherBrand = !brand.isEmpty() && brand.compare(cmbLockBrand->currentText(), Qt::CaseInsensitive) != 0;
+    const bool keepTyping =
+        wasShown && holdsTyping() &&
+        (!otherBrand || !mayDropTyping(QStringLiteral("Show the pin sizes of %1 without saving the pin sizes you typed?")
+                                           .arg(brand)));
+    if (!keepTyping) {
+        if (!brand.isEmpty())
+            store::runState().CurrentLockBrand = brand;
+        // Each opening starts from the stored sizes.
+        filled = false;
+    }
     formActivate();
     show();
     // Placed once shown, when the size of its frame is known.
@@ -203,6 +209,29 @@ void frmManufacturer::openOn(const QString& brand)
         ui::placeWindow(this, 4);
     raise();
     activateWindow();
+}
+
+QStringList frmManufacturer::shownTexts() const
+{
+    return QStringList{cmbLockBrand->currentText()} + bottomTexts() + topTexts();
+}
+
+void frmManufacturer::markUntyped()
+{
+    untypedTexts = shownTexts();
+}
+
+bool frmManufacturer::holdsTyping() const
+{
+    return shownTexts() != untypedTexts;
+}
+
+bool frmManufacturer::mayDropTyping(const QString& question) const
+{
+    // Without the right to save there is nothing the user could keep.
+    if (!store::runState().CreateSystem || !holdsTyping())
+        return true;
+    return ui::mayDropTyping(question);
 }
 
 bool frmManufacturer::event(QEvent* event)
@@ -219,15 +248,23 @@ void frmManufacturer::chooseBrand(int index)
     if (index < 0 || ignoreChoice)
         return;
     // The first row of the name chosen, when there are several.
-    fillSizes(cmbLockBrand->itemText(index), true);
+    if (fillSizes(cmbLockBrand->itemText(index), true) == Filled::Yes)
+        markUntyped();
 }
 
 void frmManufacturer::leftBrand()
 {
     const QString brand = cmbLockBrand->currentText();
     store::runState().CurrentLockBrand = brand;
-    filledBrand = brand;
-    if (fillSizes(brand, false) != Filled::NoRow)
+    // The brand the boxes were filled for, left unchanged: what was typed
+    // into them stays.
+    if (!untypedTexts.isEmpty() && brand == untypedTexts[0])
+        return;
+    const Filled sizes = fillSizes(brand, false);
+    if (sizes == Filled::Yes)
+        markUntyped();
+    // A blank name is no brand, and only whoever may save sizes adds one.
+    if (sizes != Filled::NoRow || store::isBlankBrand(brand) || !store::runState().CreateSystem)
         return;
     // A new brand: its row is added now, and the boxes keep the sizes shown,
     // so saving right away gives it those.
@@ -238,6 +275,10 @@ void frmManufacturer::leftBrand()
         return;
     }
     loadBrandList();
+    // The name is stored now; the sizes shown are still to be saved for it
+    // when they were typed.
+    if (!untypedTexts.isEmpty())
+        untypedTexts[0] = brand;
     txtBottom[0]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -288,16 +329,23 @@ void frmManufacturer::saveSizes()
     // does; leaving it applies the new-brand rule.
     if (cmbLockBrand->hasFocus())
         cmdRecord->setFocus(Qt::OtherFocusReason);
+    // The brand shown: CurrentLockBrand may have become another window's since.
+    const QString brand = cmbLockBrand->currentText();
+    if (store::isBlankBrand(brand)) {
+        ui::message(QStringLiteral("Type the name of the brand these pin sizes are for."));
+        cmbLockBrand->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     try {
-        store::savePinSizes(cmbLockBrand->currentText(), bottomTexts(), topTexts());
+        store::savePinSizes(brand, bottomTexts(), topTexts());
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
     }
-    cmbLockBrand->setEditText(rs.CurrentLockBrand);
-    fillSizes(rs.CurrentLockBrand, false);
+    cmbLockBrand->setEditText(brand);
+    fillSizes(brand, false);
     loadBrandList();
-    filledBrand = rs.CurrentLockBrand;
+    markUntyped();
     leaving = true;
     hide();
     leaving = false;
@@ -316,8 +364,27 @@ void frmManufacturer::deleteBrand()
 {
     if (!store::runState().CreateSystem)
         return;
+    // The brand shown, as for Save; a click on Delete has left the field.
+    const QString brand = cmbLockBrand->currentText();
+    if (store::isBlankBrand(brand)) {
+        ui::message(QStringLiteral("Choose the brand whose pin sizes are to be deleted."));
+        return;
+    }
+    QStringList systems;
     try {
-        store::deletePinSizes(store::runState().CurrentLockBrand);
+        systems = store::systemsOfBrand(brand);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
+    QString question = QStringLiteral("Delete the pin sizes of %1?").arg(brand);
+    if (!systems.isEmpty())
+        question += QStringLiteral("\n\nThese key systems use this brand and will show no pin sizes: ") +
+                    systems.join(QStringLiteral(", "));
+    if (ui::message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return;
+    try {
+        store::deletePinSizes(brand);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
@@ -337,8 +404,8 @@ bool frmManufacturer::eventFilter(QObject* watched, QEvent* event)
         if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
             break;
         if (key->key() == Qt::Key_Escape) {
-            close();
-            backToMain();
+            if (close())
+                backToMain();
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -378,7 +445,12 @@ bool frmManufacturer::eventFilter(QObject* watched, QEvent* event)
 
 void frmManufacturer::closeEvent(QCloseEvent* event)
 {
-    // Closing by the frame or Escape saves nothing.
+    // Closing by the frame or Escape saves nothing, so typed sizes go only
+    // when the user says so. Delete has asked already.
+    if (!leaving && !mayDropTyping(QStringLiteral("Close without saving the pin sizes you typed?"))) {
+        event->ignore();
+        return;
+    }
     leaving = true;
     event->accept();
 }

@@ -12,8 +12,8 @@ class QPushButton;
 // The pin sizes of the lock brands, one brand at a time: the length of the
 // bottom pin for every cut number and of the top pin for every top-pin
 // number. Typing a new brand name adds the brand; Save writes the sizes to
-// every row of that name and hides the window; Delete removes the brand and
-// closes it.
+// every row of that name and hides the window; Delete asks, then removes the
+// brand and closes it. What the user typed is only dropped when they say so.
 class frmManufacturer : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +28,12 @@ public:
 
     // Shown by the navigator: placed, brought forward and filled for
     // CurrentLockBrand; a brand given here becomes CurrentLockBrand first.
+    // A window that shows typing keeps it, unless another brand is asked
+    // for and the user lets the typing go.
     void openOn(const QString& brand);
-    // The brand list, the brand text and the sizes of CurrentLockBrand
-    // (the last row of that name wins), as when the window becomes active.
+    // The brand list; on the first activation after an opening also the
+    // brand text and the sizes of CurrentLockBrand (the last row of that
+    // name wins).
     void formActivate();
 
     // Leaving the brand field: the sizes of a stored brand, or a new row for
@@ -74,9 +77,20 @@ private:
     QLineEdit* nextBox(QLineEdit* box) const;
     void backToMain();
 
-    // The brand whose sizes the boxes were last filled with on activation:
-    // coming back to the window for the same brand keeps what was typed.
-    QString filledBrand;
+    // The brand text and the twenty sizes, as shown.
+    QStringList shownTexts() const;
+    // What is shown now matches the store: nothing typed to lose.
+    void markUntyped();
+    bool holdsTyping() const;
+    // Asks before typed text goes; true when it may.
+    bool mayDropTyping(const QString& question) const;
+
+    // Filled since the last opening: coming back to the window keeps the
+    // brand it shows and what was typed, whatever CurrentLockBrand is now
+    // (the main window sets it to its system's brand when activated).
+    bool filled = false;
+    // shownTexts() when the window last matched the store.
+    QStringList untypedTexts;
     // Set while the window hides or closes: the brand field then loses the
     // focus without the user leaving it.
     bool leaving = false;

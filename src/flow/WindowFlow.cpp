@@ -1,6 +1,7 @@
 #include "flow/WindowFlow.h"
 
 #include "access/frmAbout.h"
+#include "access/frmChangePassword.h"
 #include "access/frmCompanyInfo.h"
 #include "access/frmCreateFile.h"
 #include "access/frmExit.h"
@@ -81,6 +82,7 @@ public:
             return true;
         case Window::frmAbout: return showForm<frmAbout>();
         case Window::frmLicense: return showForm<frmLicense>();
+        case Window::frmChangePassword: return showForm<frmChangePassword>();
         default: break;
         }
         return false;
@@ -97,6 +99,13 @@ public:
     }
 
     void openPinSizes(const QString& brand) override { ui::FormSlot<frmManufacturer>::load()->openOn(brand); }
+
+    void openChangePassword(int accountId) override
+    {
+        auto* w = ui::FormSlot<frmChangePassword>::load();
+        w->setAccount(accountId);
+        bringForward(w);
+    }
 
     void hide(ui::Window window) override
     {

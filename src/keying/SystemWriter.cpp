@@ -1,6 +1,7 @@
 #include "keying/SystemWriter.h"
 
 #include "keying/Generation.h"
+#include "store/PinSizes.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
 #include "store/SystemRows.h"
@@ -18,6 +19,9 @@ int nextSystemNumber()
 
 bool applyBrandRule(const QString& brand)
 {
+    // A blank name would be a prefix of every brand.
+    if (store::isBlankBrand(brand))
+        return false;
     for (const QString& name : store::manufacturerNames()) {
         const qsizetype common = std::min(brand.size(), name.size());
         if (QStringView(brand).left(common).compare(QStringView(name).left(common), Qt::CaseInsensitive) == 0)

@@ -16,9 +16,10 @@ inline constexpr const char* creationErrorText = "There has been an error in Cre
 int nextSystemNumber();
 
 // The brand rule: the Manufacturer rows are read in stored order, and a row
-// matches when one name is a prefix of the other, letter case ignored (an
-// empty brand matches any row). Without a match a row is added with Name =
-// brand and every pin size a single blank. Returns whether a row was added.
+// matches when one name is a prefix of the other, letter case ignored. A
+// blank brand adds nothing, and a blank row stored earlier matches nothing.
+// Without a match a row is added with Name = brand and every pin size a
+// single blank. Returns whether a row was added.
 // Throws store::StoreError.
 bool applyBrandRule(const QString& brand);
 

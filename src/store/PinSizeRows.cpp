@@ -1,5 +1,6 @@
 #include "store/PinSizeRows.h"
 
+#include "store/PinSizes.h"
 #include "store/Store.h"
 
 #include <QSqlQuery>
@@ -9,6 +10,9 @@ namespace store {
 
 std::optional<PinSizeRow> pinSizesOfBrand(const QString& brand, BrandRow which)
 {
+    // A blank row left by an earlier version is no brand's sizes.
+    if (isBlankBrand(brand))
+        return std::nullopt;
     QString fields = QStringLiteral("Name");
     for (const char* side : {"Bottom", "Top"}) {
         for (int i = 0; i <= 9; ++i)
@@ -34,6 +38,20 @@ std::optional<PinSizeRow> pinSizesOfBrand(const QString& brand, BrandRow which)
             break;
     }
     return found;
+}
+
+QStringList systemsOfBrand(const QString& brand)
+{
+    QStringList names;
+    if (isBlankBrand(brand))
+        return names;
+    QSqlQuery q(Store::db());
+    q.setForwardOnly(true);
+    execOrThrow(q, QStringLiteral("SELECT SystemName, LockBrand FROM KeySystem ORDER BY rowid"));
+    while (q.next())
+        if (q.value(1).toString().compare(brand, Qt::CaseInsensitive) == 0)
+            names << q.value(0).toString();
+    return names;
 }
 
 } // namespace store

@@ -26,4 +26,9 @@ enum class BrandRow {
 // Throws StoreError.
 std::optional<PinSizeRow> pinSizesOfBrand(const QString& brand, BrandRow which = BrandRow::Last);
 
+// The names of the key systems, in stored order, whose LockBrand is brand as
+// pinSizesOfBrand compares it: the systems that take their pin sizes from
+// that brand's rows. None for a blank brand. Throws StoreError.
+QStringList systemsOfBrand(const QString& brand);
+
 } // namespace store

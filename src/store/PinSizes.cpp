@@ -27,6 +27,8 @@ QString sizeFields(const QString& each)
 // ASCII.
 std::vector<qint64> rowsNamed(const QString& brand)
 {
+    if (isBlankBrand(brand))
+        return {};
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
     execOrThrow(q, QStringLiteral("SELECT rowid, Name FROM Manufacturer ORDER BY rowid"));
@@ -62,8 +64,15 @@ void insertRow(const QString& brand, const QStringList& bottom, const QStringLis
 
 } // namespace
 
+bool isBlankBrand(const QString& name)
+{
+    return name.trimmed().isEmpty();
+}
+
 bool addBrandIfNew(const QString& brand)
 {
+    if (isBlankBrand(brand))
+        return false;
     Transaction transaction;
     if (!rowsNamed(brand).empty())
         return false;
@@ -74,6 +83,8 @@ bool addBrandIfNew(const QString& brand)
 
 int savePinSizes(const QString& brand, const QStringList& bottom, const QStringList& top)
 {
+    if (isBlankBrand(brand))
+        return 0;
     Transaction transaction;
     const std::vector<qint64> rows = rowsNamed(brand);
     if (rows.empty()) {

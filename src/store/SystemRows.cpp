@@ -1,5 +1,6 @@
 #include "store/SystemRows.h"
 
+#include "store/PinSizes.h"
 #include "store/Store.h"
 
 #include <QSqlDriver>
@@ -192,13 +193,19 @@ QStringList manufacturerNames()
     q.setForwardOnly(true);
     execOrThrow(q, QStringLiteral("SELECT Name FROM Manufacturer ORDER BY rowid"));
     QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
+    while (q.next()) {
+        // A blank row stored by an earlier version names no brand.
+        const QString name = q.value(0).toString();
+        if (!isBlankBrand(name))
+            names << name;
+    }
     return names;
 }
 
 void insertManufacturer(const QString& name)
 {
+    if (isBlankBrand(name))
+        return;
     QString fields = QStringLiteral("Name");
     QString marks = QStringLiteral("?");
     for (const char* side : {"Bottom", "Top"}) {

@@ -50,9 +50,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Manufacturer names in stored order.
+// Manufacturer names in stored order, blank names left out.
 QStringList manufacturerNames();
 // A Manufacturer row for a new brand: the name and every pin size one blank.
+// A blank name adds nothing.
 void insertManufacturer(const QString& name);
 
 } // namespace store

@@ -35,6 +35,7 @@ QString windowName(Window window)
     case Window::frmAbout: return QStringLiteral("frmAbout");
     case Window::frmLicense: return QStringLiteral("frmLicense");
     case Window::KeyListChartPreview: return QStringLiteral("frmKeyListChartPreview");
+    case Window::frmChangePassword: return QStringLiteral("frmChangePassword");
     }
     return {};
 }

@@ -34,6 +34,8 @@ enum class Window {
     frmLicense,
     // The Key List Chart shown in the print preview before it is printed.
     KeyListChartPreview,
+    // A new password after a log-on with the delivered one.
+    frmChangePassword,
 };
 
 // The form name of a window, which is also its objectName ("frmDoors").
@@ -121,6 +123,9 @@ public:
     // window's brand rule added it a moment ago); empty: as the window
     // chooses.
     virtual void openPinSizes(const QString& brand) = 0;
+    // The window that has the account that logged on choose a new password
+    // (its number) before the run goes on.
+    virtual void openChangePassword(int accountId) = 0;
     // Hides a loaded window, keeping it loaded (a search hides the main window).
     virtual void hide(Window window) = 0;
     // The loaded main window, or nullptr.

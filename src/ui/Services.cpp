@@ -134,6 +134,13 @@ void endProgram() { services().programEnd->endProgram(); }
 
 bool programHasEnded() { return services().programEnd->hasEnded(); }
 
+bool mayDropTyping(const QString& question)
+{
+    if (programHasEnded())
+        return true;
+    return message(question, Buttons::YesNo, Icon::Question) == Answer::Yes || programHasEnded();
+}
+
 // The help document and its pictures lie in the folder "help" beside the program.
 QString helpFilePath()
 {

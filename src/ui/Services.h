@@ -77,6 +77,10 @@ Answer messageTitled(const QString& title, const QString& text, Buttons buttons 
                      Icon icon = Icon::None);
 void endProgram();
 bool programHasEnded();
+// Whether a window may drop what the user typed: asks question (Yes/No, No
+// the default) and says yes only to Yes. The end of the run needs no
+// answer, also when it comes while the question is open.
+bool mayDropTyping(const QString& question);
 // The help file of the program and a call of it.
 QString helpFilePath();
 void showHelp(HelpCommand command, int topic = 0);

@@ -150,18 +150,22 @@ private slots:
     void brandRuleOnLeavingTheBrandField_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("right"); // CreateSystem
         QTest::addColumn<bool>("added");
-        QTest::newRow("prefix of a stored brand") << "Sch" << false;
-        QTest::newRow("stored brand in other case") << "SCHLAGE" << false;
-        QTest::newRow("longer than a stored brand") << "Schlage Everest" << false;
-        QTest::newRow("new brand") << "Medeco" << true;
+        QTest::newRow("prefix of a stored brand") << "Sch" << true << false;
+        QTest::newRow("stored brand in other case") << "SCHLAGE" << true << false;
+        QTest::newRow("longer than a stored brand") << "Schlage Everest" << true << false;
+        QTest::newRow("new brand") << "Medeco" << true << true;
+        QTest::newRow("new brand without the right") << "Medeco" << false << false;
     }
     void brandRuleOnLeavingTheBrandField()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, right);
         QFETCH(bool, added);
         FreshStore fs;
         GuiServices services;
+        store::runState().CreateSystem = right;
         sql("INSERT INTO Manufacturer (Name) VALUES ('Schlage')");
         auto* w = openCreation();
         w->txtLockBrand->setFocus();

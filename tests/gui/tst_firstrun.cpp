@@ -2,6 +2,7 @@
 
 #include "flow/WindowFlow.h"
 #include "ui/Navigator.h"
+#include "access/frmChangePassword.h"
 #include "access/frmCompanyInfo.h"
 #include "access/frmCreateFile.h"
 #include "access/frmFirst.h"
@@ -67,6 +68,14 @@ private slots:
         typeInto(logon->txtUserName, "administrator");
         typeInto(logon->txtPassword, "vintrelo");
         click(logon->cmdLogon);
+
+        // The delivered password is changed before anything else.
+        auto* change = waitForWindow<frmChangePassword>("frmChangePassword");
+        QVERIFY(change);
+        QVERIFY(!visibleWindow("frmCreateFile"));
+        typeInto(change->txtNewPassword, "acme-2026");
+        typeInto(change->txtConfirmPassword, "acme-2026");
+        click(change->cmdOK);
 
         // No system yet: straight to the creation window.
         auto* create = waitForWindow<frmCreateFile>("frmCreateFile");

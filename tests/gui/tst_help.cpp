@@ -875,6 +875,7 @@ private slots:
         QVERIFY(v);
         const QString companyTitle = sectionTitle(v, QStringLiteral("frmCompanyInfo"));
         const QString createTitle = sectionTitle(v, QStringLiteral("topic70"));
+        const QString changeTitle = sectionTitle(v, QStringLiteral("frmChangePassword"));
         const QString ruleTitle = sectionTitle(v, QStringLiteral("pinningrule"));
         closeViewer();
 
@@ -947,6 +948,33 @@ private slots:
         xdo.keys(w, {QStringLiteral("Tab")});
         xdo.type(QStringLiteral("vintrelo"));
         xdo.keys(w, {QStringLiteral("Return")});
+        // The delivered password: a new one first, and the window's Help
+        // opens its own section.
+        const QString change = xdo.window(QStringLiteral("^Cylindra - Change Password$"));
+        QVERIFY2(!change.isEmpty(), "no Change Password window after a log-on with the delivered password");
+        QVERIFY2(xdo.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Cylindra - Create Master Key")})
+                     .isEmpty(),
+                 "the creation window came before the password was changed");
+        xdo.keys(change, {QStringLiteral("F1")});
+        help = xdo.window(QStringLiteral("^Cylindra Help"));
+        QVERIFY(!help.isEmpty());
+        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + changeTitle),
+                 qPrintable(xdo.name(help)));
+        xdo.keys(help, {QStringLiteral("Escape")});
+        QVERIFY2(waitFor([&] {
+                     return xdo
+                         .run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^Cylindra Help")})
+                         .isEmpty();
+                 }),
+                 "Escape did not close the help window");
+        // A new one, typed twice, lets the run go on.
+        xdo.keys(change, {QStringLiteral("ctrl+a")});
+        xdo.type(QStringLiteral("hill-2026"));
+        xdo.keys(change, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        xdo.type(QStringLiteral("hill-2026"));
+        xdo.keys(change, {QStringLiteral("Return")});
         const QString create = xdo.window(QStringLiteral("^Cylindra - Create Master Key"));
         QVERIFY2(!create.isEmpty(), "no creation window after the log-on");
         xdo.keys(create, {QStringLiteral("alt+h")});

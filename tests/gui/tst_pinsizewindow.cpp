@@ -134,7 +134,8 @@ private slots:
         PinFixture f(QStringLiteral("Schlage"));
         frmManufacturer* w = f.w;
         QVERIFY(w && w->isVisible());
-        QCOMPARE(w->windowTitle(), QString(" "));
+        // A caption of its own, for the task bar and a screen reader.
+        QCOMPARE(w->windowTitle(), QString("Cylindra - Pin Sizes"));
         for (int i = 0; i < 10; ++i) {
             for (QLineEdit* box : {w->txtBottom[i], w->txtTop[i]}) {
                 QCOMPARE(box->maxLength(), 4);
@@ -354,16 +355,97 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
-    // Delete removes every row of the brand last left in the field and closes
-    // the window, without a question.
+    // Delete asks first (Yes/No, No the default) and names the key systems
+    // that use the brand; Yes removes every row of the brand shown and closes
+    // the window, No leaves both as they were.
+    void deleteBrand_data()
+    {
+        QTest::addColumn<QStringList>("systems"); // "name|brand" KeySystem rows
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("deleted");
+        const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No);
+        const QString alone = QStringLiteral("Delete the pin sizes of SCHLAGE?");
+        const QString used = QStringLiteral("Delete the pin sizes of SCHLAGE?\n\nThese key systems use this brand "
+                                            "and will show no pin sizes: Main Building, Annex");
+        const QStringList systems{"Main Building|Schlage", "Yard|Medeco", "Annex|schlage", "Depot|Schlage Primus"};
+        QTest::newRow("no system uses it, Yes") << QStringList{"Yard|Medeco"} << yes << alone << true;
+        QTest::newRow("no system uses it, No") << QStringList() << no << alone << false;
+        QTest::newRow("systems use it, Yes") << systems << yes << used << true;
+        QTest::newRow("systems use it, No") << systems << no << used << false;
+    }
     void deleteBrand()
     {
+        QFETCH(QStringList, systems);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, deleted);
         PinFixture f("SCHLAGE", {"Schlage|a", "Medeco|b", "schlage|c"});
+        int id = 0;
+        for (const QString& s : systems)
+            sql("INSERT INTO KeySystem (SystemID, SystemName, LockBrand) VALUES (?, ?, ?)",
+                {++id, s.section('|', 0, 0), s.section('|', 1, 1)});
+        const QStringList before = storedRows();
         QPointer<frmManufacturer> w = f.w;
+        f.services.dialogs.answer(ui::Answer(answer));
         QTest::mouseClick(w->Command1, Qt::LeftButton);
-        QTRY_VERIFY(!w);
-        QCOMPARE(storedRows(), QStringList{rowText("Medeco", bottomOf("b"), topOf("b"))});
-        QVERIFY(f.services.dialogs.boxes.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(f.services.dialogs.texts(), QStringList{question});
+        QCOMPARE(f.services.dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+        QCOMPARE(f.services.dialogs.boxes[0].icon, ui::Icon::Question);
+        QCOMPARE(storedRows(), deleted ? QStringList{rowText("Medeco", bottomOf("b"), topOf("b"))} : before);
+        QCOMPARE(!w, deleted);
+        if (w)
+            QVERIFY(w->isVisible());
+    }
+
+    // A blank brand name names no brand: the window leaves a blank row stored
+    // earlier out of its list and its boxes, adds none on leaving the field,
+    // and Save says what is missing and keeps what was typed.
+    void blankBrand_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void blankBrand()
+    {
+        QFETCH(QString, typed);
+        // A system without a brand opens the window on an empty name.
+        PinFixture f("", {"|z", "Medeco|b"});
+        QCOMPARE(f.brandList(), QStringList{"Medeco"});
+        QCOMPARE(f.w->bottomTexts(), QStringList(10, QString()));
+        const QStringList before = storedRows();
+
+        f.typeBrand(typed);
+        QCOMPARE(storedRows(), before);
+        f.typeSizes(sizes("e"), sizes("f"));
+        QTest::mouseClick(f.w->cmdRecord, Qt::LeftButton);
+
+        QCOMPARE(f.services.dialogs.texts(), QStringList{"Type the name of the brand these pin sizes are for."});
+        QCOMPARE(storedRows(), before);
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.w->cmbLockBrand->currentText(), typed);
+        QCOMPARE(f.w->bottomTexts(), sizes("e"));
+        QCOMPARE(f.brandList(), QStringList{"Medeco"});
+    }
+
+    // Leaving the field on a new brand adds it only for whoever may save sizes.
+    void newBrandNeedsTheRight_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("with the right") << true;
+        QTest::newRow("without the right") << false;
+    }
+    void newBrandNeedsTheRight()
+    {
+        QFETCH(bool, right);
+        PinFixture f("Medeco", {"Medeco|b"}, right);
+        f.typeBrand("Kwikset");
+        QCOMPARE(storedRows().size(), right ? 2 : 1);
+        QCOMPARE(f.brandList(), right ? QStringList({"Medeco", "Kwikset"}) : QStringList{"Medeco"});
+        QCOMPARE(f.w->cmbLockBrand->currentText(), QString("Kwikset"));
     }
 
     // Without the right to create systems, Save and Delete do nothing.
@@ -430,11 +512,13 @@ private slots:
             QVERIFY(!w->isVisible());
     }
 
-    // Coming back to the window keeps what was typed for the brand it shows;
-    // a brand chosen meanwhile elsewhere brings its own sizes.
+    // Coming back to the window keeps the brand it shows and what was typed,
+    // also when CurrentLockBrand was set elsewhere meanwhile; Save then writes
+    // the brand shown.
     void activation()
     {
         PinFixture f("Medeco", {"Schlage|a", "Medeco|b"});
+        QTest::mouseClick(f.w->txtBottom[2], Qt::LeftButton);
         f.w->txtBottom[2]->setText("typd");
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(f.w, &activate);
@@ -442,8 +526,151 @@ private slots:
 
         store::runState().CurrentLockBrand = QStringLiteral("Schlage");
         QApplication::sendEvent(f.w, &activate);
-        QCOMPARE(f.w->cmbLockBrand->currentText(), QString("Schlage"));
-        QCOMPARE(f.w->bottomTexts(), bottomOf("a"));
+        QCOMPARE(f.w->cmbLockBrand->currentText(), QString("Medeco"));
+        QCOMPARE(f.w->txtBottom[2]->text(), QString("typd"));
+        QTest::mouseClick(f.w->cmdRecord, Qt::LeftButton);
+        QCOMPARE(store::pinSizesOfBrand("Medeco")->bottom.value(2), QString("typd"));
+        QCOMPARE(store::pinSizesOfBrand("Schlage")->bottom, bottomOf("a"));
+    }
+
+    // The main window takes its system's brand as CurrentLockBrand whenever
+    // it is activated. Turning to it and back keeps a brand typed in the
+    // pin-size window (left or still in the field) with the sizes typed for
+    // it, and Save writes them to that brand, not to the system's.
+    void turningToTheMainWindowAndBack_data()
+    {
+        QTest::addColumn<bool>("leaveField");
+        QTest::newRow("new brand left") << true;
+        QTest::newRow("new brand still in the field") << false;
+    }
+    void turningToTheMainWindowAndBack()
+    {
+        QFETCH(bool, leaveField);
+        mainkit::MainFixture m;
+        addBrand("SCHLAGE", "s");
+        m.w->mnuPinSizes->trigger();
+        auto* w = ui::FormSlot<frmManufacturer>::loaded();
+        QVERIFY(w && QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->cmbLockBrand->currentText(), QString("Schlage"));
+        w->cmbLockBrand->setFocus(Qt::MouseFocusReason);
+        w->cmbLockBrand->lineEdit()->selectAll();
+        QTest::keyClicks(w->cmbLockBrand->lineEdit(), "Yale");
+        if (leaveField) {
+            QTest::keyClick(w->cmbLockBrand, Qt::Key_Tab);
+            for (int i = 0; i < 10; ++i) {
+                w->txtBottom[i]->setText(sizes("e").value(i));
+                w->txtTop[i]->setText(sizes("f").value(i));
+            }
+        }
+
+        m.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.w));
+        QCOMPARE(store::runState().CurrentLockBrand, QString("Schlage"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // Asking for the window again from the menu keeps typed sizes too.
+        if (leaveField) {
+            m.w->mnuPinSizes->trigger();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+
+        QCOMPARE(w->cmbLockBrand->currentText(), QString("Yale"));
+        if (leaveField)
+            QCOMPARE(w->bottomTexts(), sizes("e"));
+        else
+            QCOMPARE(w->bottomTexts(), bottomOf("s"));
+        QTest::mouseClick(w->cmdRecord, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(store::pinSizesOfBrand("Yale")->bottom, leaveField ? sizes("e") : bottomOf("s"));
+        QCOMPARE(store::pinSizesOfBrand("Schlage")->bottom, bottomOf("s"));
+        QVERIFY(m.services.dialogs.boxes.isEmpty());
+    }
+
+    // Escape and the frame close at once when nothing was typed; typed sizes
+    // or a typed brand go only when the user says Yes (No is the default).
+    void closingAsksBeforeDroppingTyping_data()
+    {
+        QTest::addColumn<QString>("typing"); // "", "sizes" or "brand"
+        QTest::addColumn<bool>("byFrame");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No);
+        QTest::newRow("nothing typed, Escape: closed, no question") << "" << false << yes << false << true;
+        QTest::newRow("sizes typed back as stored: no question") << "same" << false << yes << false << true;
+        QTest::newRow("sizes typed, Escape, No: kept") << "sizes" << false << no << true << false;
+        QTest::newRow("sizes typed, Escape, Yes: closed unsaved") << "sizes" << false << yes << true << true;
+        QTest::newRow("sizes typed, frame, No: kept") << "sizes" << true << no << true << false;
+        QTest::newRow("sizes typed, frame, Yes: closed unsaved") << "sizes" << true << yes << true << true;
+        QTest::newRow("brand half typed, Escape, No: kept") << "brand" << false << no << true << false;
+    }
+    void closingAsksBeforeDroppingTyping()
+    {
+        QFETCH(QString, typing);
+        QFETCH(bool, byFrame);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        PinFixture f("Medeco", {"Medeco|b"});
+        QPointer<frmManufacturer> w = f.w;
+        const QStringList before = storedRows();
+        QWidget* target = w->txtBottom[4];
+        if (typing == "sizes" || typing == "same") {
+            target->setFocus();
+            w->txtBottom[4]->setText("9.9");
+            if (typing == "same")
+                w->txtBottom[4]->setText(bottomOf("b").value(4));
+        } else if (typing == "brand") {
+            target = w->cmbLockBrand;
+            target->setFocus();
+            w->cmbLockBrand->lineEdit()->selectAll();
+            QTest::keyClicks(w->cmbLockBrand->lineEdit(), "Kwik");
+        } else {
+            target->setFocus();
+        }
+        const QStringList shown = w->bottomTexts();
+        const QString brand = w->cmbLockBrand->currentText();
+        f.services.dialogs.answer(ui::Answer(answer));
+        if (byFrame)
+            w->close();
+        else
+            QTest::keyClick(target, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(f.services.dialogs.texts(),
+                 asked ? QStringList{"Close without saving the pin sizes you typed?"} : QStringList{});
+        if (asked)
+            QCOMPARE(f.services.dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+        QCOMPARE(!w || !w->isVisible(), closed);
+        if (!closed) {
+            QCOMPARE(w->bottomTexts(), shown);
+            QCOMPARE(w->cmbLockBrand->currentText(), brand);
+        }
+        QCOMPARE(storedRows(), before);
+    }
+
+    // The creation window asking for another brand while sizes are typed
+    // asks first; No keeps the window as it is.
+    void openingOnAnotherBrandAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Yes") << int(ui::Answer::Yes) << "Kwikset";
+        QTest::newRow("No") << int(ui::Answer::No) << "Medeco";
+    }
+    void openingOnAnotherBrandAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        PinFixture f("Medeco", {"Medeco|b", "Kwikset|k"});
+        f.w->txtBottom[1]->setText("typd");
+        f.services.dialogs.answer(ui::Answer(answer));
+        ui::navigator().openPinSizes(QStringLiteral("Kwikset"));
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{"Show the pin sizes of Kwikset without saving the pin sizes you typed?"});
+        QCOMPARE(f.services.dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+        QCOMPARE(f.w->cmbLockBrand->currentText(), shown);
+        QCOMPARE(f.w->txtBottom[1]->text(), shown == "Medeco" ? QString("typd") : bottomOf("k").value(1));
     }
 
     // The creation window's brand rule opens the window on the brand it added.

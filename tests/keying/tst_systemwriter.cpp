@@ -247,9 +247,14 @@ void TestSystemWriter::brandRule_data()
     QTest::newRow("name is a prefix of the brand") << two << "schlage everest" << false;
     QTest::newRow("new brand") << two << "Yale" << true;
     QTest::newRow("differs inside the shorter name") << two << "Schmidt" << true;
-    QTest::newRow("empty brand matches any row") << two << "" << false;
     QTest::newRow("empty table, brand") << QStringList{} << "Yale" << true;
-    QTest::newRow("empty table, empty brand") << QStringList{} << "" << true;
+    // A blank name is no brand: it is never added, and a blank row already
+    // stored is a prefix of nothing.
+    QTest::newRow("empty brand") << two << "" << false;
+    QTest::newRow("empty table, empty brand") << QStringList{} << "" << false;
+    QTest::newRow("empty table, blanks only") << QStringList{} << "   " << false;
+    QTest::newRow("a stored empty name matches nothing") << QStringList{"", "Medeco"} << "Yale" << true;
+    QTest::newRow("a stored blank name matches nothing") << QStringList{"  ", "Medeco"} << "Yale" << true;
 }
 
 void TestSystemWriter::brandRule()

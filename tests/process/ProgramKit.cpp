@@ -252,7 +252,7 @@ bool logOnAsAdministrator(ProgramRun& run)
     run.press(window, {"ctrl+a"});
     run.type(window, "Administrator");
     run.press(window, {"Tab"});
-    run.type(window, "vintrelo");
+    run.type(window, kitAdministratorPassword);
     run.press(window, {"Return"});
     return true;
 }
@@ -285,6 +285,7 @@ QString withCompany(const QString& folder, int systems)
     QString error;
     if (!store::Store::open(path, &error))
         qFatal("cannot open %s: %s", qPrintable(path), qPrintable(error));
+    store::saveAccount(store::administratorId, QStringLiteral("Administrator"), kitAdministratorPassword, {});
     for (int i = 1; i <= systems; ++i) {
         keying::CreationFields fields;
         fields.systemName = QStringLiteral("Site %1").arg(i);

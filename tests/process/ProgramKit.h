@@ -87,8 +87,13 @@ private:
     QByteArray log;
 };
 
-// Logs on as the delivered administrator at the log-on window (whose user
-// name box may hold a name already); false when no log-on window came.
+// The administration account's password in the kit's stores: not the
+// delivered one, so a log-on goes on without asking for a new password.
+inline const QString kitAdministratorPassword = QStringLiteral("kit-admin-pass");
+
+// Logs on as the administrator at the log-on window (whose user name box may
+// hold a name already), with kitAdministratorPassword; false when no log-on
+// window came.
 bool logOnAsAdministrator(ProgramRun& run);
 
 // Runs xdotool on the display; returns its standard output.
@@ -103,7 +108,8 @@ bool toolsPresent(QString* why);
 // Store files for a run, made in `folder` as DemoSystem.db.
 namespace stores {
 // The delivered store with a company row, so that the run goes straight to
-// the log-on; with `systems` small key systems written into it.
+// the log-on, and kitAdministratorPassword for the administrator; with
+// `systems` small key systems written into it.
 QString withCompany(const QString& folder, int systems);
 // Runs SQL on a store file through a connection of its own.
 bool exec(const QString& path, const QStringList& statements);

@@ -5,6 +5,7 @@
 #include "store/PinSizeRows.h"
 #include "store/PinSizes.h"
 #include "store/Store.h"
+#include "store/SystemRows.h"
 #include "support/TestStore.h"
 
 #include <QSqlQuery>
@@ -93,7 +94,10 @@ private slots:
         QTest::newRow("leading blanks are part of the name") << QStringList{"Schlage"} << "  Schlage" << true;
         QTest::newRow("a long name") << QStringList{"Schlage"} << longName << true;
         QTest::newRow("a quote in the name") << QStringList{"Schlage"} << "O'Brien \"Best\"; DROP" << true;
-        QTest::newRow("an empty name, once") << QStringList{""} << "" << false;
+        QTest::newRow("an empty name is refused") << QStringList() << "" << false;
+        QTest::newRow("blanks only are refused") << QStringList{"Schlage"} << "   " << false;
+        QTest::newRow("a stored empty row is no brand") << QStringList{""} << "" << false;
+        QTest::newRow("a stored empty row does not stop a new brand") << QStringList{""} << "Yale" << true;
     }
     void addBrandIfNew()
     {
@@ -111,8 +115,32 @@ private slots:
         if (added)
             expected << row(typed, blanks(), blanks());
         QCOMPARE(rows(), expected);
-        // Whatever the name, the look-up finds the row by it.
-        QVERIFY(store::pinSizesOfBrand(typed).has_value());
+        // Whatever the name, the look-up finds the row by it; a blank name
+        // finds none, not even a blank row stored earlier.
+        QCOMPARE(store::pinSizesOfBrand(typed).has_value(), !typed.trimmed().isEmpty());
+    }
+
+    // A blank name names no brand: saving or deleting under it writes nothing,
+    // a blank row stored earlier stays as it is and is left out of the list.
+    void blankNamesNameNoBrand_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "  ";
+    }
+    void blankNamesNameNoBrand()
+    {
+        QFETCH(QString, brand);
+        FreshStore fs;
+        addRow(QString(), QStringLiteral("e"));
+        addRow(QStringLiteral("  "), QStringLiteral("b"));
+        addRow(QStringLiteral("Medeco"), QStringLiteral("m"));
+        const QStringList before = rows();
+
+        QCOMPARE(store::savePinSizes(brand, sizes(QStringLiteral("x")), sizes(QStringLiteral("y"))), 0);
+        QCOMPARE(store::deletePinSizes(brand), 0);
+        QCOMPARE(rows(), before);
+        QCOMPARE(store::manufacturerNames(), QStringList{"Medeco"});
     }
 
     void savePinSizes_data()

@@ -42,6 +42,12 @@ void RecordingNavigator::openPinSizes(const QString& brand)
     ui::programNavigator()->openPinSizes(brand);
 }
 
+void RecordingNavigator::openChangePassword(int accountId)
+{
+    requests << QStringLiteral("frmChangePassword %1").arg(accountId);
+    ui::programNavigator()->openChangePassword(accountId);
+}
+
 void RecordingNavigator::hide(ui::Window window) { ui::programNavigator()->hide(window); }
 
 ui::MainWindowLink* RecordingNavigator::mainWindow() { return ui::programNavigator()->mainWindow(); }

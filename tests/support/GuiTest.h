@@ -84,6 +84,7 @@ public:
     bool open(ui::Window window) override;
     void openCompanyInfo(ui::CompanyInfoFrom from) override;
     void openPinSizes(const QString& brand) override;
+    void openChangePassword(int accountId) override;
     void hide(ui::Window window) override;
     ui::MainWindowLink* mainWindow() override;
     QStringList requests;
