@@ -86,6 +86,7 @@ public:
     void openPinSizes(const QString& brand) override;
     void hide(ui::Window window) override;
     ui::MainWindowLink* mainWindow() override;
+    bool leaveSystem() override;
     QStringList requests;
 };
 
