@@ -103,7 +103,7 @@ shot pageview "$w" "" "${PAGEVIEW_CROP:-300x440+350+255}"
 # The pinning of that key, and the pin sizes of its brand.
 main="$w"
 keys alt+p
-w="$(window '^Cylindra - Pinning Pattern$')"; focus "$w"
+w="$(window '^Cylindra - Pinning Pattern - ')"; focus "$w"
 shot pinning "$w" 600x
 keys alt+o
 focus "$main"; keys alt+a p

@@ -3,6 +3,7 @@
 #include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
+#include "store/Changes.h"
 #include "store/Departments.h"
 #include "store/RunState.h"
 #include "store/Store.h"
@@ -67,8 +68,7 @@ QPixmap departmentsPicture(QSize size, qreal dpr)
 frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmDepartments"));
-    setWindowTitle(QStringLiteral("  "));
-    // The caption is blank; a screen reader still says which window this is.
+    setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Departments"), system));
     setAccessibleName(QStringLiteral("Departments"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -158,6 +158,14 @@ frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
     if (lstDepartment->count() > 0)
         lstDepartment->setCurrentRow(0);
     lstDepartment->setFocus();
+    // The rename box keeps what is typed in it while the list follows the store.
+    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
+            [this](int n, store::RecordKinds kinds) {
+                if (store::ChangeNotice::concerns(n, kinds, system,
+                                                  store::RecordKinds(store::RecordKind::Departments)
+                                                      | store::RecordKind::Keys))
+                    FillDepartmentList();
+            });
 }
 
 bool frmDepartments::FillDepartmentList()
@@ -169,9 +177,19 @@ bool frmDepartments::FillDepartmentList()
         ui::message(e.description());
         return false;
     }
+    // The entry chosen stays chosen while it is listed (another window may
+    // have changed the list).
+    const QString chosen = selectedName();
     lstDepartment->clear();
     lstDepartment->addItems(names);
+    if (!chosen.isEmpty())
+        selectName(chosen);
     return true;
+}
+
+bool frmDepartments::holdsTypedText() const
+{
+    return inRenameMode() && txtRename->text() != renaming.toUpper();
 }
 
 bool frmDepartments::inRenameMode() const

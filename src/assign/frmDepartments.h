@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SystemWindow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -18,7 +20,7 @@ class MainWindowLink;
 // and a rename mode (the rename box and Save in their place). Renaming and
 // deleting rewrite every copy of the name in one store call; the main
 // window is told, so that its page cache and department box follow.
-class frmDepartments : public QWidget {
+class frmDepartments : public QWidget, public ui::SystemWindow {
     Q_OBJECT
 public:
     frmDepartments();
@@ -38,6 +40,10 @@ public:
     // when it cannot be read.
     bool FillDepartmentList();
     bool inRenameMode() const;
+
+    int boundSystem() const override { return system; }
+    // A name typed in rename mode other than the one being renamed.
+    bool holdsTypedText() const override;
 
     assign::FormKeys* keys() const { return formKeys; }
 

@@ -3,6 +3,7 @@
 #include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
+#include "store/Changes.h"
 #include "store/Doors.h"
 #include "store/RunState.h"
 #include "store/Store.h"
@@ -44,7 +45,7 @@ void selectText(QListWidget* list, const QString& text)
 frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmDoors"));
-    setWindowTitle(QStringLiteral("Cylindra - Doors"));
+    setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Doors"), system));
     setAttribute(Qt::WA_DeleteOnClose);
 
     lblDoorLabel = ui::label(this, QStringLiteral("lblDoorLabel"), QStringLiteral("Door Label"));
@@ -203,6 +204,34 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
         ui::message(e.description());
     }
     cmbDoorLabel->setFocus();
+    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
+            [this](int n, store::RecordKinds kinds) {
+                if (store::ChangeNotice::concerns(n, kinds, system,
+                                                  store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Doors))
+                    followStore();
+            });
+}
+
+bool frmDoors::holdsTypedText() const
+{
+    const QString label = doorLabel();
+    return boxesTyped
+           || (!label.isEmpty() && cmbDoorLabel->findText(label, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0);
+}
+
+void frmDoors::followStore()
+{
+    const QString label = cmbDoorLabel->currentText();
+    const QString location = txtDoorLocation->text();
+    const QString description = txtDoorDescription->text();
+    const bool typed = boxesTyped;
+    const QString door = selectedText(lstAllDoors);
+    RefreshDoorLists();
+    cmbDoorLabel->setEditText(label);
+    txtDoorLocation->setText(location);
+    txtDoorDescription->setText(description);
+    boxesTyped = typed;
+    selectText(lstAllDoors, door);
 }
 
 QString frmDoors::doorLabel() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SystemWindow.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -18,7 +20,7 @@ struct DoorLists;
 // The doors of the open system (label, location, description) and the Key
 // ID that opens each. Every change is one store call; the lists are read
 // again after each.
-class frmDoors : public QWidget {
+class frmDoors : public QWidget, public ui::SystemWindow {
     Q_OBJECT
 public:
     frmDoors();
@@ -54,6 +56,10 @@ public:
 
     assign::FormKeys* keys() const { return formKeys; }
 
+    int boundSystem() const override { return system; }
+    // A location or description typed, or a label typed that is no door yet.
+    bool holdsTypedText() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -65,6 +71,9 @@ private:
     void assign();
     void remove();
     QString doorLabel() const;
+    // Another window changed the Key IDs or doors: the lists follow the
+    // store, the boxes keep what they hold.
+    void followStore();
 
     // The system the window was opened on: it keeps acting on it, and on
     // the lists it shows, while another system is opened meanwhile.

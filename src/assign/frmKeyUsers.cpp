@@ -3,6 +3,7 @@
 #include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
+#include "store/Changes.h"
 #include "store/Departments.h"
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
@@ -73,7 +74,7 @@ template <class Read> bool read(Read readList)
 frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmKeyUsers"));
-    setWindowTitle(QStringLiteral("Cylindra - Key Users"));
+    setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Key Users"), system));
     setAttribute(Qt::WA_DeleteOnClose);
 
     lblLastName = ui::label(this, QStringLiteral("lblLastName"), QStringLiteral("Last Name"));
@@ -256,6 +257,41 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     }
     txtLastName->setFocus();
     txtLastName->setCursorPosition(0);
+    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
+            [this](int n, store::RecordKinds kinds) {
+                const store::RecordKinds shown =
+                    store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
+                    | store::RecordKind::KeyUsers;
+                if (store::ChangeNotice::concerns(n, kinds, system, shown))
+                    followStore();
+            });
+}
+
+bool frmKeyUsers::holdsTypedText() const
+{
+    for (const QString& text : {txtLastName->text(), txtFirstName->text(), cmbDepartment->currentText(),
+                                txtUnitID->text()})
+        if (!text.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+void frmKeyUsers::followStore()
+{
+    // The Key ID list keeps its choice by its text; a key whose ID changed
+    // is no longer chosen, and its units are no longer shown.
+    const QString key = selectedText(lstKeyIDs);
+    if (!FillKeyIDList())
+        return;
+    if (selectedText(lstKeyIDs) != key) {
+        lblKeyUnit->setText(store::keyCaption(selectedText(lstKeyIDs)));
+        lstUnitID->clear();
+        lstKeyUsers->clear();
+    }
+    FillUserDepartments();
+    ShowKeyHolders();
+    ShowKeyUnits();
+    ShowUnitUsers();
 }
 
 QString frmKeyUsers::keyCaption() const
@@ -354,8 +390,12 @@ void frmKeyUsers::deleteUser()
     if (ui::message(QStringLiteral("Are you sure you want to delete ") + holder + QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (read([&] { store::deleteKeyUser(system, holder); }))
-        ShowKeyHolders();
+    int deleted = 0;
+    if (!read([&] { deleted = store::deleteKeyUser(system, holder); }))
+        return;
+    if (deleted == 0)
+        ui::message(holder.trimmed() + QStringLiteral(" is no longer a key user; nothing was deleted."));
+    ShowKeyHolders();
 }
 
 void frmKeyUsers::issueUnit()
@@ -369,12 +409,14 @@ void frmKeyUsers::issueUnit()
     store::IssuedUnit issued;
     if (!read([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
         return;
+    if (issued.outcome == store::IssueOutcome::BlankUnitId)
+        ui::message(QStringLiteral("Type a Unit ID first: a unit is issued under its Unit ID."));
     if (issued.outcome == store::IssueOutcome::Issued) {
         ShowKeyUnits();
         selectText(lstUnitID, txtUnitID->text().left(store::UnitIdWidth));
     }
-    // Issued, or already issued for this key, or no unit ID typed: the unit
-    // box is ready for the next one.
+    // Issued, or already issued for this key, or no unit ID typed (said
+    // above): the unit box is ready for the next one.
     txtUnitID->setFocus();
     txtUnitID->selectAll();
 }

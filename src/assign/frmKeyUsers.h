@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SystemWindow.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -15,7 +17,7 @@ class FormKeys;
 // The key users of the open system, the units issued for each Key ID and
 // who holds which unit. Every change is one store call and needs the right
 // to edit key users.
-class frmKeyUsers : public QWidget {
+class frmKeyUsers : public QWidget, public ui::SystemWindow {
     Q_OBJECT
 public:
     frmKeyUsers();
@@ -59,6 +61,10 @@ public:
 
     assign::FormKeys* keys() const { return formKeys; }
 
+    int boundSystem() const override { return system; }
+    // A name, department or unit ID typed and not yet added or issued.
+    bool holdsTypedText() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +78,9 @@ private:
     void assignUser();
     void removeUser();
     void departmentLeft();
+    // Another window changed the keys, departments or users: every list
+    // follows the store with its choice kept, the boxes keep what they hold.
+    void followStore();
 
     // The system the window was opened on: it keeps acting on it, and on
     // the lists it shows, while another system is opened meanwhile.

@@ -29,9 +29,12 @@
 #include "ui/HelpKey.h"
 #include "ui/Inactivity.h"
 #include "ui/Navigator.h"
+#include "ui/Services.h"
+#include "ui/SystemWindow.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace flow {
 namespace {
@@ -117,7 +120,32 @@ public:
 
     ui::MainWindowLink* mainWindow() override { return ui::FormSlot<frmMain>::loaded(); }
 
+    bool leaveSystem() override
+    {
+        QList<QPointer<QWidget>> bound;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<ui::SystemWindow*>(w))
+                bound << w;
+        // Every question first: a No leaves every window as it was.
+        for (const QPointer<QWidget>& w : bound)
+            if (w && w->isVisible() && dynamic_cast<ui::SystemWindow*>(w.data())->holdsTypedText()) {
+                bringForward(w);
+                if (ui::message(ui::closeTypedTextQuestion(w->windowTitle()), ui::Buttons::YesNo,
+                                ui::Icon::Question)
+                    != ui::Answer::Yes)
+                    return false;
+            }
+        // The windows go without bringing the main window back, which is leaving.
+        const QScopedValueRollback<bool> closing(closingSystemWindows, true);
+        for (const QPointer<QWidget>& w : bound)
+            if (w)
+                w->close();
+        return true;
+    }
+
 private:
+    bool closingSystemWindows = false;
+
     static QWidget* mainWindowWidget() { return ui::FormSlot<frmMain>::loaded(); }
 
     // Every request opens the pinning window afresh, on the key selected now.
@@ -168,7 +196,8 @@ private:
     bool openMain()
     {
         if (frmMain* loaded = ui::FormSlot<frmMain>::loaded()) {
-            bringForward(loaded);
+            if (!closingSystemWindows)
+                bringForward(loaded);
             return true;
         }
         frmMain* w = ui::FormSlot<frmMain>::load();

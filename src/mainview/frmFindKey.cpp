@@ -1,5 +1,6 @@
 #include "mainview/frmFindKey.h"
 
+#include "store/Changes.h"
 #include "store/RunState.h"
 #include "store/Search.h"
 #include "store/Store.h"
@@ -45,10 +46,10 @@ QLabel* captionFor(QWidget* parent, const QString& name, const QString& caption,
 
 } // namespace
 
-frmFindKey::frmFindKey()
+frmFindKey::frmFindKey() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmFindKey"));
-    setWindowTitle(QStringLiteral("Cylindra - Find Key or User"));
+    setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Find Key or User"), system));
     setAttribute(Qt::WA_DeleteOnClose);
 
     txtLabel = ui::textBox(this, QStringLiteral("txtLabel"), 20);
@@ -207,7 +208,7 @@ bool frmFindKey::formLoad()
     store::FindKeyLists lists;
     try {
         ui::BusyPointer busy;
-        lists = store::loadFindKey(rs.CurrentSystemNumber);
+        lists = store::loadFindKey(system);
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return false;
@@ -217,19 +218,66 @@ bool frmFindKey::formLoad()
     lstDepartment->addItems(lists.departments);
     lstDescriptions->addItems(lists.descriptions);
     markEnterButton();
+    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
+            [this](int n, store::RecordKinds kinds) {
+                const store::RecordKinds shown =
+                    store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
+                    | store::RecordKind::KeyUsers;
+                if (store::ChangeNotice::concerns(n, kinds, system, shown))
+                    followStore();
+            });
     return true;
+}
+
+bool frmFindKey::holdsTypedText() const
+{
+    return !txtLabel->text().trimmed().isEmpty() || !txtCuts->text().trimmed().isEmpty();
+}
+
+void frmFindKey::followStore()
+{
+    store::FindKeyLists lists;
+    try {
+        lists = store::loadFindKey(system);
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    hasPatterns = lists.hasPatterns;
+    const auto refill = [](QListWidget* list, const QStringList& entries) {
+        const QListWidgetItem* item = list->currentItem();
+        const QString chosen = item ? item->text() : QString();
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItems(entries);
+        if (const QList<QListWidgetItem*> found = list->findItems(chosen, Qt::MatchExactly);
+            !chosen.isEmpty() && !found.isEmpty())
+            list->setCurrentItem(found.first());
+    };
+    refill(lstUserList, lists.users);
+    refill(lstDepartment, lists.departments);
+    refill(lstDescriptions, lists.descriptions);
+    // The keys listed are read again for the entry still chosen; an entry
+    // gone takes its keys with it.
+    const QString listed = listedFor;
+    listedFor.clear();
+    if (listed.startsWith(QStringLiteral("user ")) && lstUserList->currentItem())
+        listKeysOfUser();
+    else if (listed.startsWith(QStringLiteral("department ")) && lstDepartment->currentItem())
+        listKeysOfDepartment();
+    else if (!listed.isEmpty())
+        lstKeys->clear();
 }
 
 // ---------------------------------------------------------------- finding a key
 
 void frmFindKey::findByLabel()
 {
-    auto& rs = store::runState();
     ui::navigator().hide(ui::Window::frmMain);
     store::FoundKey key;
     try {
         ui::BusyPointer busy;
-        key = store::findByKeyId(rs.CurrentSystemNumber, txtLabel->text());
+        key = store::findByKeyId(system, txtLabel->text());
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -249,7 +297,7 @@ void frmFindKey::findByCuts()
     store::FoundKey key;
     try {
         ui::BusyPointer busy;
-        key = store::findByCuts(rs.CurrentSystemNumber, rs.PinCount, txtCuts->text());
+        key = store::findByCuts(system, rs.PinCount, txtCuts->text());
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -268,7 +316,7 @@ void frmFindKey::findByDescription()
     store::FoundKey key;
     try {
         ui::BusyPointer busy;
-        key = store::findByDescription(store::runState().CurrentSystemNumber, item->text());
+        key = store::findByDescription(system, item->text());
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -325,7 +373,7 @@ void frmFindKey::listKeysOf(const QListWidget* list, const QString& kind,
     QStringList keys;
     try {
         ui::BusyPointer busy;
-        keys = keysOf(store::runState().CurrentSystemNumber, entry);
+        keys = keysOf(system, entry);
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;

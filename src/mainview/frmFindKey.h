@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SystemWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +20,7 @@ struct FoundKey;
 // lists the units held by a key user or by a department. The searches are
 // one store call each (store/Search.h); the main window is reached through
 // the navigator.
-class frmFindKey : public QWidget {
+class frmFindKey : public QWidget, public ui::SystemWindow {
     Q_OBJECT
 public:
     frmFindKey();
@@ -57,6 +59,10 @@ public:
     // the search whose field has the focus; nullptr where Enter does nothing.
     QPushButton* enterButton() const;
 
+    int boundSystem() const override { return system; }
+    // A Key ID or cuts typed in a search box.
+    bool holdsTypedText() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -71,6 +77,12 @@ private:
     void setListLabel(const QString& text);
     void pressEnter();
     void markEnterButton();
+    // Another window changed the keys, departments or users: the three
+    // lists, and the keys listed for a user or department, follow the store.
+    void followStore();
+
+    // The system the window was opened on; it searches only that one.
+    const int system;
 
     // Whether the open system has patterns: in one without, a search that
     // finds nothing says nothing.

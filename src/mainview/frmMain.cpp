@@ -807,6 +807,8 @@ void frmMain::fileNew()
 {
     if (!store::runState().CreateSystem)
         return;
+    if (!ui::navigator().leaveSystem())
+        return;
     ui::navigator().open(ui::Window::frmCreateFile);
     hide();
     SwitchingSystem = true;
@@ -815,6 +817,9 @@ void frmMain::fileNew()
 
 void frmMain::fileOpen()
 {
+    // The windows of this system go with it; one the user keeps keeps it open.
+    if (!ui::navigator().leaveSystem())
+        return;
     SaveKeyRecord();
     ui::navigator().open(ui::Window::frmOpenFile);
     hide();
@@ -885,11 +890,13 @@ void frmMain::listDoors()
         const auto& rs = store::runState();
         if (!keying::CheckMaster(rs.CurrentPosition))
             return store::doorsOfKey(keyId);
-        // The doors of every labelled key the master opens.
+        // The doors of every labelled key the master opens. The master's
+        // cuts are the page view's, as the save takes them: the cuts label
+        // shows asterisks to a user who may not read cuts.
         const int n = rs.PinCount;
         const QString top = cellData.CellCuts[qBound(0, 101 + n, CellCount - 1)];
         lstSubs->clear();
-        lstSubs->addItems(store::keysOfPattern(store::masterPattern(lblCuts->text(), top, n), n));
+        lstSubs->addItems(store::keysOfPattern(store::masterPattern(shownCuts, top, n), n));
         QStringList keys;
         for (int i = 0; i < lstSubs->count(); ++i)
             keys << lstSubs->item(i)->text();
@@ -936,19 +943,23 @@ void frmMain::jumpToKey()
     auto& rs = store::runState();
     ui::BusyPointer busy;
     leaveKeyRecord();
-    rs.CurrentPage = place->page;
-    lblCurrentPage->setText(QString::number(place->page));
-    setPageBar(place->page);
-    scrlPage->setEnabled(false);
     KeyRecordChanged = false;
-    SelectCell(place->position);
+    rs.CurrentPage = place->page;
     rs.CurrentPosition = place->position;
-    scrlPage->setEnabled(true);
+    // The key's page is drawn before anything is selected, as in showKey:
+    // the page bar's own page change would first select the old position
+    // on the new page (and warn about that unrelated key).
+    {
+        QSignalBlocker block(scrlPage);
+        scrlPage->setValue(place->page);
+    }
+    lblCurrentPage->setText(QString::number(place->page));
     try {
         DrawPage();
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
     }
+    SelectCell(place->position);
 }
 
 // ---------------------------------------------------------------- other windows

@@ -60,10 +60,10 @@ QFont largeFont(const QFont& base)
 
 } // namespace
 
-frmPinningChart::frmPinningChart()
+frmPinningChart::frmPinningChart() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmPinningChart"));
-    setWindowTitle(QStringLiteral("Cylindra - Pinning Pattern"));
+    setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Pinning Pattern"), system));
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -140,7 +140,10 @@ frmPinningChart::frmPinningChart()
     connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(HelpTopic); });
     connect(cmdPrint, &QPushButton::clicked, this, &frmPinningChart::printChart);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        ui::navigator().open(ui::Window::frmMain);
+        // Back to the main window that asked; with none loaded, OK only
+        // closes (opening one would open whichever system is current).
+        if (ui::navigator().mainWindow())
+            ui::navigator().open(ui::Window::frmMain);
         close();
     });
     cmdPrint->setEnabled(store::runState().RunReports);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SystemWindow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -11,7 +13,7 @@ class QPushButton;
 // the system's master key turn it, by number and by the sizes of the
 // system's lock brand. A snapshot taken when the window opens; it does not
 // follow the main window afterwards.
-class frmPinningChart : public QWidget {
+class frmPinningChart : public QWidget, public ui::SystemWindow {
     Q_OBJECT
 public:
     frmPinningChart();
@@ -25,6 +27,9 @@ public:
     void printChart();
 
     static constexpr int PositionCount = 7;
+
+    int boundSystem() const override { return system; }
+    bool holdsTypedText() const override { return false; }
 
     QWidget* picCylinder;
     QLabel* lblSystem;
@@ -61,4 +66,7 @@ protected:
 private:
     void fillPositions(const QString& keyCuts, const QString& masterCuts, int pinCount, const QString& brand);
     bool placed = false;
+
+    // The system of the key the window shows.
+    const int system;
 };

@@ -80,6 +80,8 @@ void inTransaction(int n, Rewrite rewrite)
 {
     try {
         Transaction transaction;
+        // Patterns and key users carry the department name too.
+        transaction.touches(n, RecordKinds(RecordKind::Departments) | RecordKind::Keys | RecordKind::KeyUsers);
         rewrite();
         transaction.commit();
     } catch (const StoreError&) {

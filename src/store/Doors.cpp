@@ -41,6 +41,7 @@ int setAssignment(int n, const QString& column, const QString& cutsLabel)
     int changed = 0;
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::Doors);
         QSqlQuery q = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE SystemNumber = ? AND ")
                                    + sameLabelColumnSql(QStringLiteral("DoorLabel")),
                                {cutsLabel, n, column});
@@ -144,6 +145,7 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
     double sequence = 0;
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::Doors);
         if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
             runBound(QStringLiteral("UPDATE Doors SET DoorDescription = ?, DoorLocation = ?, SystemNumber = ? "
                                     "WHERE rowid = ?"),
@@ -172,6 +174,7 @@ bool deleteDoor(int n, const QString& label)
     bool deleted = false;
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::Doors);
         if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
             runBound(QStringLiteral("DELETE FROM Doors WHERE rowid = ?"), {*existing});
             deleted = true;

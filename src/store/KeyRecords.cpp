@@ -108,6 +108,7 @@ KeyRecordSaved saveKeyRecord(const KeyRecord& record)
 {
     KeyRecordSaved saved;
     Transaction transaction;
+    transaction.touches(record.systemNumber, RecordKinds(RecordKind::Keys) | RecordKind::Departments);
     saved.labelAvailable = ReserveKeyID(record);
     if (!saved.labelAvailable)
         return saved;

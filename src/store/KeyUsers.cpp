@@ -130,6 +130,7 @@ AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, c
     added.department = department.trimmed().toUpper().left(DepartmentWidth);
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::KeyUsers);
         added.userId = static_cast<int>(
             nextNumber(highest(QStringLiteral("UserID"), QStringLiteral("KeyUsers"), n) + 1, 32767, "Key users"));
         runBound(QStringLiteral("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
@@ -159,6 +160,7 @@ int deleteKeyUser(int n, const QString& holder)
     int deleted = 0;
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::KeyUsers);
         deleted = runBound(QStringLiteral("DELETE FROM KeyUsers WHERE SystemNumber = ? AND ") + holderSql
                                + QStringLiteral(" = ?"),
                            {n, holder})
@@ -183,6 +185,7 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
     const QString column = captionColumn(caption);
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::KeyUsers);
         qint64 m = highest(QStringLiteral("UnitIDNumber"), QStringLiteral("KeyUnit"), n);
         if (!firstValue(QStringLiteral("SELECT 1 FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
                             + QStringLiteral(" AND ") + sameUnitSql + QStringLiteral(" LIMIT 1"),
@@ -211,6 +214,7 @@ DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId)
     const QVariantList binds{n, captionColumn(caption), unitId};
     {
         Transaction transaction;
+        transaction.touches(n, RecordKind::KeyUsers);
         deleted.holders = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ") + sameKeySql
                                        + QStringLiteral(" AND ") + sameUnitSql,
                                    binds)
@@ -232,6 +236,7 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
     const QString unit = unitId.left(UnitIdWidth);
     const QString stored = storedHolderText(holder);
     Transaction transaction;
+    transaction.touches(n, RecordKind::KeyUsers);
     if (!firstValue(QStringLiteral("SELECT 1 FROM UsertoUnit WHERE SystemNumber = ? AND UserID = ? AND UnitID = ? AND ")
                         + sameKeySql + QStringLiteral(" LIMIT 1"),
                     {n, stored, unit, column})
@@ -248,6 +253,7 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
 int removeUser(int n, const QString& caption, const QString& entry)
 {
     Transaction transaction;
+    transaction.touches(n, RecordKind::KeyUsers);
     const int removed = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ")
                                      + holderOfCaptionSql + QStringLiteral(" AND substr(?, 1, length(") + unitUserSql
                                      + QStringLiteral(")) = ") + unitUserSql,

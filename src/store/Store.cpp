@@ -215,12 +215,19 @@ Transaction::~Transaction()
         db.rollback();
 }
 
+void Transaction::touches(int systemNumber, RecordKinds kinds)
+{
+    changedSystem = systemNumber;
+    changed |= kinds;
+}
+
 void Transaction::commit()
 {
     QSqlDatabase db = Store::db();
     if (!db.commit())
         throw StoreError(errorText(db.lastError()));
     done = true;
+    changeNotice().announce(changedSystem, changed);
 }
 
 namespace {

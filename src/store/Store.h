@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Changes.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -64,10 +66,14 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // What the transaction writes; announced (store/Changes.h) once it commits.
+    void touches(int systemNumber, RecordKinds kinds);
     void commit();
 
 private:
     bool done = false;
+    int changedSystem = anySystem;
+    RecordKinds changed;
 };
 
 // Values read back from the store. A value that cannot be what its field

@@ -28,11 +28,19 @@ QList<SystemEntry> systemList()
     return out;
 }
 
+QString systemName(int systemId)
+{
+    auto systems = Recordset::openWhere(QStringLiteral("KeySystem"), QStringLiteral("SystemID"), systemId);
+    systems.MoveFirst();
+    return systems.Eof() ? QString() : systems.text(QStringLiteral("SystemName"));
+}
+
 bool hasSystems() { return Recordset::openTable(QStringLiteral("KeySystem")).RecordCount() > 0; }
 
 void deleteSystem(int systemId)
 {
     Transaction transaction;
+    transaction.touches(systemId, everyRecordKind);
     for (const char* table : systemTables)
         deleteRowsOf(QString::fromLatin1(table), QStringLiteral("SystemNumber"), systemId);
     deleteRowsOf(QStringLiteral("KeySystem"), QStringLiteral("SystemID"), systemId);

@@ -13,6 +13,8 @@ struct SystemEntry {
 
 // Every KeySystem row in stored order. Throws StoreError.
 QList<SystemEntry> systemList();
+// The name of a key system; empty when there is no such system. Throws StoreError.
+QString systemName(int systemId);
 // Whether the store holds any key system. Throws StoreError.
 bool hasSystems();
 

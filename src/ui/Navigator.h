@@ -130,6 +130,11 @@ public:
     virtual void hide(Window window) = 0;
     // The loaded main window, or nullptr.
     virtual MainWindowLink* mainWindow() = 0;
+    // The main window is about to leave its system (File, Open or New):
+    // every window bound to a system (ui/SystemWindow.h) is closed, each one
+    // holding typed text after asking. False when the user keeps such a
+    // window: nothing is closed and the main window stays on its system.
+    virtual bool leaveSystem() { return true; }
 };
 
 // The navigator in force: the one in services() when set, else the

@@ -66,7 +66,8 @@ private slots:
         Fixture f;
         frmDepartments* d = openDepartments();
         QVERIFY(d);
-        QCOMPARE(d->windowTitle(), QString("  "));
+        // The caption names the window for the task bar and a screen reader.
+        QCOMPARE(d->windowTitle(), QString("Cylindra - Departments - North Campus"));
         QCOMPARE(entries(d->lstDepartment), (QStringList{"OFFICE", "SALES", "SALES EAST"}));
         QVERIFY(d->txtRename->isHidden());
         QVERIFY(d->cmdSave->isHidden());

@@ -89,7 +89,7 @@ private slots:
             {{"101", "Front office door", "A1"}, {"d7", "Dock"}, {"", "no label"}, {"  X", "two blanks"}});
         frmDoors* d = openDoors();
         QVERIFY(d);
-        QCOMPARE(d->windowTitle(), QString("Cylindra - Doors"));
+        QCOMPARE(d->windowTitle(), QString("Cylindra - Doors - North Campus"));
         QCOMPARE(
             d->lblInstructions->text(),
             QString(

@@ -165,7 +165,7 @@ private slots:
         QVERIFY(s.w);
         frmFindKey* f = s.openFind();
         QVERIFY(f);
-        QCOMPARE(f->windowTitle(), QStringLiteral("Cylindra - Find Key or User"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Cylindra - Find Key or User - North Campus"));
         QCOMPARE(f->txtLabel->maxLength(), 20);
         QCOMPARE(f->txtCuts->maxLength(), 7);
         for (QPushButton* go : {f->cmdFindLable, f->cmdFindCuts, f->Command1})

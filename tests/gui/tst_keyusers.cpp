@@ -107,7 +107,7 @@ private slots:
         Fixture f;
         frmKeyUsers* k = openKeyUsers();
         QVERIFY(k);
-        QCOMPARE(k->windowTitle(), QString("Cylindra - Key Users"));
+        QCOMPARE(k->windowTitle(), QString("Cylindra - Key Users - North Campus"));
         const QList<QPair<QWidget*, QString>> named{
             {k->txtLastName, "Last Name"},     {k->txtFirstName, "First Name"},
             {k->cmbDepartment, "Department"},  {k->txtUnitID, "Unit ID"},
@@ -249,7 +249,6 @@ private slots:
             << QStringList{"A1:u1", "A1:U1"} << QStringList{"A1|u1|200004", "A1|U1|200005"};
         QTest::newRow("a unit ID is kept to 8 characters")
             << QStringList{"A1:ABCDEFGHIJ"} << QStringList{"A1|ABCDEFGH|200004"};
-        QTest::newRow("a blank unit ID adds nothing") << QStringList{"A1:   "} << QStringList{};
         QTest::newRow("a master's unit") << QStringList{"BM:M1"} << QStringList{"BM|M1|200004"};
     }
     void issueUnit()
@@ -277,15 +276,32 @@ private slots:
         QVERIFY(f.services.dialogs.boxes.isEmpty());
     }
 
-    void issueWithoutAKeySaysSo()
+    // A unit that cannot be issued says why, and the unit box keeps its text.
+    void issueRefusedSaysWhy_data()
     {
+        QTest::addColumn<QString>("key"); // chosen first when not empty
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no Key ID chosen") << "" << "5" << "You Must Select a Key ID First!";
+        const QString blank = "Type a Unit ID first: a unit is issued under its Unit ID.";
+        QTest::newRow("an empty unit ID") << "A1" << "" << blank;
+        QTest::newRow("a unit ID of blanks") << "A1" << "   " << blank;
+    }
+    void issueRefusedSaysWhy()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, unit);
+        QFETCH(QString, why);
         Fixture f;
         const QStringList before = f.units();
         frmKeyUsers* k = openKeyUsers();
-        issue(k, "5");
-        QCOMPARE(f.services.dialogs.texts(), QStringList{"You Must Select a Key ID First!"});
+        if (!key.isEmpty())
+            choose(k->lstKeyIDs, col(key) + "-");
+        issue(k, unit);
+        QCOMPARE(f.services.dialogs.texts(), QStringList{why});
         QCOMPARE(f.services.dialogs.boxes.first().buttons, ui::Buttons::OK);
         QCOMPARE(f.services.dialogs.boxes.first().title, QString("Cylindra for Test Locks"));
+        QCOMPARE(k->txtUnitID->text(), unit);
         QCOMPARE(f.units(), before);
     }
 

@@ -365,7 +365,7 @@ private slots:
         f.select(placeOf(f.n, "010103"));
         frmPinningChart* w = f.pin();
         QVERIFY(w);
-        QCOMPARE(w->windowTitle(), QString("Cylindra - Pinning Pattern"));
+        QCOMPARE(w->windowTitle(), QString("Cylindra - Pinning Pattern - North Campus"));
         const QRect screen = w->screen()->availableGeometry();
         const QRect frame = w->frameGeometry();
         QVERIFY(screen.contains(frame));

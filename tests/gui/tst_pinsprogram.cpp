@@ -68,7 +68,7 @@ private slots:
 
         // Pinning of the selected key (cell 0, a change key: no question).
         run.press(main, {"alt+p"});
-        const qulonglong pinning = run.waitForWindow("Cylindra - Pinning Pattern", WindowKind::Form);
+        const qulonglong pinning = run.waitForWindow("Cylindra - Pinning Pattern - Site 1", WindowKind::Form);
         QVERIFY2(pinning, "no pinning window");
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             // No printer here: Print says so, and the window stays.

@@ -2,6 +2,7 @@
 // the keys a master opens), holders of its units, every Key ID with a jump.
 #include "MainKit.h"
 
+#include "keying/Layout.h"
 #include "store/Queries.h"
 #include "store/TextRules.h"
 
@@ -56,25 +57,34 @@ struct Fixture : MainFixture {
 class TestSideLists : public QObject {
     Q_OBJECT
 private slots:
+    // A master's doors are those of the keys it opens, found from its cuts
+    // as the page view holds them, also for a user who sees asterisks.
     void doorsOfTheSelectedKey_data()
     {
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("id"); // given to the cell first when not empty
+        QTest::addColumn<bool>("readCuts");
         QTest::addColumn<QStringList>("doors");
-        QTest::newRow("change key A1, not A10") << 0 << "" << QStringList{"D1 room D1"};
-        QTest::newRow("change key A10") << 1 << "" << QStringList{"D2 room D2"};
-        QTest::newRow("block master: its block") << 4 << "BM"
-                                                 << QStringList{"D1 room D1", "D2 room D2", "D3 room D3"};
-        QTest::newRow("page master: its page")
-            << 104 << "PM" << QStringList{"D1 room D1", "D2 room D2", "D3 room D3", "D5 room D5"};
-        QTest::newRow("key without an ID") << 3 << "" << QStringList{"None"};
+        const QStringList block{"D1 room D1", "D2 room D2", "D3 room D3"};
+        const QStringList page{"D1 room D1", "D2 room D2", "D3 room D3", "D5 room D5"};
+        for (const bool readCuts : {true, false}) {
+            const char* who = readCuts ? "" : ", cuts hidden";
+            QTest::addRow("change key A1, not A10%s", who) << 0 << "" << readCuts << QStringList{"D1 room D1"};
+            QTest::addRow("change key A10%s", who) << 1 << "" << readCuts << QStringList{"D2 room D2"};
+            QTest::addRow("block master: its block%s", who) << 4 << "BM" << readCuts << block;
+            QTest::addRow("page master: its page%s", who) << 104 << "PM" << readCuts << page;
+            QTest::addRow("key without an ID%s", who) << 3 << "" << readCuts << QStringList{"None"};
+        }
     }
     void doorsOfTheSelectedKey()
     {
         QFETCH(int, cell);
         QFETCH(QString, id);
+        QFETCH(bool, readCuts);
         QFETCH(QStringList, doors);
-        Fixture f;
+        Rights rights;
+        rights.readPrintPinning = readCuts;
+        Fixture f(rights);
         QVERIFY(f.w);
         if (!id.isEmpty())
             f.give(cell, id);
@@ -95,22 +105,6 @@ private slots:
         clickCell(f.w, 4);
         QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
         QCOMPARE(entries(f.w->lstActiveDoors), (QStringList{"D1 room D1", "D2 room D2", "D3 room D3"}));
-    }
-
-    void masterDoorsNeedTheCutsToBeReadable()
-    {
-        Rights rights;
-        rights.readPrintPinning = false;
-        Fixture f(rights);
-        QVERIFY(f.w);
-        f.give(4, "BM");
-        clickCell(f.w, 4);
-        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstActiveDoors), QStringList{"None"});
-        // A change key's doors go by its ID alone.
-        clickCell(f.w, 0);
-        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstActiveDoors), QStringList{"D1 room D1"});
     }
 
     void holdersOfTheSelectedKeysUnits()
@@ -159,6 +153,44 @@ private slots:
         QCOMPARE(f.w->cells().CellCuts[12], cutsOnPage3);
         QCOMPARE(f.w->txtKeyID->text().trimmed(), QStringLiteral("ABCDEFGH2"));
         QCOMPARE(f.w->cells().CellState[12] % 20, 11);
+    }
+
+    // A jump selects the key it lands on and nothing on the way: the cell
+    // at the old position on the new page may hold an unlabelled pattern
+    // that is not recommended, and its warning has no business there.
+    void jumpWarnsAboutNoKeyOnTheWay()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        // A page with a marked unlabelled pattern at some position, and a
+        // labelled key elsewhere on that page.
+        int page = 0;
+        int marked = -1;
+        for (int p = 2; p <= f.w->scrlPage->maximum() && marked < 0; ++p) {
+            f.w->scrlPage->setValue(p);
+            for (int k = 0; k < 100 && marked < 0; ++k)
+                if (f.w->cells().CellCuts[k].endsWith('*') && f.w->cells().CellLabel[k].startsWith(' '))
+                    marked = k, page = p;
+        }
+        QVERIFY(marked >= 0);
+        int target = -1;
+        for (int k = 0; k < 100 && target < 0; ++k)
+            if (k != marked && !f.w->cells().CellEmpty[k] && !keying::CheckMaster(k)
+                && !f.w->cells().CellCuts[k].endsWith('*'))
+                target = k;
+        QVERIFY(target >= 0);
+        f.give(target, "FAR");
+        f.w->scrlPage->setValue(1);
+        clickCell(f.w, marked);
+        f.services.dialogs.boxes.clear();
+
+        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
+        QListWidgetItem* far = f.w->lstAllIDs->findItems("FAR", Qt::MatchStartsWith).first();
+        QTest::mouseClick(f.w->lstAllIDs->viewport(), Qt::LeftButton, {}, f.w->lstAllIDs->visualItemRect(far).center());
+        QCOMPARE(store::runState().CurrentPage, page);
+        QCOMPARE(store::runState().CurrentPosition, target);
+        QCOMPARE(f.w->txtKeyID->text().trimmed(), QString("FAR"));
+        QCOMPARE(f.services.dialogs.texts(), QStringList{});
     }
 
     // The side lists sort without regard to letter case: a1, A10, b2, B3

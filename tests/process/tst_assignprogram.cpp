@@ -55,9 +55,9 @@ private slots:
         const qulonglong main = run.waitForWindow(title, WindowKind::Form);
         QVERIFY2(main, "no main window");
 
-        // Edit, Departments (its caption is blank): the first name is
-        // chosen; Enter renames, Enter saves, Escape closes.
-        const qulonglong departments = fromMenu(run, main, "alt+e", "d", QString());
+        // Edit, Departments: the first name is chosen; Enter renames, Enter
+        // saves, Escape closes.
+        const qulonglong departments = fromMenu(run, main, "alt+e", "d", "Cylindra - Departments - Site 1");
         QVERIFY2(departments, "no departments window");
         run.press(departments, {"Return"});
         run.type(departments, "Stores");
@@ -66,7 +66,7 @@ private slots:
         run.press(departments, {"Escape"});
 
         // Assignments, Doors: the label box has the focus; Enter saves.
-        const qulonglong doors = fromMenu(run, main, "alt+a", "d", "Cylindra - Doors");
+        const qulonglong doors = fromMenu(run, main, "alt+a", "d", "Cylindra - Doors - Site 1");
         QVERIFY2(doors, "no doors window");
         run.type(doors, "101");
         run.press(doors, {"Tab"});
@@ -78,7 +78,7 @@ private slots:
         run.press(doors, {"Escape"});
 
         // Assignments, Key Users: the last name box has the focus; Enter adds.
-        const qulonglong users = fromMenu(run, main, "alt+a", "k", "Cylindra - Key Users");
+        const qulonglong users = fromMenu(run, main, "alt+a", "k", "Cylindra - Key Users - Site 1");
         QVERIFY2(users, "no key users window");
         run.type(users, "Smith");
         run.press(users, {"Tab"});

@@ -10,7 +10,7 @@
 namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
-const QString findTitle = QStringLiteral("Cylindra - Find Key or User");
+const QString findTitle = QStringLiteral("Cylindra - Find Key or User - Site 1");
 
 // Waits until the program's visible windows are those expected to be (and
 // not those expected not to be) visible.

@@ -52,6 +52,8 @@ void RecordingNavigator::hide(ui::Window window) { ui::programNavigator()->hide(
 
 ui::MainWindowLink* RecordingNavigator::mainWindow() { return ui::programNavigator()->mainWindow(); }
 
+bool RecordingNavigator::leaveSystem() { return ui::programNavigator()->leaveSystem(); }
+
 GuiServices::GuiServices()
 {
     random.values = {0.5};

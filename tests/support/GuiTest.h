@@ -87,6 +87,7 @@ public:
     void openChangePassword(int accountId) override;
     void hide(ui::Window window) override;
     ui::MainWindowLink* mainWindow() override;
+    bool leaveSystem() override;
     QStringList requests;
 };
 

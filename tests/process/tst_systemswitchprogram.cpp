@@ -1,0 +1,93 @@
+// Opening another system in the built program, driven from the keyboard: a
+// window of the old system holding typed text asks first, and No (Enter)
+// keeps it and the old system open; Yes closes it with the old system, and
+// the window opened afterwards names the new system in its caption.
+
+#include "ProgramKit.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString title = QStringLiteral("Cylindra for Acme");
+const QString catalogueTitle = QStringLiteral("Cylindra - Open File");
+
+} // namespace
+
+class TestSystemSwitchProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!toolsPresent(&why) || !display.start(&why))
+            QSKIP(qPrintable(why));
+    }
+
+    void windowsOfTheOldSystemGoWithIt()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!stores::withCompany(folder.path(), 2).isEmpty());
+        ProgramRun run(display, folder.path());
+        QVERIFY(run.started());
+        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
+        qulonglong catalogue = run.waitForWindow(catalogueTitle, WindowKind::Form);
+        QVERIFY(catalogue);
+        run.press(catalogue, {"alt+o"});
+        qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(main, "no main window");
+
+        // Search: the find window of Site 1, with a Key ID typed.
+        const QString findOne = QStringLiteral("Cylindra - Find Key or User - Site 1");
+        run.press(main, {"alt+s"});
+        const qulonglong find = run.waitForWindow(findOne, WindowKind::Form);
+        QVERIFY2(find, "no find window naming Site 1");
+        run.type(find, "A1");
+
+        // File, Open asks; Enter answers No and nothing changes.
+        run.press(main, {"ctrl+o"});
+        qulonglong question = run.waitForWindow(title, WindowKind::Dialog);
+        QVERIFY2(question, "no question about the typed Key ID");
+        QVERIFY(run.answer(question, "Return"));
+        QTRY_VERIFY2_WITH_TIMEOUT(run.visibleNow().contains(findOne) && run.visibleNow().contains(title)
+                                      && !run.visibleNow().contains(catalogueTitle),
+                                  qPrintable(run.visibleNow().join(", ")), 10000);
+
+        // Yes: the find window goes with Site 1 and the catalogue shows.
+        run.press(main, {"ctrl+o"});
+        question = run.waitForWindow(title, WindowKind::Dialog);
+        QVERIFY2(question, "no second question");
+        QVERIFY(run.answer(question, "alt+y"));
+        catalogue = run.waitForWindow(catalogueTitle, WindowKind::Form);
+        QVERIFY2(catalogue, "no catalogue after Yes");
+        QTRY_VERIFY2_WITH_TIMEOUT(!run.visibleNow().contains(findOne), qPrintable(run.visibleNow().join(", ")),
+                                  10000);
+
+        // Site 2, the second entry; its find window names it.
+        run.press(catalogue, {"Down", "alt+o"});
+        main = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(main, "no main window on Site 2");
+        run.press(main, {"alt+s"});
+        const qulonglong findTwo = run.waitForWindow(QStringLiteral("Cylindra - Find Key or User - Site 2"),
+                                                     WindowKind::Form);
+        QVERIFY2(findTwo, "no find window naming Site 2");
+        run.press(findTwo, {"Escape"});
+
+        run.press(main, {"alt+x"});
+        const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
+        QVERIFY2(exitWindow, "no exit window");
+        run.press(exitWindow, {"alt+o"});
+        const bool ended = run.waitForEnd(10000);
+        if (!ended || run.exitCode() != 0)
+            qWarning("%s", qPrintable(run.output()));
+        QVERIFY2(ended, "the program lives on");
+        QVERIFY(!run.crashed());
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+private:
+    VirtualDisplay display;
+};
+
+QTEST_GUILESS_MAIN(TestSystemSwitchProgram)
+#include "tst_systemswitchprogram.moc"
