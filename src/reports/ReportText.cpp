@@ -9,6 +9,13 @@ QString padded(const QString& x, int n, int w)
     return (x + blanks(n)).left(w);
 }
 
+QString fitted(const QString& x, int n, int w)
+{
+    if (x.size() <= w || w <= 0)
+        return padded(x, n, w);
+    return x.left(w - 1) + QLatin1Char(cutMark);
+}
+
 QString blanks(int n)
 {
     return QString(std::max(n, 0), QLatin1Char(' '));

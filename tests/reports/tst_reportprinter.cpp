@@ -85,6 +85,8 @@ private slots:
     void textForm();
     void paddedFields_data();
     void paddedFields();
+    void fittedFields_data();
+    void fittedFields();
     void trimmedKeyIds_data();
     void trimmedKeyIds();
     void sortedListOrder();
@@ -161,6 +163,30 @@ void TestReportPrinter::paddedFields_data()
         << QString(30, QLatin1Char('d')) << 20 << 26 << QString(26, QLatin1Char('d'));
     QTest::newRow("empty text is the blanks") << "" << 20 << 26 << sp(20);
     QTest::newRow("label column") << "AA1" << 13 << 12 << "AA1" + sp(9);
+}
+
+// A field too long for its column is cut with a mark in its last place;
+// one that fits is the padded field.
+void TestReportPrinter::fittedFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short text as padded") << "AB" << 17 << 26 << "AB" + sp(17);
+    QTest::newRow("exactly the width is whole") << "ABCDEF" << 4 << 6 << "ABCDEF";
+    QTest::newRow("one too long is marked") << "ABCDEFG" << 4 << 6 << "ABCDE~";
+    QTest::newRow("much too long is marked") << QString(60, 'x') << 20 << 26 << QString(25, 'x') + "~";
+    QTest::newRow("empty is the blanks") << "" << 3 << 26 << sp(3);
+}
+
+void TestReportPrinter::fittedFields()
+{
+    QFETCH(QString, text);
+    QFETCH(int, n);
+    QFETCH(int, w);
+    QFETCH(QString, expected);
+    QCOMPARE(fitted(text, n, w), expected);
 }
 
 void TestReportPrinter::paddedFields()
