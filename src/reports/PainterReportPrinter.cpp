@@ -46,7 +46,26 @@ private:
     qreal charWidth = 0;
 };
 
+// Notes whether a report prints anything at all.
+class OutputProbe : public ReportPrinter {
+public:
+    bool printed = false;
+
+protected:
+    void putText(int, const QString&) override { printed = true; }
+    void endLine() override { printed = true; }
+    void putLogo() override { printed = true; }
+    void putEndDoc() override {}
+};
+
 } // namespace
+
+bool printsAnything(const ReportBody& body)
+{
+    OutputProbe probe;
+    body(probe);
+    return probe.printed;
+}
 
 qreal PainterReportPrinter::fittingScale(QPagedPaintDevice* device, const ReportBody& body)
 {

@@ -13,6 +13,10 @@ namespace reports {
 
 using ReportBody = std::function<void(ReportPrinter&)>;
 
+// Whether a report puts anything on paper: a text, a line or the logo. The
+// body runs once without drawing.
+bool printsAnything(const ReportBody& body);
+
 // The reports drawn on a paged device: a PDF writer, the platform printer,
 // a print preview. Every document begins on a new sheet; text that would run
 // past the foot of a sheet continues on a new one. Everything is drawn at
