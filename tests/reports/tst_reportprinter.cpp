@@ -94,6 +94,8 @@ private slots:
     void pagesOfThePaintedForm();
     void pdfFileFailures();
     void wideLinesFitTheSheet();
+    void textCutAtTheEdge_data();
+    void textCutAtTheEdge();
 };
 
 void TestReportPrinter::initTestCase()
@@ -321,6 +323,31 @@ void TestReportPrinter::wideLinesFitTheSheet()
                                                     p.print({comma, comma, QString(78, QLatin1Char('_'))});
                                                 }),
              wide);
+}
+
+// Text that would run past the sheet's right edge ends in the cut mark at
+// the last column; text that fits, trailing blanks aside, is left alone.
+void TestReportPrinter::textCutAtTheEdge_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << 0 << "abc" << 10 << "abc";
+    QTest::newRow("ends at the edge") << 7 << "abc" << 10 << "abc";
+    QTest::newRow("trailing blanks past the edge") << 7 << "abc   " << 10 << "abc   ";
+    QTest::newRow("one past the edge") << 8 << "abc" << 10 << "a~";
+    QTest::newRow("long from the start") << 0 << QString(20, 'x') << 10 << QString(9, 'x') + "~";
+    QTest::newRow("starts at the last column") << 9 << "abc" << 10 << "~";
+}
+
+void TestReportPrinter::textCutAtTheEdge()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(QString, expected);
+    QCOMPARE(PainterReportPrinter::cutAtEdge(column, text, columns), expected);
 }
 
 QTEST_MAIN(TestReportPrinter)
