@@ -219,6 +219,9 @@ void PainterReportPrinter::startPageIfNeeded()
     if (!docEnded)
         return;
     docEnded = false;
+    // An odd count of sides: the back of the last sheet stays blank.
+    if (twoSided && pages % 2 == 1)
+        newSheet();
     newSheet();
 }
 

@@ -37,6 +37,10 @@ public:
     // Sheets begun so far; 0 while nothing has been printed.
     int pageCount() const { return pages; }
 
+    // Printing on both sides: every document begins on the front of a
+    // sheet, so two keys' charts never share one.
+    void setTwoSided(bool on) { twoSided = on; }
+
     // The smallest text size, in points, that a report shrinks to so that
     // its widest line fits the sheet.
     static constexpr qreal readableSize = 8.0;
@@ -81,6 +85,7 @@ private:
     bool lineStarted = false;
     bool painted = false; // the current sheet holds something
     bool refused = false;
+    bool twoSided = false;
     int pages = 0;
 };
 
