@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +63,7 @@ private slots:
     void fileModes();
     void twoSidedChartsStartOnNewSheets_data();
     void twoSidedChartsStartOnNewSheets();
+    void previewPrintFailureIsReturned();
 };
 
 void TestReportPrinterDevice::pdfFileChosenInSetup_data()
@@ -212,6 +215,34 @@ void TestReportPrinterDevice::twoSidedChartsStartOnNewSheets()
         QCOMPARE(painter.pageCount(), sides);
     }
     QCOMPARE(pdfPages(target), sides);
+}
+
+// A print from the preview's own Print button that fails is handed back to
+// the window to say, not dropped when the preview closes.
+void TestReportPrinterDevice::previewPrintFailureIsReturned()
+{
+    QTemporaryDir dir;
+    QPrinter previewed(QPrinter::HighResolution);
+    previewed.setOutputFormat(QPrinter::PdfFormat);
+    previewed.setOutputFileName(dir.filePath("preview.pdf"));
+    // What the preview's Print paints on: a file that cannot be made.
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    chosen.setOutputFileName(dir.filePath("no such folder/chart.pdf"));
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w); dialog && dialog->isVisible()) {
+                emit dialog->paintRequested(&chosen);
+                printed = true;
+                dialog->reject();
+            }
+        }
+    });
+    const ui::ReportPrintResult r = ui::previewReport(previewed, documents(1), "Key List", nullptr);
+    QVERIFY(printed);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("could not be started"), qPrintable(r.error));
 }
 
 QTEST_MAIN(TestReportPrinterDevice)
