@@ -265,13 +265,13 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
             }
         }
         if (!found) {
-            *problem = masterOnly ? QStringLiteral(
-                                        "Key ID '%1' belongs to a master-level key; the pinning chart "
-                                        "takes keys that are not masters")
-                                        .arg(shown(id))
-                                  : QStringLiteral("key system %1 has no key with the Key ID '%2'")
-                                        .arg(system.number)
-                                        .arg(shown(id));
+            *problem = masterOnly
+                           ? QStringLiteral("Key ID '%1' belongs to a master-level key; the pinning chart "
+                                            "takes keys that are not masters")
+                                 .arg(shown(id))
+                           : QStringLiteral("key system %1 has no key with the Key ID '%2'")
+                                 .arg(system.number)
+                                 .arg(shown(id));
             return std::nullopt;
         }
         if (!add(*found))

@@ -15,7 +15,8 @@ namespace reports {
 
 // The candidates of a key window from the system's labelled patterns, in the
 // patterns view's order.
-std::vector<Candidate> keyCandidates(KeyWindow window, const std::vector<store::LabelledPatternRow>& patterns);
+std::vector<Candidate> keyCandidates(KeyWindow window,
+                                     const std::vector<store::LabelledPatternRow>& patterns);
 
 // Where Add All stopped: the row that was refused and how many takers, that
 // one included, were left out.

@@ -349,7 +349,8 @@ QString doorLine(const store::DoorRow& d)
     };
     return "  " + dotted(d.doorLabel, QStringLiteral("................"), 14) + " " +
            dotted(d.doorDescription,
-                  QStringLiteral(" ...................................................................."), 40) +
+                  QStringLiteral(" ...................................................................."),
+                  40) +
            " assigned to key " + d.cutsLabel;
 }
 
@@ -358,8 +359,7 @@ void masterLines(ReportPrinter& p, const QString& key, const KeyInfo& info)
     p.setFontBold(true);
     p.setFontItalic(true);
     p.print();
-    p.print(
-        {"    ", semicolon, key, comma, fitted(info.description, 37, 40), comma, info.department});
+    p.print({"    ", semicolon, key, comma, fitted(info.description, 37, 40), comma, info.department});
     p.print({masterNote});
     p.setFontBold(false);
     p.setFontItalic(false);

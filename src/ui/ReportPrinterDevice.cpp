@@ -17,7 +17,8 @@ namespace ui {
 namespace {
 
 // What a painted report came to on its printer.
-ReportPrintResult outcome(const reports::PainterReportPrinter& painter, bool finished, const QPrinter& printer)
+ReportPrintResult outcome(const reports::PainterReportPrinter& painter, bool finished,
+                          const QPrinter& printer)
 {
     ReportPrintResult result;
     result.pages = painter.pageCount();

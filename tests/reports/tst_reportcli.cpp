@@ -356,7 +356,6 @@ void TestReportCli::pdfFile()
         QCOMPARE(pages, c.pages);
     }
 
-
     // An unwritable place: exit 1, nothing left behind.
     const QString missing = dir.filePath("no/such/r.pdf");
     const Run bad = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format",

@@ -136,9 +136,9 @@ void TestReportPages::everyPageFitsItsSheet()
     const int expected = documents(body);
     QVERIFY(expected >= 1);
     QVERIFY2(printer.pageCount() == expected, qPrintable(QStringLiteral("%1 sheets for %2 pages at scale %3")
-                                                              .arg(printer.pageCount())
-                                                              .arg(expected)
-                                                              .arg(scale)));
+                                                             .arg(printer.pageCount())
+                                                             .arg(expected)
+                                                             .arg(scale)));
 }
 
 // A 130-character door label: the report keeps a readable size, and the

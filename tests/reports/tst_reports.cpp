@@ -710,24 +710,49 @@ void TestReports::longTextsAreMarkedWhereCut_data()
     QTest::addColumn<QString>("holder");
     QTest::addColumn<QString>("expected");
     const QString d40 = "Description that is exactly forty chars.";
-    QTest::newRow("key issue description") << "key-issue" << QString(40, 'D') << "ADMIN"
-                                           << "" << "" << ""
-                                           << sp(14) + "        " + QString(33, 'D') + "~ ADMIN" + sp(13) + " 3/5/24";
-    QTest::newRow("key issue department") << "key-issue" << "Office" << QString(34, 'P') << "" << ""
-                                          << "" << sp(14) + "        Office" + sp(28) + " " + QString(17, 'P') + "~ 3/5/24";
-    QTest::newRow("key list department") << "key-list" << "Office" << QString(34, 'P') << "" << "" << ""
+    QTest::newRow("key issue description")
+        << "key-issue" << QString(40, 'D') << "ADMIN"
+        << ""
+        << ""
+        << "" << sp(14) + "        " + QString(33, 'D') + "~ ADMIN" + sp(13) + " 3/5/24";
+    QTest::newRow("key issue department")
+        << "key-issue"
+        << "Office" << QString(34, 'P') << ""
+        << ""
+        << "" << sp(14) + "        Office" + sp(28) + " " + QString(17, 'P') + "~ 3/5/24";
+    QTest::newRow("key list department") << "key-list"
+                                         << "Office" << QString(34, 'P') << ""
+                                         << ""
+                                         << ""
                                          << "   AA1              1       " + QString(25, 'P') + "~  Office";
-    QTest::newRow("pinning description") << "pinning" << QString(30, 'D') << "ADMIN" << "" << "" << ""
+    QTest::newRow("pinning description") << "pinning" << QString(30, 'D') << "ADMIN"
+                                         << ""
+                                         << ""
+                                         << ""
                                          << "Description  " + QString(25, 'D') + "~" + sp(24);
-    QTest::newRow("doors description, forty fits") << "doors" << d40 << "ADMIN" << "" << "" << ""
+    QTest::newRow("doors description, forty fits") << "doors" << d40 << "ADMIN"
+                                                   << ""
+                                                   << ""
+                                                   << ""
                                                    << "    Doors for Key - AA1" + sp(5) + d40 + "  ADMIN";
-    QTest::newRow("doors description, longer") << "doors" << d40 + "X" << "ADMIN" << "" << "" << ""
-                                               << "    Doors for Key - AA1" + sp(5) + d40.left(39) + "~  ADMIN";
+    QTest::newRow("doors description, longer")
+        << "doors" << d40 + "X"
+        << "ADMIN"
+        << ""
+        << ""
+        << ""
+        << "    Doors for Key - AA1" + sp(5) + d40.left(39) + "~  ADMIN";
     QTest::newRow("master door label and description")
-        << "master" << "Block" << "ADMIN" << QString(20, 'L') << QString(45, 'E') << ""
+        << "master"
+        << "Block"
+        << "ADMIN" << QString(20, 'L') << QString(45, 'E') << ""
         << "      " + QString(13, 'L') + "~ " + QString(39, 'E') + "~ assigned to key AA1" + sp(9);
-    QTest::newRow("keys by users holder") << "users" << "Office" << "ADMIN" << "" << "" << QString(40, 'H')
-                                          << sp(6) + QString(35, 'H') + "~ - AA1" + sp(11) + " U1";
+    QTest::newRow("keys by users holder")
+        << "users"
+        << "Office"
+        << "ADMIN"
+        << ""
+        << "" << QString(40, 'H') << sp(6) + QString(35, 'H') + "~ - AA1" + sp(11) + " U1";
 }
 
 void TestReports::longTextsAreMarkedWhereCut()
@@ -758,8 +783,8 @@ void TestReports::longTextsAreMarkedWhereCut()
         else if (report == "key-list")
             printKeyListChart(p, keyListInput(sys, f.heading()));
         else if (report == "pinning")
-            printPinningChart(p, pinningInput(sys, f.heading(), {{description, "AA1         - 111111"}},
-                                              "Schlage"));
+            printPinningChart(
+                p, pinningInput(sys, f.heading(), {{description, "AA1         - 111111"}}, "Schlage"));
         else if (report == "doors")
             printDoorsByKey(p, doorsByKeyInput(sys, f.heading(), keys));
         else
