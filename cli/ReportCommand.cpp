@@ -2,7 +2,9 @@
 
 #include "Arguments.h"
 
+#include "reports/PainterReportPrinter.h"
 #include "reports/PdfReport.h"
+#include "reports/PrintList.h"
 #include "reports/ReportData.h"
 #include "reports/ReportText.h"
 #include "reports/Reports.h"
@@ -14,6 +16,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -38,13 +41,17 @@ const char* const reportUsageText =
     "      or --all; keys-by-users the key users of --users or --all; key-list\n"
     "      prints every key with a Key ID and takes neither. The text goes to\n"
     "      stdout unless --out names a file; pdf needs --out. --date fixes the\n"
-    "      date printed in the headers (today by default).\n";
+    "      date printed in the headers (today by default). With --all the\n"
+    "      pinning chart takes the first 600 keys and says so on stderr.\n"
+    "      Exit status: 0 printed, 1 failed, 2 bad usage, 3 nothing to print\n"
+    "      (said on stderr; no file is left at --out).\n";
 
 namespace {
 
 constexpr int exitOk = 0;
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
+constexpr int exitNothing = 3;
 
 void writeErr(const QString& text)
 {
@@ -225,6 +232,7 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
 struct KeyChoice {
     QStringList printList;
     std::vector<reports::PinningEntry> pinning;
+    QString note; // keys that Add All left out, as the window says it
 };
 
 std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSystem& system, QString* problem)
@@ -233,15 +241,18 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
                                       : r.kind == Kind::Pinning ? reports::KeyWindow::Pinning
                                                                 : reports::KeyWindow::DoorsByKey;
     const std::vector<store::LabelledPatternRow> patterns = store::labelledPatterns(system.number);
+    if (r.all) {
+        reports::KeyPrintList all = reports::allKeys(window, patterns, system.pinCount);
+        return KeyChoice{all.printList, all.pinning, all.note};
+    }
     reports::SortedList printList;
     reports::PinningSelection selection;
-    auto add = [&](const store::LabelledPatternRow& row, bool addAll) -> bool {
-        if (!addAll && printList.contains(row.label))
+    auto add = [&](const store::LabelledPatternRow& row) -> bool {
+        if (printList.contains(row.label))
             return true;
         if (window == reports::KeyWindow::Pinning) {
-            const reports::PinningEntry entry{row.description,
-                                              reports::keyIdCutsText(row.label, row.cuts, system.pinCount)};
-            if (selection.add(row.label, entry) == reports::PinningSelection::Result::Full) {
+            if (selection.add(row.label, reports::pinningEntry(row, system.pinCount)) ==
+                reports::PinningSelection::Result::Full) {
                 *problem = reports::pinningFullText(row.label);
                 return false;
             }
@@ -250,42 +261,34 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
         return true;
     };
 
-    if (r.all) {
-        for (const store::LabelledPatternRow& row : patterns) {
-            if (reports::keyCandidate(window, row.label, row.master, row.description).addAllTakes &&
-                !add(row, true))
-                return std::nullopt;
-        }
-    } else {
-        for (const QString& id : *r.keys) {
-            const store::LabelledPatternRow* found = nullptr;
-            bool masterOnly = false;
-            if (store::characterCount(id) <= 12) {
-                for (const store::LabelledPatternRow& row : patterns) {
-                    if (store::labelColumn(row.label) != store::labelColumn(id))
-                        continue;
-                    if (reports::keyCandidate(window, row.label, row.master, row.description).candidate) {
-                        found = &row;
-                        break;
-                    }
-                    masterOnly = true;
+    for (const QString& id : *r.keys) {
+        const store::LabelledPatternRow* found = nullptr;
+        bool masterOnly = false;
+        if (store::characterCount(id) <= 12) {
+            for (const store::LabelledPatternRow& row : patterns) {
+                if (store::labelColumn(row.label) != store::labelColumn(id))
+                    continue;
+                if (reports::keyCandidate(window, row.label, row.master, row.description).candidate) {
+                    found = &row;
+                    break;
                 }
+                masterOnly = true;
             }
-            if (!found) {
-                *problem = masterOnly ? QStringLiteral(
-                                            "Key ID '%1' belongs to a master-level key; the pinning chart "
-                                            "takes keys that are not masters")
-                                            .arg(shown(id))
-                                      : QStringLiteral("key system %1 has no key with the Key ID '%2'")
-                                            .arg(system.number)
-                                            .arg(shown(id));
-                return std::nullopt;
-            }
-            if (!add(*found, false))
-                return std::nullopt;
         }
+        if (!found) {
+            *problem = masterOnly
+                           ? QStringLiteral("Key ID '%1' belongs to a master-level key; the pinning chart "
+                                            "takes keys that are not masters")
+                                 .arg(shown(id))
+                           : QStringLiteral("key system %1 has no key with the Key ID '%2'")
+                                 .arg(system.number)
+                                 .arg(shown(id));
+            return std::nullopt;
+        }
+        if (!add(*found))
+            return std::nullopt;
     }
-    return KeyChoice{printList.entries(), selection.entries()};
+    return KeyChoice{printList.entries(), selection.entries(), QString()};
 }
 
 std::optional<QStringList> chooseUsers(const Request& r, const reports::ReportSystem& system,
@@ -434,6 +437,9 @@ int runReport(const Request& r)
     // Everything is read before anything is written.
     std::function<void(reports::ReportPrinter&)> body;
     QString problem;
+    QString note;
+    // Why a report that prints nothing has nothing to print.
+    QString nothing = QStringLiteral("no key or key user is chosen");
     switch (r.kind) {
     case Kind::KeyList: {
         const reports::KeyListInput in = reports::keyListInput(*system, heading);
@@ -446,6 +452,9 @@ int runReport(const Request& r)
         const std::optional<KeyChoice> choice = chooseKeys(r, *system, &problem);
         if (!choice)
             return failure(problem);
+        note = choice->note;
+        if (r.kind == Kind::KeyIssue && !choice->printList.isEmpty())
+            nothing = reports::keyIssueNothingText;
         if (r.kind == Kind::KeyIssue) {
             const auto in = reports::keyIssueInput(*system, heading, choice->printList);
             body = [in](reports::ReportPrinter& p) { reports::printKeyIssueChart(p, in); };
@@ -468,7 +477,23 @@ int runReport(const Request& r)
     }
     }
     store::Store::close();
+    if (!note.isEmpty())
+        writeErr(QStringLiteral("cylindra-cli: ") + note);
 
+    // A script must never take an older file for this run's report.
+    auto printedNothing = [&]() {
+        QString text = QStringLiteral("cylindra-cli: nothing to print: ") + nothing;
+        if (!r.out.isEmpty()) {
+            if (QFileInfo::exists(r.out) && !QFile::remove(r.out))
+                return failure(QStringLiteral("nothing to print: %1, and the older %2 could not be removed")
+                                   .arg(nothing, shown(r.out)));
+            text += QStringLiteral("; %1 was not written").arg(shown(r.out));
+        }
+        writeErr(text);
+        return exitNothing;
+    };
+    if (!reports::printsAnything(body))
+        return printedNothing();
     if (!r.pdf) {
         reports::TextReportPrinter printer;
         body(printer);
@@ -479,8 +504,7 @@ int runReport(const Request& r)
     if (!result.ok)
         return failure(result.error);
     if (result.pages == 0)
-        writeErr(QStringLiteral("cylindra-cli: the report has nothing to print; %1 was not written")
-                     .arg(shown(r.out)));
+        return printedNothing();
     return exitOk;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Printer.h"
+#include "ui/ReportPrinterDevice.h"
 #include "ui/Services.h"
 
 #include <QGridLayout>
@@ -337,7 +338,13 @@ void frmPinningChart::printChart()
         } showAgain{buttons};
         const std::unique_ptr<QPrinter> printer = ui::printerForAJob();
         printer->setDocName(QStringLiteral("Pinning Pattern"));
-        printed = printImage(this, *printer);
+        // A PDF file is written whole or not at all, as the reports are.
+        printed = ui::printOnPrinter(*printer, [this](QPrinter& p) {
+                      ui::ReportPrintResult r;
+                      r.ok = printImage(this, p);
+                      r.pages = r.ok ? 1 : 0;
+                      return r;
+                  }).ok;
     }
     if (!printed)
         ui::message(PrintFailedText, ui::Buttons::OK, ui::Icon::Exclamation);

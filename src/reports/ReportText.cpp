@@ -11,6 +11,13 @@ QString padded(const QString& x, int n, int w)
     return store::leftCharacters(x + blanks(n), w);
 }
 
+QString fitted(const QString& x, int n, int w)
+{
+    if (x.size() <= w || w <= 0)
+        return padded(x, n, w);
+    return x.left(w - 1) + QLatin1Char(cutMark);
+}
+
 QString blanks(int n)
 {
     return QString(std::max(n, 0), QLatin1Char(' '));

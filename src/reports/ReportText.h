@@ -8,6 +8,11 @@ namespace reports {
 // x padded with n blanks to w: x followed by n blanks, cut to w characters.
 // Shorter than w when x is shorter than w - n.
 QString padded(const QString& x, int n, int w);
+// As padded, but a text longer than w is never cut silently: its last
+// character in the column becomes "~", so a reader sees that more was there.
+QString fitted(const QString& x, int n, int w);
+// The character that marks a cut text.
+inline constexpr char cutMark = '~';
 
 QString blanks(int n);
 QString underscores(int n);

@@ -80,7 +80,7 @@ void keyIssueHeader(ReportPrinter& p, const ReportHeading& h, const QString& key
     p.setFontSize(11);
     p.print({comma, "        Key Issue Chart - " + h.systemName + " - Key " + padded(key, 13, 12)});
     p.print({comma,
-             "        " + padded(info.description, 44, 34) + " " + padded(info.department, 20, 18) + " ",
+             "        " + fitted(info.description, 44, 34) + " " + fitted(info.department, 20, 18) + " ",
              semicolon, h.date});
     bodyFont(p);
     p.print({comma, " " + underscores(80)});
@@ -201,7 +201,7 @@ void printKeyListChart(ReportPrinter& p, const KeyListInput& in)
         if (!store::isLabelled(row.label))
             continue;
         p.print({"   " + padded(row.label, 12, 12), semicolon, "    ", semicolon, Num{row.page}, comma,
-                 padded(row.department, 17, 26), comma, row.description});
+                 fitted(row.department, 17, 26), comma, row.description});
         p.print({"    "});
         ++keys;
         if (keys % keysPerPage == 0) {
@@ -259,7 +259,7 @@ void pinningHeader(ReportPrinter& p, const PinningInput& in)
 
 QString blockLine(const char* caption, const QString& a, const QString& b, const QString& c)
 {
-    return QString::fromLatin1(caption) + padded(a, 20, 26) + "  " + padded(b, 20, 26) + "  " + c;
+    return QString::fromLatin1(caption) + fitted(a, 20, 26) + "  " + fitted(b, 20, 26) + "  " + c;
 }
 
 } // namespace
@@ -342,10 +342,15 @@ constexpr int linesPerPage = 60;
 
 QString doorLine(const store::DoorRow& d)
 {
-    return ("  " + d.doorLabel + QStringLiteral("................")).left(16) + " " +
-           (d.doorDescription +
-            QStringLiteral(" ...................................................................."))
-               .left(40) +
+    // Label and description are led out with dots to their columns; one
+    // too long for its column ends in the cut mark.
+    auto dotted = [](const QString& text, const QString& dots, int width) {
+        return text.size() > width ? text.left(width - 1) + QLatin1Char(cutMark) : (text + dots).left(width);
+    };
+    return "  " + dotted(d.doorLabel, QStringLiteral("................"), 14) + " " +
+           dotted(d.doorDescription,
+                  QStringLiteral(" ...................................................................."),
+                  40) +
            " assigned to key " + d.cutsLabel;
 }
 
@@ -354,8 +359,7 @@ void masterLines(ReportPrinter& p, const QString& key, const KeyInfo& info)
     p.setFontBold(true);
     p.setFontItalic(true);
     p.print();
-    p.print(
-        {"    ", semicolon, store::leftCharacters(key, 11), comma, padded(info.description, 37, 40), comma, info.department});
+    p.print({"    ", semicolon, key, comma, fitted(info.description, 37, 40), comma, info.department});
     p.print({masterNote});
     p.setFontBold(false);
     p.setFontItalic(false);
@@ -424,7 +428,7 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
                 activeDoors.add(in.doors[size_t(d)].doorLabel);
             p.setFontBold(true);
             p.print({" "});
-            p.print({"    Doors for Key - " + store::leftCharacters(key, 11), comma, padded(info.description, 37, 40), comma,
+            p.print({"    Doors for Key - " + key, comma, fitted(info.description, 37, 40), comma,
                      info.department});
             p.setFontBold(false);
             lines += 2;
@@ -475,7 +479,7 @@ void printKeysByUsers(ReportPrinter& p, const KeysByUsersInput& in)
         for (const store::UnitHolderRow& h : in.holders) {
             // The entry is compared over its own length only.
             if (h.userId.startsWith(entry))
-                rows.add(padded(h.userId, 24, 36) + " - " + padded(h.keyId, 14, 14) + " " + h.unitId);
+                rows.add(fitted(h.userId, 24, 36) + " - " + padded(h.keyId, 14, 14) + " " + h.unitId);
         }
     }
     int count = 0;

@@ -33,6 +33,8 @@ struct KeyIssueInput {
     std::vector<store::UnitHolderRow> holders;       // by key and unit
 };
 void printKeyIssueChart(ReportPrinter& printer, const KeyIssueInput& input);
+// Why a Key Issue Chart of chosen keys prints nothing.
+inline constexpr const char* keyIssueNothingText = "none of the chosen keys has any units issued";
 
 // Every labelled key with its page, department and description, 26 to a page.
 struct KeyListInput {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/Selection.h"
+#include "reports/PrintList.h"
 #include "store/ReportRows.h"
 
 #include <vector>
@@ -8,15 +8,11 @@
 namespace reportwindows {
 
 // The candidates of a key window from the system's labelled patterns, in
-// the patterns view's order; throws store::StoreError.
+// the patterns view's order.
 inline std::vector<reports::Candidate> keyCandidates(reports::KeyWindow window,
                                                      const std::vector<store::LabelledPatternRow>& patterns)
 {
-    std::vector<reports::Candidate> rows;
-    rows.reserve(patterns.size());
-    for (const store::LabelledPatternRow& p : patterns)
-        rows.push_back(reports::keyCandidate(window, p.label, p.master, p.description));
-    return rows;
+    return reports::keyCandidates(window, patterns);
 }
 
 } // namespace reportwindows

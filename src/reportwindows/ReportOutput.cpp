@@ -13,12 +13,8 @@ namespace {
 ui::ReportPrintResult toPrinter(const ReportJob& job, QWidget* parent)
 {
     const std::unique_ptr<QPrinter> printer = ui::printerForAJob();
-    if (job.output == Output::Preview) {
-        ui::previewReport(*printer, job.body, job.title, parent);
-        ui::ReportPrintResult shown;
-        shown.ok = true;
-        return shown;
-    }
+    if (job.output == Output::Preview)
+        return ui::previewReport(*printer, job.body, job.title, parent);
     // Without a print system the printer is a PDF file, and none is named
     // until Printer Setup names one.
     if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {

@@ -1,5 +1,7 @@
 #include "reportwindows/SelectionWindow.h"
 
+#include "reports/PrintList.h"
+
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Busy.h"
@@ -224,17 +226,8 @@ void SelectionWindow::AddAll()
     printList->clear();
     cleared();
     setListCommands(true);
-    std::vector<int> takers;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].addAllTakes)
-            takers.push_back(int(i));
-    for (size_t t = 0; t < takers.size(); ++t) {
-        if (!admit(takers[t], false)) {
-            refusedFrom(takers[t], int(takers.size() - t));
-            break;
-        }
-        chosen.add(rows[size_t(takers[t])].keyText);
-    }
+    if (const auto stop = reports::addAll(rows, chosen, [this](int row) { return admit(row, false); }))
+        refusedFrom(stop->row, stop->left);
     // One filling of the list, not one insertion per entry.
     printList->addItems(chosen.entries());
     printListChanged();
@@ -291,6 +284,11 @@ void SelectionWindow::PrintReport(Output output)
         job.body = reportBody(*found, heading);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
+        return;
+    }
+    if (!reports::printsAnything(job.body)) {
+        ui::message(QStringLiteral("Nothing to print: %1.").arg(kind.nothingToPrint), ui::Buttons::OK,
+                    ui::Icon::Information);
         return;
     }
     ui::ReportPrintResult result;

@@ -27,6 +27,8 @@ struct SelectionKind {
     QString printHeading;
     QString printListName;
     QString reportTitle; // the document's name for the spooler and the preview
+    // Why a print list can give a report with nothing on it.
+    QString nothingToPrint = QStringLiteral("the chosen entries have nothing to print");
     int helpTopic = 0;
     bool needsPinningRight = false; // ReadPrintPinning besides RunReports
     // Where the hourglass pointer shows.

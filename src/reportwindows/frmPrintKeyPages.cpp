@@ -14,6 +14,7 @@ reportwindows::SelectionKind keyIssueKind()
     k.printHeading = QStringLiteral("Print Chart");
     k.printListName = QStringLiteral("lstPrintKeys");
     k.reportTitle = QStringLiteral("Key Issue Chart");
+    k.nothingToPrint = QString::fromLatin1(reports::keyIssueNothingText);
     k.helpTopic = 160;
     k.busyLoad = k.busyAddToButton = k.busyAddToDoubleClick = k.busyAddAll = k.busyRemove = true;
     k.busyPrint = true;

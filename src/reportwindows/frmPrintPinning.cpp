@@ -48,8 +48,7 @@ std::vector<reports::Candidate> frmPrintPinning::readRows()
 bool frmPrintPinning::admit(int row, bool single)
 {
     const store::LabelledPatternRow& p = patterns[size_t(row)];
-    const reports::PinningEntry entry{p.description, reports::keyIdCutsText(p.label, p.cuts, pinCount)};
-    if (selection.add(p.label, entry) != reports::PinningSelection::Result::Full)
+    if (selection.add(p.label, reports::pinningEntry(p, pinCount)) != reports::PinningSelection::Result::Full)
         return true;
     if (single)
         ui::message(reports::pinningFullText(p.label), ui::Buttons::OK, ui::Icon::Exclamation);
@@ -58,12 +57,8 @@ bool frmPrintPinning::admit(int row, bool single)
 
 void frmPrintPinning::refusedFrom(int row, int left)
 {
-    ui::message(QStringLiteral("The Pinning Chart prints at most %1 keys at a time; the first %1 were added, "
-                               "and %2 more from %3 on were not.")
-                    .arg(reports::PinningSelection::limit)
-                    .arg(left)
-                    .arg(reports::trimmedKeyId(store::labelColumn(patterns[size_t(row)].label))),
-                ui::Buttons::OK, ui::Icon::Exclamation);
+    ui::message(reports::pinningAddAllFullText(left, patterns[size_t(row)].label), ui::Buttons::OK,
+                ui::Icon::Exclamation);
 }
 
 void frmPrintPinning::removed(const QString& keyText)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -22,10 +24,19 @@ struct ReportPrintResult {
 // go out as one job, each beginning on a new sheet. A PDF file is written
 // under a temporary name beside its place and takes that place only when
 // complete, so a failure leaves no partial file and an older file as it was.
+// With two-sided printing on, each document begins on a new sheet.
 ReportPrintResult printReport(QPrinter& printer, const reports::ReportBody& body, const QString& title);
 
+// Runs draw on the printer. A PDF file named in it is drawn under a
+// temporary name beside its place and takes that place only when draw
+// succeeded and printed pages; the file gets the mode of the file it
+// replaces, or that of a new file under the user's umask.
+ReportPrintResult printOnPrinter(QPrinter& printer, const std::function<ReportPrintResult(QPrinter&)>& draw);
+
 // Shows a report in Qt's print preview on that printer; the user can print
-// from there. Returns when the preview closes.
-void previewReport(QPrinter& printer, const reports::ReportBody& body, const QString& title, QWidget* parent);
+// from there. Returns when the preview closes; the answer is not ok when a
+// print from the preview failed.
+ReportPrintResult previewReport(QPrinter& printer, const reports::ReportBody& body, const QString& title,
+                                QWidget* parent);
 
 } // namespace ui

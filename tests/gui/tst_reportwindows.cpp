@@ -518,6 +518,34 @@ private slots:
         QCOMPARE(w->lstPrintUsers->count(), 3);
     }
 
+    // A Key Issue Chart whose chosen keys have no units says so, in Print and
+    // in Preview, and sends nothing to the printer.
+    void nothingToPrintIsSaid_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("print") << false;
+        QTest::newRow("preview") << true;
+    }
+
+    void nothingToPrintIsSaid()
+    {
+        QFETCH(bool, preview);
+        Shop shop;
+        TextPrinter printer;
+        auto* w = open<frmPrintKeyPages>(ui::Window::frmPrintKeyPages);
+        QVERIFY(w);
+        addTo(w, "aa10");
+        QTest::mouseClick(preview ? w->cmdPreview : w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(shop.services.dialogs.texts(),
+                 QStringList{"Nothing to print: none of the chosen keys has any units issued."});
+        QCOMPARE(printer.printed.size(), 0);
+        // With a key that has units the chart goes out.
+        addTo(w, "AA1");
+        QTest::mouseClick(preview ? w->cmdPreview : w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(printer.printed.size(), 1);
+        QCOMPARE(shop.services.dialogs.boxes.size(), 1);
+    }
+
     void helpAndDone_data()
     {
         QTest::addColumn<int>("window");

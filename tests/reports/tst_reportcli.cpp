@@ -3,6 +3,7 @@
 // bad input ends with a message and the right exit code.
 
 #include "ReportFixture.h"
+#include "reports/PrintList.h"
 #include "reports/ReportData.h"
 #include "reports/Reports.h"
 #include "reports/TextReportPrinter.h"
@@ -112,6 +113,8 @@ private slots:
     void badUsage_data();
     void badUsage();
     void pdfFile();
+    void nothingToPrint_data();
+    void nothingToPrint();
     void readOnlyStore();
 };
 
@@ -256,7 +259,16 @@ void TestReportCli::pinningSelectionLimit()
     }
     const QStringList base{"--db",     f.fresh.path(), "--system", QString::number(f.system),
                            "--report", "pinning",      "--date",   "2024-03-05"};
+    // --all keeps the first 600, as the window's Add All does, and says so.
     Run r = cli(base + QStringList{"--all"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, "cylindra-cli: " + reports::pinningAddAllFullText(1, "P601") + "\n");
+    QCOMPARE(r.out.count("Page # "), 29);
+    QVERIFY(r.out.contains("P001 "));
+    QVERIFY(!r.out.contains("P601"));
+
+    // Named one by one, a 601st is refused, not dropped.
+    r = cli(base + QStringList{"--keys", ids.join(',')});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("at most 600 keys") && r.err.contains("P601"), qPrintable(r.err));
     QCOMPARE(r.out, QString());
@@ -344,14 +356,6 @@ void TestReportCli::pdfFile()
         QCOMPARE(pages, c.pages);
     }
 
-    // A report with nothing to print writes no file.
-    const QString none = dir.filePath("none.pdf");
-    const Run r = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format", "pdf",
-                                  "--out", none, "--report", "key-issue", "--keys", "AA10"});
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.err.contains("nothing to print"));
-    QVERIFY(!QFile::exists(none));
-
     // An unwritable place: exit 1, nothing left behind.
     const QString missing = dir.filePath("no/such/r.pdf");
     const Run bad = cli(QStringList{"--db", s.db(), "--system", QString::number(s.f.system), "--format",
@@ -359,6 +363,43 @@ void TestReportCli::pdfFile()
     QCOMPARE(bad.exitCode, 1);
     QVERIFY2(bad.err.contains("Cannot write"), qPrintable(bad.err));
     QVERIFY(!QFile::exists(missing));
+}
+
+// A report with nothing on it is said on stderr with its own exit status,
+// in either form, and leaves no file at --out: not a new one, and not an
+// older one that a script would take for this run's.
+void TestReportCli::nothingToPrint_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("older");
+    QTest::newRow("text to stdout") << "text" << false;
+    QTest::newRow("text over an older file") << "text" << true;
+    QTest::newRow("pdf, no file before") << "pdf" << false;
+    QTest::newRow("pdf over an older file") << "pdf" << true;
+}
+
+void TestReportCli::nothingToPrint()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, older);
+    CliSystem s;
+    QTemporaryDir dir;
+    const QString out = dir.filePath("report.out");
+    if (older) {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("last run's report");
+    }
+    QStringList args = s.base("key-issue") + QStringList{"--keys", "AA10", "--format", format};
+    if (older || format == "pdf")
+        args << "--out" << out;
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith("cylindra-cli: nothing to print: none of the chosen keys has any units issued"),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Reports only read: a store the user may not write serves, and the store

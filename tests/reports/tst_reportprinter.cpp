@@ -85,6 +85,8 @@ private slots:
     void textForm();
     void paddedFields_data();
     void paddedFields();
+    void fittedFields_data();
+    void fittedFields();
     void trimmedKeyIds_data();
     void trimmedKeyIds();
     void sortedListOrder();
@@ -92,6 +94,8 @@ private slots:
     void pagesOfThePaintedForm();
     void pdfFileFailures();
     void wideLinesFitTheSheet();
+    void textCutAtTheEdge_data();
+    void textCutAtTheEdge();
 };
 
 void TestReportPrinter::initTestCase()
@@ -161,6 +165,30 @@ void TestReportPrinter::paddedFields_data()
         << QString(30, QLatin1Char('d')) << 20 << 26 << QString(26, QLatin1Char('d'));
     QTest::newRow("empty text is the blanks") << "" << 20 << 26 << sp(20);
     QTest::newRow("label column") << "AA1" << 13 << 12 << "AA1" + sp(9);
+}
+
+// A field too long for its column is cut with a mark in its last place;
+// one that fits is the padded field.
+void TestReportPrinter::fittedFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short text as padded") << "AB" << 17 << 26 << "AB" + sp(17);
+    QTest::newRow("exactly the width is whole") << "ABCDEF" << 4 << 6 << "ABCDEF";
+    QTest::newRow("one too long is marked") << "ABCDEFG" << 4 << 6 << "ABCDE~";
+    QTest::newRow("much too long is marked") << QString(60, 'x') << 20 << 26 << QString(25, 'x') + "~";
+    QTest::newRow("empty is the blanks") << "" << 3 << 26 << sp(3);
+}
+
+void TestReportPrinter::fittedFields()
+{
+    QFETCH(QString, text);
+    QFETCH(int, n);
+    QFETCH(int, w);
+    QFETCH(QString, expected);
+    QCOMPARE(fitted(text, n, w), expected);
 }
 
 void TestReportPrinter::paddedFields()
@@ -295,6 +323,31 @@ void TestReportPrinter::wideLinesFitTheSheet()
                                                     p.print({comma, comma, QString(78, QLatin1Char('_'))});
                                                 }),
              wide);
+}
+
+// Text that would run past the sheet's right edge ends in the cut mark at
+// the last column; text that fits, trailing blanks aside, is left alone.
+void TestReportPrinter::textCutAtTheEdge_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << 0 << "abc" << 10 << "abc";
+    QTest::newRow("ends at the edge") << 7 << "abc" << 10 << "abc";
+    QTest::newRow("trailing blanks past the edge") << 7 << "abc   " << 10 << "abc   ";
+    QTest::newRow("one past the edge") << 8 << "abc" << 10 << "a~";
+    QTest::newRow("long from the start") << 0 << QString(20, 'x') << 10 << QString(9, 'x') + "~";
+    QTest::newRow("starts at the last column") << 9 << "abc" << 10 << "~";
+}
+
+void TestReportPrinter::textCutAtTheEdge()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(QString, expected);
+    QCOMPARE(PainterReportPrinter::cutAtEdge(column, text, columns), expected);
 }
 
 QTEST_MAIN(TestReportPrinter)

@@ -2,16 +2,23 @@
 // its dialog is written whole or not at all; a printer that cannot start is
 // reported, not taken for done.
 
+#include "reports/PainterReportPrinter.h"
+#include "reports/PdfReport.h"
 #include "reports/ReportPrinter.h"
 #include "ui/ReportPrinterDevice.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,6 +59,11 @@ private slots:
     void pdfFileChosenInSetup();
     void unwritableFile();
     void printerThatCannotStart();
+    void fileModes_data();
+    void fileModes();
+    void twoSidedChartsStartOnNewSheets_data();
+    void twoSidedChartsStartOnNewSheets();
+    void previewPrintFailureIsReturned();
 };
 
 void TestReportPrinterDevice::pdfFileChosenInSetup_data()
@@ -116,6 +128,119 @@ void TestReportPrinterDevice::printerThatCannotStart()
     if (printer.outputFormat() == QPrinter::PdfFormat)
         printer.setOutputFileName(QString()); // no print system: nowhere to print
     const ui::ReportPrintResult r = ui::printReport(printer, documents(1), "Key List");
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("could not be started"), qPrintable(r.error));
+}
+
+// A PDF file gets the mode any new file of the user gets (the umask), and
+// keeps the mode of the file it replaces; through Printer Setup and through
+// the command line's PDF writer alike.
+void TestReportPrinterDevice::fileModes_data()
+{
+    QTest::addColumn<bool>("setupPrinter");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("existingMode"); // -1: no file there before
+    QTest::addColumn<int>("expected");
+    for (bool setup : {true, false}) {
+        const char* via = setup ? "printer setup" : "pdf writer";
+        QTest::addRow("%s, new file, umask 022", via) << setup << 022 << -1 << 0644;
+        QTest::addRow("%s, new file, umask 002", via) << setup << 002 << -1 << 0664;
+        QTest::addRow("%s, new file, umask 077", via) << setup << 077 << -1 << 0600;
+        QTest::addRow("%s, replaces a 0640 file", via) << setup << 022 << 0640 << 0640;
+        QTest::addRow("%s, replaces a 0666 file", via) << setup << 077 << 0666 << 0666;
+    }
+}
+
+void TestReportPrinterDevice::fileModes()
+{
+    QFETCH(bool, setupPrinter);
+    QFETCH(int, umask);
+    QFETCH(int, existingMode);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("chart.pdf");
+    const QByteArray path = QFile::encodeName(target);
+    if (existingMode >= 0) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        QCOMPARE(::chmod(path.constData(), mode_t(existingMode)), 0);
+    }
+    const mode_t before = ::umask(mode_t(umask));
+    bool ok = false;
+    if (setupPrinter) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        ok = ui::printReport(printer, documents(1), "Key List").ok;
+    } else {
+        ok = reports::writePdf(target, "Key List", documents(1)).ok;
+    }
+    ::umask(before);
+    QVERIFY(ok);
+    struct stat written;
+    QCOMPARE(::stat(path.constData(), &written), 0);
+    QCOMPARE(int(written.st_mode & 07777), expected);
+}
+
+// On both sides of the paper each document starts on the front of a new
+// sheet: a one-page chart leaves its back blank.
+void TestReportPrinterDevice::twoSidedChartsStartOnNewSheets_data()
+{
+    QTest::addColumn<bool>("duplex");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("sides");
+    QTest::newRow("one side, two charts") << false << 2 << 2;
+    QTest::newRow("two sides, one chart") << true << 1 << 1;
+    QTest::newRow("two sides, two charts") << true << 2 << 3;
+    QTest::newRow("two sides, three charts") << true << 3 << 5;
+}
+
+void TestReportPrinterDevice::twoSidedChartsStartOnNewSheets()
+{
+    QFETCH(bool, duplex);
+    QFETCH(int, documents);
+    QFETCH(int, sides);
+    // A PDF printer forgets its duplex setting, so the painter is told
+    // directly, as printReport tells it from the printer's.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("charts.pdf");
+    {
+        QPdfWriter writer(target);
+        reports::PainterReportPrinter painter(&writer);
+        painter.setTwoSided(duplex);
+        ::documents(documents)(painter);
+        QVERIFY(painter.finish());
+        QCOMPARE(painter.pageCount(), sides);
+    }
+    QCOMPARE(pdfPages(target), sides);
+}
+
+// A print from the preview's own Print button that fails is handed back to
+// the window to say, not dropped when the preview closes.
+void TestReportPrinterDevice::previewPrintFailureIsReturned()
+{
+    QTemporaryDir dir;
+    QPrinter previewed(QPrinter::HighResolution);
+    previewed.setOutputFormat(QPrinter::PdfFormat);
+    previewed.setOutputFileName(dir.filePath("preview.pdf"));
+    // What the preview's Print paints on: a file that cannot be made.
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    chosen.setOutputFileName(dir.filePath("no such folder/chart.pdf"));
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w); dialog && dialog->isVisible()) {
+                emit dialog->paintRequested(&chosen);
+                printed = true;
+                dialog->reject();
+            }
+        }
+    });
+    const ui::ReportPrintResult r = ui::previewReport(previewed, documents(1), "Key List", nullptr);
+    QVERIFY(printed);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains("could not be started"), qPrintable(r.error));
 }

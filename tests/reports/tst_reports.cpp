@@ -164,6 +164,8 @@ private slots:
     void doorsPageEndsBeforeAKey();
     void doorsKeyColumns_data();
     void doorsKeyColumns();
+    void longTextsAreMarkedWhereCut_data();
+    void longTextsAreMarkedWhereCut();
 
     void keysByUsers();
     void keysByUsersPrefix_data();
@@ -316,7 +318,7 @@ void TestReports::keyListLayout()
     // even after a short department.
     QCOMPARE(body[0], "   AA1" + sp(14) + "1 " + sp(6) + "AB" + sp(17) + sp(9) + "Front door");
     QCOMPARE(body[1], sp(4));
-    QCOMPARE(body[2], "   ABCDEFGHIJKL" + sp(4) + " 12 " + sp(5) + "ENGINEERING AND MAINTENANC" + sp(2) +
+    QCOMPARE(body[2], "   ABCDEFGHIJKL" + sp(4) + " 12 " + sp(5) + "ENGINEERING AND MAINTENAN~" + sp(2) +
                           "Plant room");
     QCOMPARE(body[3], sp(4));
     QCOMPARE(body.mid(4, 48), repeat({""}, 48));
@@ -652,8 +654,8 @@ void TestReports::doorsPageEndsBeforeAKey()
     QCOMPARE(docs[1].size(), 7 + 2 * 4);
 }
 
-// Where the description follows from the zone rule after the Key ID, and a
-// 12-character Key ID prints cut to 11.
+// Where the description follows from the zone rule after the Key ID; a
+// 12-character Key ID prints whole.
 void TestReports::doorsKeyColumns_data()
 {
     QTest::addColumn<int>("position");
@@ -665,13 +667,13 @@ void TestReports::doorsKeyColumns_data()
     QTest::newRow("master, 10 characters") << 4 << "BLOCKMAST1"
                                            << "BLOCKMAST1" << 28;
     QTest::newRow("master, 12 characters") << 4 << "BLOCKMASTER1"
-                                           << "BLOCKMASTER" << 28;
+                                           << "BLOCKMASTER1" << 28;
     QTest::newRow("change key, 7 characters") << 0 << "AAAAAAA"
                                               << "AAAAAAA" << 28;
     QTest::newRow("change key, 8 characters") << 0 << "AAAAAAAA"
                                               << "AAAAAAAA" << 42;
     QTest::newRow("change key, 12 characters") << 0 << "ABCDEFGHIJKL"
-                                               << "ABCDEFGHIJK" << 42;
+                                               << "ABCDEFGHIJKL" << 42;
     QTest::newRow("change key with a blank inside") << 0 << "AB CD"
                                                     << "AB CD" << 28;
 }
@@ -693,6 +695,103 @@ void TestReports::doorsKeyColumns()
     else
         QCOMPARE(line, changeKeyLine(printed, "Described", descriptionColumn, "ADMIN"));
     QCOMPARE(line.indexOf("Described"), descriptionColumn);
+}
+
+// A text longer than its column ends in "~" where it is cut; one that fits
+// prints as before. The table names the report, what is stored, and the
+// line that must appear.
+void TestReports::longTextsAreMarkedWhereCut_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("doorLabel");
+    QTest::addColumn<QString>("doorDescription");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("expected");
+    const QString d40 = "Description that is exactly forty chars.";
+    QTest::newRow("key issue description")
+        << "key-issue" << QString(40, 'D') << "ADMIN"
+        << ""
+        << ""
+        << "" << sp(14) + "        " + QString(33, 'D') + "~ ADMIN" + sp(13) + " 3/5/24";
+    QTest::newRow("key issue department")
+        << "key-issue"
+        << "Office" << QString(34, 'P') << ""
+        << ""
+        << "" << sp(14) + "        Office" + sp(28) + " " + QString(17, 'P') + "~ 3/5/24";
+    QTest::newRow("key list department") << "key-list"
+                                         << "Office" << QString(34, 'P') << ""
+                                         << ""
+                                         << ""
+                                         << "   AA1              1       " + QString(25, 'P') + "~  Office";
+    QTest::newRow("pinning description") << "pinning" << QString(30, 'D') << "ADMIN"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "Description  " + QString(25, 'D') + "~" + sp(24);
+    QTest::newRow("doors description, forty fits") << "doors" << d40 << "ADMIN"
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "    Doors for Key - AA1" + sp(5) + d40 + "  ADMIN";
+    QTest::newRow("doors description, longer")
+        << "doors" << d40 + "X"
+        << "ADMIN"
+        << ""
+        << ""
+        << ""
+        << "    Doors for Key - AA1" + sp(5) + d40.left(39) + "~  ADMIN";
+    QTest::newRow("master door label and description")
+        << "master"
+        << "Block"
+        << "ADMIN" << QString(20, 'L') << QString(45, 'E') << ""
+        << "      " + QString(13, 'L') + "~ " + QString(39, 'E') + "~ assigned to key AA1" + sp(9);
+    QTest::newRow("keys by users holder")
+        << "users"
+        << "Office"
+        << "ADMIN"
+        << ""
+        << "" << QString(40, 'H') << sp(6) + QString(35, 'H') + "~ - AA1" + sp(11) + " U1";
+}
+
+void TestReports::longTextsAreMarkedWhereCut()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, description);
+    QFETCH(QString, department);
+    QFETCH(QString, doorLabel);
+    QFETCH(QString, doorDescription);
+    QFETCH(QString, holder);
+    QFETCH(QString, expected);
+    ReportFixture f;
+    const ReportSystem sys = f.reportSystem();
+    const QStringList keys{store::labelColumn("AA1")};
+    TextReportPrinter p;
+    if (report == "master") {
+        f.labelKey(f.cutsAt(1, 0), "AA1");
+        f.labelKey(f.cutsAt(1, 4), "BM1", department, description);
+        f.addDoor(doorLabel, doorDescription, "Ground", "AA1");
+        printDoorsByKey(p, doorsByKeyInput(f.reportSystem(), f.heading(), {store::labelColumn("BM1")}));
+    } else {
+        f.labelKey(f.cutsAt(1, 0), "AA1", department, description);
+        f.addDoor("D1", "Front", "Hall", "AA1");
+        f.addUnit("AA1", "U1");
+        f.giveUnit("AA1", "U1", holder.isEmpty() ? QStringLiteral("Smith John - ADMIN") : holder);
+        if (report == "key-issue")
+            printKeyIssueChart(p, keyIssueInput(sys, f.heading(), keys));
+        else if (report == "key-list")
+            printKeyListChart(p, keyListInput(sys, f.heading()));
+        else if (report == "pinning")
+            printPinningChart(
+                p, pinningInput(sys, f.heading(), {{description, "AA1         - 111111"}}, "Schlage"));
+        else if (report == "doors")
+            printDoorsByKey(p, doorsByKeyInput(sys, f.heading(), keys));
+        else
+            printKeysByUsers(p, keysByUsersInput(sys, f.heading(), {holder.left(24)}));
+    }
+    QVERIFY2(p.lines().contains(expected),
+             qPrintable("missing:\n" + expected + "\nin:\n" + p.lines().join('\n')));
 }
 
 // --- Keys by Users ---------------------------------------------------------
@@ -802,7 +901,7 @@ void TestReports::keysByUsersPages()
         for (int r = 0; r < 27; ++r) {
             QCOMPARE(body[2 * r], userRule);
             QCOMPARE(body[2 * r + 1], r < rowsPerPage[d]
-                                          ? sp(6) + holder.left(36) + " - K1" + sp(12) + " " +
+                                          ? sp(6) + holder.left(35) + "~ - K1" + sp(12) + " " +
                                                 QStringLiteral("U%1").arg(++unit, 2, 10, QLatin1Char('0'))
                                           : QString());
         }
