@@ -268,7 +268,13 @@ void frmFindKey::findByDescription()
     store::FoundKey key;
     try {
         ui::BusyPointer busy;
-        key = store::findByDescription(store::runState().CurrentSystemNumber, item->text());
+        const auto& rs = store::runState();
+        // From the key shown now, so that Go again moves on to the next key of that description.
+        store::FoundKey shown;
+        shown.found = rs.CurrentPage > 0;
+        shown.page = rs.CurrentPage;
+        shown.position = rs.CurrentPosition;
+        key = store::findByDescription(rs.CurrentSystemNumber, item->text(), shown);
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;

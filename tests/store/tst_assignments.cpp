@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(keyDepartment(n, 1), QString("Sales East"));
         QCOMPARE(keyDepartment(n, 2), QString("SALESMEN"));
         QCOMPARE(userDepartments(n), QStringList({"", "SALES EAST", "SALESMEN"}));
+        // Without a department a user keeps an empty text, as Add User stores it, not NULL.
+        QCOMPARE(column("SELECT count(*) FROM KeyUsers WHERE Department IS NULL").value(0), QString("0"));
         // Another system's department of the same name is its own.
         QCOMPARE(departmentRows(other), QStringList({"SALES"}));
         QCOMPARE(keyDepartment(other, 0), QString("SALES"));
@@ -548,6 +550,35 @@ private slots:
         // Another key's caption removes nothing of A1.
         QCOMPARE(store::removeUser(s.n, s.caption("A10"), "1 - Smith John - SALES"), 0);
         QCOMPARE(store::removeUser(s.n, a1, QString()), 0);
+    }
+
+    // Remove User takes the one holder row of the chosen entry, whole: not
+    // the rows whose entry begins it.
+    void removeUserTakesTheChosenEntryOnly_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("left");
+        const QString sales = "U1 - Lee Kim - SALES";
+        const QString east = "U1 - Lee Kim - SALES EAST";
+        const QString u10 = "U10 - Lee Kim - SALES";
+        QTest::newRow("SALES EAST spares SALES") << east << 1 << QStringList{sales, u10};
+        QTest::newRow("SALES spares SALES EAST") << sales << 1 << QStringList{east, u10};
+        QTest::newRow("an entry longer than any") << east + " 2" << 0 << QStringList{sales, east, u10};
+        QTest::newRow("a beginning of an entry") << "U1 - Lee" << 0 << QStringList{sales, east, u10};
+    }
+    void removeUserTakesTheChosenEntryOnly()
+    {
+        QFETCH(QString, entry);
+        Site s;
+        const QString a1 = s.caption("A1");
+        for (const char* unit : {"U1", "U10"})
+            store::issueUnit(s.n, a1, unit);
+        store::assignUser(s.n, a1, "U1", "Lee Kim - SALES");
+        store::assignUser(s.n, a1, "U1", "Lee Kim - SALES EAST");
+        store::assignUser(s.n, a1, "U10", "Lee Kim - SALES");
+        QTEST(store::removeUser(s.n, a1, entry), "removed");
+        QTEST(store::ShowUnitUsers(s.n, a1), "left");
     }
 
     void deleteUnitTakesItsHoldersAlong()
