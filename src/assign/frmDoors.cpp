@@ -295,9 +295,12 @@ void frmDoors::SaveDoor()
         ui::message(e.description());
         return;
     }
-    // A refused label stays in the boxes, with everything typed, to be mended.
+    // A refused label stays in the boxes, with everything typed, and is
+    // chosen in its box to be mended.
     if (!saved.refusal.isEmpty()) {
         ui::message(saved.refusal);
+        cmbDoorLabel->setFocus();
+        cmbDoorLabel->lineEdit()->selectAll();
         return;
     }
     RefreshDoorLists();

@@ -223,6 +223,8 @@ private slots:
         QCOMPARE(f.services.dialogs.boxes.first().text, message);
         QCOMPARE(f.doors(), before);
         QCOMPARE(d->cmbDoorLabel->currentText(), label);
+        // The label is chosen in its box, ready to be typed over.
+        QCOMPARE(d->cmbDoorLabel->lineEdit()->selectedText(), label);
         QCOMPARE(d->txtDoorLocation->text(), QString("Hall"));
         QCOMPARE(d->txtDoorDescription->text(), QString("Oak"));
     }
