@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     measure("doors: choose a label (details)", rounds,
             [&](int r) { store::doorDetails(n, doorLists.doorLabels[r * 89 % doorLists.doorLabels.size()]); });
     measure("doors: save a new door + refresh", rounds, [&](int r) {
-        store::SaveDoor(n, QStringLiteral("New door %1").arg(r), "Yard", "Gate");
+        store::SaveDoor(n, QStringLiteral("New %1").arg(r), "Yard", "Gate");
         store::RefreshDoorLists(n);
     });
     measure("doors: save an existing door + refresh", rounds, [&](int r) {
@@ -107,11 +107,11 @@ int main(int argc, char** argv)
     });
     measure("doors: remove + assigned doors", rounds, [&](int r) {
         const QString key = doorLists.keyIds[r * 31 % doorLists.keyIds.size()];
-        store::removeDoor(n, doorLists.doors[r * 53 % doorLists.doors.size()]);
+        store::removeDoor(n, doorLists.doors[r * 53 % doorLists.doors.size()], key);
         store::ShowAssignedDoors(n, key);
     });
     measure("doors: delete + refresh", rounds, [&](int r) {
-        store::deleteDoor(n, QStringLiteral("New door %1").arg(r));
+        store::deleteDoor(n, QStringLiteral("New %1").arg(r));
         store::RefreshDoorLists(n);
     });
 

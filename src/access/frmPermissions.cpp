@@ -192,6 +192,7 @@ void frmPermissions::chooseUser(int index)
     }
     if (!account)
         return;
+    adding = false;
     txtUserID->setText(QString::number(account->id));
     for (const auto& r : rightBoxList)
         if (account->rights.*r.right)
@@ -218,7 +219,9 @@ void frmPermissions::add()
     cmbUser->setEditText(newUserPlaceholder);
     txtPassword->clear();
     txtConfirmPassword->clear();
+    // The number shown is a forecast; Save takes the next free one.
     txtUserID->setText(QString::number(highestId + 1));
+    adding = true;
     ui::message(QStringLiteral("Enter Unique User Name and Set Permissions then click Save"));
     cmbUser->setFocus();
     cmbUser->lineEdit()->selectAll();
@@ -240,7 +243,8 @@ void frmPermissions::save()
     for (const auto& r : rightBoxList)
         rights.*r.right = (this->*r.box)->checkState() == Qt::Checked;
     try {
-        if (const auto account = store::accountNumbered(txtUserID->text())) {
+        const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
+        if (account) {
             store::saveAccount(account->id, name, password, rights);
         } else {
             if (cmbUser->currentText() == newUserPlaceholder) {
@@ -253,7 +257,8 @@ void frmPermissions::save()
                 txtPassword->setFocus();
                 return;
             }
-            store::saveAccount(highestId + 1, name, password, rights);
+            txtUserID->setText(QString::number(store::addAccount(name, password, rights)));
+            adding = false;
         }
     } catch (const store::StoreError& e) {
         ui::message(e.description());
@@ -279,7 +284,9 @@ void frmPermissions::deleteUser()
         return;
     }
     try {
-        if (const auto account = store::accountNumbered(txtUserID->text())) {
+        // A number shown after Add is no account of this window's.
+        const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
+        if (account) {
             if (account->id == administratorId) {
                 ui::message(QStringLiteral("You Cannot Delete this Account or Change it's Permissions"));
                 return;
@@ -290,6 +297,7 @@ void frmPermissions::deleteUser()
         ui::message(e.description());
         return;
     }
+    adding = false;
     cmbUser->setEditText(QString());
     txtPassword->clear();
     txtConfirmPassword->clear();

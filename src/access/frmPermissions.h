@@ -63,4 +63,7 @@ private:
     void showAutoLog();
 
     int highestId = 1;
+    // Add was pressed: Save writes a new account whatever number the window
+    // showed, since another program may have taken that number meanwhile.
+    bool adding = false;
 };

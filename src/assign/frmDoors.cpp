@@ -316,11 +316,20 @@ void frmDoors::chooseLabel(int index)
 
 void frmDoors::SaveDoor()
 {
+    store::SavedDoor saved;
     try {
         ui::BusyPointer busy;
-        store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
+        saved = store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
     } catch (const store::StoreError& e) {
         ui::message(e.description());
+        return;
+    }
+    // A refused label stays in the boxes, with everything typed, and is
+    // chosen in its box to be mended.
+    if (!saved.refusal.isEmpty()) {
+        ui::message(saved.refusal);
+        cmbDoorLabel->setFocus();
+        cmbDoorLabel->lineEdit()->selectAll();
         return;
     }
     RefreshDoorLists();
@@ -340,6 +349,16 @@ void frmDoors::deleteDoor()
     if (!store::runState().IssueKeys)
         return;
     const QString label = doorLabel();
+    try {
+        if (!store::doorDetails(system, label)) {
+            ui::message(label.isEmpty() ? QStringLiteral("Choose the Door Label of the door to delete.")
+                                        : QStringLiteral("There is no door labelled ") + label + QStringLiteral("."));
+            return;
+        }
+    } catch (const store::StoreError& e) {
+        ui::message(e.description());
+        return;
+    }
     if (ui::message(QStringLiteral("Are you sure you want to delete ") + cmbDoorLabel->currentText() +
                         QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
@@ -376,7 +395,8 @@ void frmDoors::remove()
     if (doorEntry.isEmpty())
         return;
     try {
-        store::removeDoor(system, doorEntry);
+        // The assigned list shows the doors of the chosen Key ID: only its door loses the key.
+        store::removeDoor(system, doorEntry, selectedText(lstKeyIDs));
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;

@@ -316,7 +316,13 @@ void frmFindKey::findByDescription()
     store::FoundKey key;
     try {
         ui::BusyPointer busy;
-        key = store::findByDescription(system, item->text());
+        const auto& rs = store::runState();
+        // From the key shown now, so that Go again moves on to the next key of that description.
+        store::FoundKey shown;
+        shown.found = rs.CurrentPage > 0;
+        shown.page = rs.CurrentPage;
+        shown.position = rs.CurrentPosition;
+        key = store::findByDescription(system, item->text(), shown);
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;

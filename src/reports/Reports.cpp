@@ -1,10 +1,12 @@
 #include "reports/Reports.h"
 
 #include "reports/ReportText.h"
+#include "store/KeyUsers.h"
 #include "store/TextRules.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace reports {
@@ -475,12 +477,12 @@ void printKeysByUsers(ReportPrinter& p, const KeysByUsersInput& in)
     const QString rule = blanks(5) + underscores(93);
     SortedList rows;
     keysByUsersHeader(p, in.heading);
-    for (const QString& entry : in.printList) {
-        for (const store::UnitHolderRow& h : in.holders) {
-            // The entry is compared over its own length only.
-            if (h.userId.startsWith(entry))
-                rows.add(fitted(h.userId, 24, 36) + " - " + padded(h.keyId, 14, 14) + " " + h.unitId);
-        }
+    // Each holder row once, when one of the chosen names is its whole name.
+    for (const store::UnitHolderRow& h : in.holders) {
+        const bool chosen = std::any_of(in.printList.cbegin(), in.printList.cend(),
+                                        [&](const QString& name) { return store::holderIsNamed(h.userId, name); });
+        if (chosen)
+            rows.add(fitted(h.userId, 24, 36) + " - " + padded(h.keyId, 14, 14) + " " + h.unitId);
     }
     int count = 0;
     for (const QString& row : rows.entries()) {

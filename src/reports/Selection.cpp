@@ -31,7 +31,7 @@ int chosenRow(const std::vector<Candidate>& rows, const QString& selectedEntry)
     if (selectedEntry.isNull())
         return -1;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].candidate && selectedEntry.startsWith(rows[i].keyText))
+        if (rows[i].candidate && rows[i].entry == selectedEntry)
             return static_cast<int>(i);
     }
     return -1;

@@ -35,8 +35,8 @@ Candidate keyCandidate(KeyWindow window, const QString& label, bool master, cons
 // followed by the department.
 Candidate userCandidate(const store::KeyUserRow& user);
 
-// Add To: the index of the first candidate whose key text is the beginning
-// of the selected entry, compared over the key text's length; -1 for none.
+// Add To: the index of the first candidate whose entry is the selected
+// entry, whole; -1 for none.
 int chosenRow(const std::vector<Candidate>& rows, const QString& selectedEntry);
 
 // The Key ID-Cuts text of a key: its label column, "- ", and its first

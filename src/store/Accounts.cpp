@@ -1,8 +1,10 @@
 #include "store/Accounts.h"
 
+#include "store/ListRows.h"
 #include "store/Passwords.h"
 #include "store/Recordset.h"
 #include "store/RunState.h"
+#include "store/Store.h"
 
 namespace store {
 namespace {
@@ -111,6 +113,17 @@ void saveAccount(int id, const QString& name, const QString& password, const Rig
         for (const RightField& r : rightFields)
             users.set(QString::fromLatin1(r.field), stored.*r.right);
     users.Update();
+}
+
+int addAccount(const QString& name, const QString& password, const Rights& rights)
+{
+    Transaction transaction;
+    const int id = storedInteger(firstValue(QStringLiteral("SELECT coalesce(MAX(ProgramUserID), 0) FROM ProgramUsers")),
+                                 tableName, QStringLiteral("ProgramUserID"))
+                   + 1;
+    saveAccount(id, name, password, rights);
+    transaction.commit();
+    return id;
 }
 
 void deleteAccount(int id)

@@ -53,6 +53,11 @@ std::optional<Account> accountNumbered(const QString& idText);
 // design is given the cuts to read as well; the administration account keeps
 // its rights. Throws StoreError.
 void saveAccount(int id, const QString& name, const QString& password, const Rights& rights);
+// Adds an account (the rules of saveAccount) numbered one above the highest
+// account in the store when it is written, chosen inside the writing
+// transaction, so that an account another program added meanwhile is never
+// overwritten. Returns the number. Throws StoreError; nothing is written then.
+int addAccount(const QString& name, const QString& password, const Rights& rights);
 // Deletes an account; the administration account stays. Throws StoreError.
 void deleteAccount(int id);
 

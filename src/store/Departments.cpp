@@ -147,7 +147,8 @@ void deleteDepartment(int n, const QString& name)
         for (const DepartmentRow& row : departmentRows(n))
             if (sameIgnoringCase(row.name, name))
                 deleteRow(QStringLiteral("Department"), row.rowid);
-        rewriteDepartment(QStringLiteral("KeyUsers"), n, name, QString());
+        // An empty text, as Add User stores a user without a department.
+        rewriteDepartment(QStringLiteral("KeyUsers"), n, name, QStringLiteral(""));
         followInPatternsView(n, name, blanks);
     });
 }

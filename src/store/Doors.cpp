@@ -35,16 +35,25 @@ std::optional<qint64> firstDoorNamed(int n, const QString& label)
     return id.toLongLong();
 }
 
-// Sets CutsLabel of every door whose label column is column; returns how many.
-int setAssignment(int n, const QString& column, const QString& cutsLabel)
+// The entry a door is listed by, as SQL over a Doors row.
+const QString doorEntrySql =
+    labelColumnSql(QStringLiteral("DoorLabel")) + QStringLiteral(" || coalesce(DoorDescription, '')");
+
+// Sets CutsLabel of the first door (stored order) whose entry is entry and
+// whose CutsLabel is (or, with `is` false, is not) currentCuts; returns how many.
+int setAssignment(int n, const QString& entry, const QString& currentCuts, bool is, const QString& cutsLabel)
 {
     int changed = 0;
     {
         Transaction transaction;
         transaction.touches(n, RecordKind::Doors);
-        QSqlQuery q = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE SystemNumber = ? AND ")
-                                   + sameLabelColumnSql(QStringLiteral("DoorLabel")),
-                               {cutsLabel, n, column});
+        QSqlQuery q = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE rowid = (SELECT rowid FROM Doors "
+                                              "WHERE SystemNumber = ? AND ")
+                                   + doorEntrySql + QStringLiteral(" = ? AND ")
+                                   + (is ? QString() : QStringLiteral("NOT "))
+                                   + sameLabelColumnSql(QStringLiteral("CutsLabel"))
+                                   + QStringLiteral(" ORDER BY rowid LIMIT 1)"),
+                               {cutsLabel, n, entry, currentCuts});
         changed = q.numRowsAffected();
         transaction.commit();
     }
@@ -53,11 +62,45 @@ int setAssignment(int n, const QString& column, const QString& cutsLabel)
     return changed;
 }
 
-// The label column named by an entry's first 12 characters; empty for an
-// empty entry, which names no door.
-QString entryColumn(const QString& entry) { return entry.isEmpty() ? QString() : labelColumn(entry); }
+// The first door (stored order) other than label whose label column is label's.
+std::optional<QString> doorOfColumn(int n, const QString& label)
+{
+    const QVariant other =
+        firstValue(QStringLiteral("SELECT DoorLabel FROM Doors WHERE SystemNumber = ? AND DoorLabel <> ? AND ")
+                       + sameLabelColumnSql(QStringLiteral("DoorLabel")) + QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                   {n, label, labelColumn(label)});
+    if (other.isNull())
+        return std::nullopt;
+    return other.toString();
+}
 
 } // namespace
+
+DoorLabelFault doorLabelFault(const QString& label)
+{
+    if (label.trimmed().isEmpty())
+        return DoorLabelFault::Empty;
+    if (label.startsWith(QLatin1String("  ")))
+        return DoorLabelFault::LeadingBlanks;
+    if (label.size() > DoorLabelWidth)
+        return DoorLabelFault::TooLong;
+    return DoorLabelFault::None;
+}
+
+QString doorLabelFaultText(DoorLabelFault fault)
+{
+    switch (fault) {
+    case DoorLabelFault::Empty:
+        return QStringLiteral("Enter a Door Label first.");
+    case DoorLabelFault::LeadingBlanks:
+        return QStringLiteral("A Door Label cannot begin with two blanks.");
+    case DoorLabelFault::TooLong:
+        return QStringLiteral("A Door Label has at most %1 characters.").arg(DoorLabelWidth);
+    case DoorLabelFault::None:
+        break;
+    }
+    return QString();
+}
 
 QString doorKeyEntry(const QString& label, const QString& description) { return labelColumn(label) + description; }
 
@@ -153,6 +196,15 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
             saved.doorid =
                 storedNumber(firstValue(QStringLiteral("SELECT Doorid FROM Doors WHERE rowid = ?"), {*existing}),
                              QStringLiteral("Doors"), QStringLiteral("Doorid"));
+        } else if (const DoorLabelFault fault = doorLabelFault(label); fault != DoorLabelFault::None) {
+            saved.refusal = doorLabelFaultText(fault);
+            return saved;
+        } else if (const std::optional<QString> other = doorOfColumn(n, label)) {
+            saved.refusal = QStringLiteral("The door %1 has the same first %2 characters; "
+                                           "choose a Door Label that differs from it there.")
+                                .arg(*other)
+                                .arg(DoorLabelWidth);
+            return saved;
         } else {
             sequence = std::max(rs.DoorSequence, highestSequence(n)) + 1;
             saved.added = true;
@@ -190,14 +242,15 @@ int assignDoor(int n, const QString& doorEntry, const QString& keyEntry)
 {
     if (doorEntry.isEmpty())
         return 0;
-    return setAssignment(n, entryColumn(doorEntry), labelColumn(keyEntry));
+    const QString key = labelColumn(keyEntry.left(12));
+    return setAssignment(n, doorEntry, key, false, key);
 }
 
-int removeDoor(int n, const QString& doorEntry)
+int removeDoor(int n, const QString& doorEntry, const QString& keyEntry)
 {
     if (doorEntry.isEmpty())
         return 0;
-    return setAssignment(n, entryColumn(doorEntry), labelColumn(QString()));
+    return setAssignment(n, doorEntry, labelColumn(keyEntry.left(12)), true, labelColumn(QString()));
 }
 
 } // namespace store

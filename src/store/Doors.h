@@ -7,13 +7,22 @@
 
 // The doors of a key system and their assignment to Key IDs. A door's
 // assignment is its CutsLabel: the label column of one Key ID, or blanks.
-// Doors and keys are matched by label columns, so door labels that agree in
-// their first 12 characters are one door to the assignment operations.
+// Lists show a door by its label column, so a new door's label fits in
+// those 12 characters and differs there from every other door's.
 namespace store {
 
 // Stored lengths of a door's texts.
 inline constexpr int DoorLocationWidth = 50;
 inline constexpr int DoorDescriptionWidth = 60;
+inline constexpr int DoorLabelWidth = 12; // a new door's label, its label column
+
+// What is wrong with a new door's label: empty or blanks only, beginning
+// with two blanks (no list shows such a door), or longer than its label
+// column.
+enum class DoorLabelFault { None, Empty, LeadingBlanks, TooLong };
+DoorLabelFault doorLabelFault(const QString& label);
+// What the doors window says about it.
+QString doorLabelFaultText(DoorLabelFault fault);
 
 // A Key ID entry of the doors window: the label column of the key's Label,
 // then its Description. A door entry: the label column of DoorLabel, then
@@ -60,12 +69,15 @@ std::optional<DoorDetails> doorDetails(int systemNumber, const QString& label);
 // SaveDoor: the first door whose label is exactly label takes the location
 // and description; without one a door is added with the next sequence
 // number: DoorSequence + 1 (DoorSequence never below the system's highest),
-// Doorid = that number + SystemNumber x 10000, CutsLabel blank. Location and
+// Doorid = that number + SystemNumber x 10000, CutsLabel blank. A new door
+// whose label has a fault (doorLabelFault), or whose label column is another
+// door's, is refused: nothing is written and refusal says why. Location and
 // description are cut to their stored lengths. One transaction; DoorsView
 // is opened again when open. Throws StoreError; nothing is written then.
 struct SavedDoor {
     bool added = false;
     double doorid = 0;
+    QString refusal; // empty when saved
 };
 SavedDoor SaveDoor(int systemNumber, const QString& label, const QString& location, const QString& description);
 
@@ -73,16 +85,17 @@ SavedDoor SaveDoor(int systemNumber, const QString& label, const QString& locati
 // Returns whether a door was deleted. Throws StoreError.
 bool deleteDoor(int systemNumber, const QString& label);
 
-// Assigns every door whose label column is the first 12 characters of
-// doorEntry to the Key ID of keyEntry (its first 12 characters as a label
-// column; an empty keyEntry therefore removes the doors' assignment). A door
-// assigned to another Key ID moves. Returns the doors changed. One
-// transaction. Throws StoreError.
+// Assigns the door of doorEntry (the first door, stored order, whose entry
+// is doorEntry whole and which is not assigned to that Key ID yet) to the
+// Key ID of keyEntry (its first 12 characters as a label column; an empty
+// keyEntry therefore removes the door's assignment). A door assigned to
+// another Key ID moves. Returns the doors changed, 0 or 1. One transaction.
+// Throws StoreError.
 int assignDoor(int systemNumber, const QString& doorEntry, const QString& keyEntry);
 
-// Removes the assignment of every door whose label column is the first 12
-// characters of doorEntry. Returns the doors changed. One transaction.
-// Throws StoreError.
-int removeDoor(int systemNumber, const QString& doorEntry);
+// Removes the assignment of the door of doorEntry assigned to the Key ID of
+// keyEntry (the first such door, stored order). Returns the doors changed,
+// 0 or 1. One transaction. Throws StoreError.
+int removeDoor(int systemNumber, const QString& doorEntry, const QString& keyEntry);
 
 } // namespace store

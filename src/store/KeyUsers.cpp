@@ -65,6 +65,16 @@ QString keyCaption(const QString& keyEntry)
 
 QString storedHolderText(const QString& holderText) { return holderText.left(StoredHolderWidth); }
 
+bool holderIsNamed(const QString& storedHolder, const QString& name)
+{
+    return !name.isEmpty() && storedHolder.startsWith(storedHolderText(name + QStringLiteral(" - ")));
+}
+
+bool holderIsInDepartment(const QString& storedHolder, const QString& department)
+{
+    return storedHolder.endsWith(QStringLiteral(" - ") + department);
+}
+
 QString unitUserEntry(const QString& unitId, const QString& userId) { return unitId + QStringLiteral(" - ") + userId; }
 
 QStringList FillKeyIDList(int n)
@@ -254,9 +264,10 @@ int removeUser(int n, const QString& caption, const QString& entry)
 {
     Transaction transaction;
     transaction.touches(n, RecordKind::KeyUsers);
+    // The entry is a list row as shown, so it names its row whole.
     const int removed = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ")
-                                     + holderOfCaptionSql + QStringLiteral(" AND substr(?, 1, length(") + unitUserSql
-                                     + QStringLiteral(")) = ") + unitUserSql,
+                                     + holderOfCaptionSql + QStringLiteral(" AND ") + unitUserSql
+                                     + QStringLiteral(" = ?"),
                                  {n, caption, entry})
                             .numRowsAffected();
     transaction.commit();

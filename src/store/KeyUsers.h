@@ -29,6 +29,15 @@ QString keyCaption(const QString& keyEntry);
 // The holder text as UsertoUnit stores it: its first 49 characters.
 QString storedHolderText(const QString& holderText);
 
+// Whether a stored holder text belongs to the person named name (Lastname,
+// a blank, Firstname): the whole text before its " - " is the name. When the
+// name fills the 49 stored characters, every name that begins alike matches.
+bool holderIsNamed(const QString& storedHolder, const QString& name);
+// Whether a stored holder text belongs to someone of the department: the
+// whole text after " - " is the department. A holder text cut inside its
+// department belongs to none.
+bool holderIsInDepartment(const QString& storedHolder, const QString& department);
+
 // An entry of the list of a key's holders: UnitID, " - ", UserID.
 QString unitUserEntry(const QString& unitId, const QString& userId);
 

@@ -1,5 +1,6 @@
 #include "store/Search.h"
 
+#include "store/KeyUsers.h"
 #include "store/ListRows.h"
 #include "store/Scramble.h"
 #include "store/SharedViews.h"
@@ -7,6 +8,8 @@
 #include "store/TextRules.h"
 
 #include <QVariant>
+
+#include <vector>
 
 namespace store {
 namespace {
@@ -120,11 +123,30 @@ FoundKey findByCuts(int n, int pinCount, const QString& text)
                               {stored, prefixEnd(stored)});
 }
 
-FoundKey findByDescription(int n, const QString& entry)
+FoundKey findByDescription(int n, const QString& entry, const FoundKey& shown)
 {
     if (entry.isEmpty())
         return {};
-    return firstBeginningWith(n, QStringLiteral("Description"), entry);
+    // Exact matches first; the beginning only when no key has the whole text.
+    QSqlQuery q = runBound(QStringLiteral("SELECT PageNumber, Position FROM Patterns WHERE SystemNumber = ? "
+                                          "AND Description = ? ORDER BY PageNumber, Position, rowid"),
+                           {n, entry});
+    std::vector<FoundKey> matches;
+    for (FoundKey key = foundAt(q); key.found; key = foundAt(q))
+        matches.push_back(key);
+    if (matches.empty()) {
+        q = runBound(QStringLiteral("SELECT PageNumber, Position FROM Patterns WHERE SystemNumber = ? "
+                                    "AND substr(Description, 1, length(?)) = ? ORDER BY PageNumber, Position, rowid"),
+                     {n, entry, entry});
+        for (FoundKey key = foundAt(q); key.found; key = foundAt(q))
+            matches.push_back(key);
+    }
+    if (matches.empty())
+        return {};
+    for (size_t i = 0; shown.found && i < matches.size(); ++i)
+        if (matches[i].page == shown.page && matches[i].position == shown.position)
+            return matches[(i + 1) % matches.size()];
+    return matches.front();
 }
 
 QStringList keysOfUser(int n, const QString& holder)
@@ -142,22 +164,24 @@ QStringList keysOfUser(int n, const QString& holder)
 
 bool departmentMeansEveryone(const QString& department)
 {
-    return department.left(3).compare(QLatin1String("all"), Qt::CaseInsensitive) == 0
-           || department.left(8).compare(QLatin1String("everyone"), Qt::CaseInsensitive) == 0;
+    const QString word = department.section(QLatin1Char(' '), 0, 0);
+    return word.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0
+           || word.compare(QLatin1String("everyone"), Qt::CaseInsensitive) == 0;
 }
 
 QStringList keysOfDepartment(int n, const QString& department)
 {
-    const QString entry = QStringLiteral(
-        "SELECT coalesce(KeyID, '') || '  ' || coalesce(UnitID, '') || ' - ' || coalesce(UserID, '') "
-        "FROM UsertoUnit WHERE SystemNumber = ?");
-    QStringList entries =
-        departmentMeansEveryone(department)
-            ? textsOf(entry + QStringLiteral(" ORDER BY rowid"), {n})
-            // UserID ends with the name: its last characters, as many as the name has.
-            : textsOf(entry + QStringLiteral(" AND length(UserID) >= length(?) "
-                                             "AND substr(UserID, length(UserID) - length(?) + 1) = ? ORDER BY rowid"),
-                      {n, department, department, department});
+    const bool everyone = departmentMeansEveryone(department);
+    QStringList entries;
+    QSqlQuery q = runBound(QStringLiteral("SELECT coalesce(KeyID, ''), coalesce(UnitID, ''), coalesce(UserID, '') "
+                                          "FROM UsertoUnit WHERE SystemNumber = ? ORDER BY rowid"),
+                           {n});
+    while (q.next()) {
+        const QString holder = q.value(2).toString();
+        if (everyone || holderIsInDepartment(holder, department))
+            entries << q.value(0).toString() + QStringLiteral("  ") + q.value(1).toString() + QStringLiteral(" - ")
+                           + holder;
+    }
     sortAsShown(entries);
     return entries;
 }

@@ -45,9 +45,13 @@ FoundKey findByKeyId(int systemNumber, const QString& text);
 // Throws StoreError.
 FoundKey findByCuts(int systemNumber, int pinCount, const QString& text);
 
-// By description: the Description begins with entry (a description list
-// entry). An empty entry (nothing chosen) finds nothing. Throws StoreError.
-FoundKey findByDescription(int systemNumber, const QString& entry);
+// By description (a description list entry): the keys whose Description is
+// the entry, in page order; only when there is none, those whose Description
+// begins with it. When shown (the key the main window shows) is one of them,
+// the next one after it, round to the first, so that Go again moves on
+// through keys of one description. An empty entry (nothing chosen) finds
+// nothing. Throws StoreError.
+FoundKey findByDescription(int systemNumber, const QString& entry, const FoundKey& shown = {});
 
 // The units held by the key user of a holder text: for every holder row
 // whose UserID equals it, CutAtDoubleSpace(UserID, 36) + " - " + KeyID +
@@ -55,13 +59,13 @@ FoundKey findByDescription(int systemNumber, const QString& entry);
 // text longer than 49 characters matches none (UserID holds 49).
 QStringList keysOfUser(int systemNumber, const QString& holderText);
 
-// The units held in a department: for every holder row whose UserID ends
-// with the department's name, or for every holder row when the name begins
-// with "All" or "Everyone" (letter case ignored: stored names are upper
-// case), KeyID + two blanks + UnitID + " - " + UserID; sorted as shown.
+// The units held in a department: for every holder row in the department
+// (holderIsInDepartment), or for every holder row when the name stands for
+// everyone, KeyID + two blanks + UnitID + " - " + UserID; sorted as shown.
 QStringList keysOfDepartment(int systemNumber, const QString& department);
 
-// Whether a department name stands for everyone ("All…", "Everyone…").
+// Whether a department name stands for everyone: its first word is "All" or
+// "Everyone", letter case ignored ("All Staff", "EVERYONE"; not "ALLERGY CLINIC").
 bool departmentMeansEveryone(const QString& department);
 
 } // namespace store

@@ -162,13 +162,10 @@ private slots:
             << QStringList{"101|10001|Annex|Side|"} << QStringList{"101"};
         QTest::newRow("a one-character label") << QList<QStringList>{{"7", "Yard", "Gate"}}
                                                << QStringList{"7|10001|Yard|Gate|"} << QStringList{"7"};
-        QTest::newRow("an empty label adds a door no list shows")
-            << QList<QStringList>{{"", "Hall", "Nothing"}, {"101", "", ""}}
-            << QStringList{"|10001|Hall|Nothing|", "101|10002|||"} << QStringList{"101"};
         QTest::newRow("long texts are kept to their fields")
-            << QList<QStringList>{{QString(80, 'L'), QString(70, 'o'), QString(90, 'd')}}
-            << QStringList{QString(80, 'L') + "|10001|" + QString(50, 'o') + "|" + QString(60, 'd') + "|"}
-            << QStringList{QString(80, 'L')};
+            << QList<QStringList>{{QString(12, 'L'), QString(70, 'o'), QString(90, 'd')}}
+            << QStringList{QString(12, 'L') + "|10001|" + QString(50, 'o') + "|" + QString(60, 'd') + "|"}
+            << QStringList{QString(12, 'L')};
     }
     void saveDoor()
     {
@@ -191,6 +188,45 @@ private slots:
         QCOMPARE(entries(d->cmbDoorLabel), listed);
         QCOMPARE(d->lstAllDoors->count(), listed.size());
         QVERIFY(f.services.dialogs.boxes.isEmpty());
+    }
+
+    // A label that no list could show, or that would share its first 12
+    // characters with another door, is refused with the reason; the boxes
+    // keep what was typed and no door is written.
+    void refusedLabelsKeepTheTyping_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "Enter a Door Label first.";
+        QTest::newRow("blanks only") << "   " << "Enter a Door Label first.";
+        QTest::newRow("two leading blanks") << "  101" << "A Door Label cannot begin with two blanks.";
+        QTest::newRow("Conference Room 2") << "Conference Room 2" << "A Door Label has at most 12 characters.";
+        QTest::newRow("the first 12 of an older door")
+            << "Conference R"
+            << "The door Conference Room 1 has the same first 12 characters; choose a Door Label that differs "
+               "from it there.";
+    }
+    void refusedLabelsKeepTheTyping()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, message);
+        Fixture f;
+        f.addDoors({{"Conference Room 1", "Upstairs"}});
+        const QStringList before = f.doors();
+        frmDoors* d = openDoors();
+        activate(d);
+        typeDoor(d, label);
+        QTest::keyClicks(d->txtDoorLocation, "Hall");
+        QTest::keyClicks(d->txtDoorDescription, "Oak");
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.boxes.size(), 1);
+        QCOMPARE(f.services.dialogs.boxes.first().text, message);
+        QCOMPARE(f.doors(), before);
+        QCOMPARE(d->cmbDoorLabel->currentText(), label);
+        // The label is chosen in its box, ready to be typed over.
+        QCOMPARE(d->cmbDoorLabel->lineEdit()->selectedText(), label);
+        QCOMPARE(d->txtDoorLocation->text(), QString("Hall"));
+        QCOMPARE(d->txtDoorDescription->text(), QString("Oak"));
     }
 
     // A label typed by hand that matches a door shows that door when the box
@@ -314,8 +350,8 @@ private slots:
         QCOMPARE(d->lstKeyedDoors->count(), 0);
     }
 
-    // Door labels alike in their first 12 characters are one door to the
-    // assignments; both stay listed and nothing else changes.
+    // Doors an older store keeps with labels alike in their first 12
+    // characters stay two doors: Add To and Remove change the chosen one.
     void labelsAlikeInTwelveCharacters()
     {
         Fixture f;
@@ -326,9 +362,16 @@ private slots:
         choose(d->lstAllDoors, "ABCDEFGHIJKLNorth");
         QTest::mouseClick(d->cmdAssignTo, Qt::LeftButton);
         QCOMPARE(f.keyOfDoor("ABCDEFGHIJKL1"), col("A1"));
-        QCOMPARE(f.keyOfDoor("ABCDEFGHIJKL2"), col("A1"));
+        QCOMPARE(f.keyOfDoor("ABCDEFGHIJKL2"), col(""));
         QCOMPARE(f.keyOfDoor("ABCDEFGHIJK"), col(""));
-        QCOMPARE(entries(d->lstKeyedDoors), (QStringList{"ABCDEFGHIJKLNorth", "ABCDEFGHIJKLSouth"}));
+        QCOMPARE(entries(d->lstKeyedDoors), (QStringList{"ABCDEFGHIJKLNorth"}));
+        choose(d->lstAllDoors, "ABCDEFGHIJKLSouth");
+        QTest::mouseClick(d->cmdAssignTo, Qt::LeftButton);
+        choose(d->lstKeyedDoors, "ABCDEFGHIJKLNorth");
+        QTest::mouseClick(d->cmdRemoveFrom, Qt::LeftButton);
+        QCOMPARE(f.keyOfDoor("ABCDEFGHIJKL1"), col(""));
+        QCOMPARE(f.keyOfDoor("ABCDEFGHIJKL2"), col("A1"));
+        QCOMPARE(entries(d->lstKeyedDoors), (QStringList{"ABCDEFGHIJKLSouth"}));
     }
 
     void noKeyChosenChangesNothing()
@@ -369,6 +412,30 @@ private slots:
         // The door goes with its assignment; the Key ID stays chosen.
         QCOMPARE(d->lstKeyIDs->currentItem()->text(), col("A1") + "front");
         QCOMPARE(d->lstKeyedDoors->count(), yes ? 0 : 1);
+    }
+
+    // Delete of a label that is no door says so, without asking first.
+    void deleteOfNoDoor_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed label") << "102" << "There is no door labelled 102.";
+        QTest::newRow("nothing typed") << "" << "Choose the Door Label of the door to delete.";
+    }
+    void deleteOfNoDoor()
+    {
+        QFETCH(QString, label);
+        Fixture f;
+        f.addDoors({{"101", "Front", "A1"}});
+        const QStringList before = f.doors();
+        frmDoors* d = openDoors();
+        activate(d);
+        typeDoor(d, label);
+        QTest::mouseClick(d->cmdDelete, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.boxes.size(), 1);
+        QTEST(f.services.dialogs.boxes.first().text, "message");
+        QCOMPARE(f.services.dialogs.boxes.first().buttons, ui::Buttons::OK);
+        QCOMPARE(f.doors(), before);
     }
 
     // Whatever the store refuses is shown with the store's own text, and

@@ -6,6 +6,8 @@
 #include "store/Passwords.h"
 
 #include <QCheckBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QLabel>
 
 namespace {
@@ -53,6 +55,31 @@ void addAccount(frmPermissions* w, const QString& name, const QString& password,
     for (QCheckBox* box : checked)
         box->setChecked(true);
     click(w->cmdSave);
+}
+
+// An account row as another program writes it: no rights but reports.
+QString accountRow(int id, const QString& name)
+{
+    return QString("INSERT INTO ProgramUsers (ProgramUserID, UserName, Password, CreateSystem, ReadPrintPinning, "
+                   "IssueKeys, AddEditProgramUsers, AddEditKeyUsers, AlterKeyInformation, RunReports) "
+                   "VALUES (%1, '%2', '%2-hash', 0, 0, 0, 0, 0, 0, 1)")
+        .arg(id)
+        .arg(name);
+}
+
+// Runs a statement on the store file through a connection of its own, as
+// another program on the same store would.
+bool asAnotherProgram(const QString& path, const QString& statement)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherProgram");
+        other.setDatabaseName(path);
+        ok = other.open() && QSqlQuery(other).exec(statement);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("otherProgram");
+    return ok;
 }
 
 } // namespace
@@ -231,6 +258,43 @@ private slots:
         w->txtConfirmPassword->setText("design");
         click(w->cmdSave);
         QCOMPARE(rightsOf(2), QString("0100010"));
+    }
+
+    // The number a new account gets is taken when it is saved: an account
+    // another program added meanwhile under the number the window showed
+    // stays as it is, and the new one takes the next number.
+    void newAccountNeverTakesAnotherProgramsAccount()
+    {
+        FreshStore fs;
+        GuiServices services;
+        giveAllRights();
+        auto* w = openPermissions();
+        click(w->cmdAdd);
+        QCOMPARE(w->txtUserID->text(), QString("2"));
+        QVERIFY(asAnotherProgram(fs.path(), accountRow(2, "Other")));
+        w->cmbUser->setEditText("Clerk");
+        w->txtPassword->setText("clerk-pass");
+        w->txtConfirmPassword->setText("clerk-pass");
+        click(w->cmdSave);
+        QCOMPARE(fs.count("ProgramUsers"), 3);
+        QCOMPARE(fs.scalar("SELECT UserName || '|' || Password FROM ProgramUsers WHERE ProgramUserID = 2").toString(),
+                 QString("Other|Other-hash"));
+        QCOMPARE(fs.scalar("SELECT UserName FROM ProgramUsers WHERE ProgramUserID = 3").toString(), QString("Clerk"));
+        QVERIFY(store::verifyPassword(storedPassword(3), "clerk-pass"));
+        QCOMPARE(w->txtUserID->text(), QString("3"));
+
+        // Add, then Delete before Save: the number shown is nobody's to delete.
+        click(w->cmdAdd);
+        QCOMPARE(w->txtUserID->text(), QString("4"));
+        QVERIFY(asAnotherProgram(fs.path(), accountRow(4, "Late")));
+        services.dialogs.answer(ui::Answer::Yes);
+        click(w->cmdDelete);
+        QCOMPARE(fs.scalar("SELECT UserName FROM ProgramUsers WHERE ProgramUserID = 4").toString(), QString("Late"));
+        // Only the two questions were asked; every list was read.
+        QCOMPARE(services.dialogs.texts(),
+                 QStringList({"Enter Unique User Name and Set Permissions then click Save",
+                              "Enter Unique User Name and Set Permissions then click Save",
+                              "Are you sure you want to delete Add New User Name?"}));
     }
 
     void renamingTheChosenAccountWithoutAdd()

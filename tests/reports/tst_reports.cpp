@@ -815,6 +815,11 @@ struct UserSystem {
     }
 };
 
+// Two people of one name, in two departments.
+struct NamesakeSystem : UserSystem {
+    NamesakeSystem() { f.giveUnit("AA2", "U3", "Smith John - LAB"); }
+};
+
 QString userRow(const QString& holder, const QString& key, const QString& unit)
 {
     return sp(6) + padded(holder, 24, 36) + " - " + padded(store::labelColumn(key), 14, 14) + " " + unit;
@@ -838,8 +843,8 @@ void TestReports::keysByUsers()
              sp(6) + "Smith John - ADMIN" + sp(18) + " - AA1" + sp(11) + " U2");
 }
 
-// A person named by the beginning of another's holder text gets that
-// person's rows too.
+// A chosen name prints the rows of that whole name, each row once, never
+// those of a person whose name it begins.
 void TestReports::keysByUsersPrefix_data()
 {
     QTest::addColumn<QStringList>("users");
@@ -847,10 +852,16 @@ void TestReports::keysByUsersPrefix_data()
     const QString jo = userRow("Smith Jo - LAB", "AA1", "U1");
     const QString john10 = userRow("Smith John - ADMIN", "AA1", "U10");
     const QString john2 = userRow("Smith John - ADMIN", "AA1", "U2");
-    QTest::newRow("Jo alone gets John's rows") << QStringList{"Smith Jo"} << QStringList{jo, john10, john2};
-    QTest::newRow("both chosen: John's rows twice")
-        << QStringList{"Smith Jo", "Smith John"} << QStringList{jo, john10, john10, john2, john2};
-    QTest::newRow("John alone") << QStringList{"Smith John"} << QStringList{john10, john2};
+    const QString johnLab = userRow("Smith John - LAB", "AA2", "U3");
+    QTest::newRow("Jo alone gets only Jo's rows") << QStringList{"Smith Jo"} << QStringList{jo};
+    QTest::newRow("both chosen: each row once")
+        << QStringList{"Smith Jo", "Smith John"} << QStringList{jo, john10, john2, johnLab};
+    QTest::newRow("John alone: both people of that name") << QStringList{"Smith John"}
+                                                         << QStringList{john10, john2, johnLab};
+    QTest::newRow("chosen twice: each row once")
+        << QStringList{"Smith John", "Smith John"} << QStringList{john10, john2, johnLab};
+    QTest::newRow("a beginning with a blank is nobody") << QStringList{"Smith "} << QStringList{};
+    QTest::newRow("a last name alone is nobody") << QStringList{"Smith"} << QStringList{};
     QTest::newRow("other case is another person") << QStringList{"smith john"} << QStringList{};
     QTest::newRow("a name longer than the holder text")
         << QStringList{"Smith John - ADMINISTRATION"} << QStringList{};
@@ -860,7 +871,7 @@ void TestReports::keysByUsersPrefix()
 {
     QFETCH(QStringList, users);
     QFETCH(QStringList, rows);
-    UserSystem s;
+    NamesakeSystem s;
     const QStringList body = s.print(users).first().mid(6);
     QStringList printed;
     for (qsizetype i = 1; i < body.size(); i += 2) {

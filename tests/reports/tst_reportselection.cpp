@@ -94,7 +94,8 @@ void TestReportSelection::userCandidates()
     QCOMPARE(c.entry, padded(keyText, 12, 24) + "LAB");
 }
 
-// Add To takes the first candidate whose key text begins the selected entry.
+// Add To takes the row whose entry is the selected entry, whole: never
+// another whose name merely begins it.
 void TestReportSelection::addToChoosesTheFirstMatchingRow_data()
 {
     QTest::addColumn<QList<QStringList>>("users"); // lastname, firstname, in view order
@@ -102,14 +103,13 @@ void TestReportSelection::addToChoosesTheFirstMatchingRow_data()
     QTest::addColumn<int>("chosen");
     const QList<QStringList> joFirst{{"Smith", "Jo"}, {"Smith", "John"}};
     const QList<QStringList> johnFirst{{"Smith", "John"}, {"Smith", "Jo"}};
-    QTest::newRow("Jo listed first is chosen for John's entry") << joFirst << 1 << 0;
+    QTest::newRow("Jo listed first: John's entry is John") << joFirst << 1 << 1;
     QTest::newRow("Jo's own entry") << joFirst << 0 << 0;
     QTest::newRow("John first: each his own") << johnFirst << 0 << 0;
     QTest::newRow("John first: Jo's entry") << johnFirst << 1 << 1;
     QTest::newRow("nothing selected") << joFirst << -1 << -1;
-    // A key text longer than 24 characters never matches its own entry.
-    QTest::newRow("long name cannot be added singly")
-        << QList<QStringList>{{"Wolfeschlegelsteinhausen", "Hubert"}} << 0 << -1;
+    QTest::newRow("a name over 24 characters is added singly")
+        << QList<QStringList>{{"Wolfeschlegelsteinhausen", "Hubert"}} << 0 << 0;
 }
 
 void TestReportSelection::addToChoosesTheFirstMatchingRow()

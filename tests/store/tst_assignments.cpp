@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(keyDepartment(n, 1), QString("Sales East"));
         QCOMPARE(keyDepartment(n, 2), QString("SALESMEN"));
         QCOMPARE(userDepartments(n), QStringList({"", "SALES EAST", "SALESMEN"}));
+        // Without a department a user keeps an empty text, as Add User stores it, not NULL.
+        QCOMPARE(column("SELECT count(*) FROM KeyUsers WHERE Department IS NULL").value(0), QString("0"));
         // Another system's department of the same name is its own.
         QCOMPARE(departmentRows(other), QStringList({"SALES"}));
         QCOMPARE(keyDepartment(other, 0), QString("SALES"));
@@ -260,27 +262,85 @@ private slots:
                  QStringList({"Porch/Glass", "Yard/Steel"}));
     }
 
-    // A door without a label shows in no list but still takes its number, so
-    // a later run does not hand the same Doorid out again.
+    // A door without a label (an older store may hold one) shows in no list
+    // but still takes its number, so a later run does not hand the same
+    // Doorid out again.
     void unlabelledDoorKeepsItsNumber()
     {
         FreshStore fs;
         const int n = createSystem(fivePins());
-        QCOMPARE(store::SaveDoor(n, "", "", "").doorid, 10001.0);
+        sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+            "VALUES (?, 10001, '', '', '', ?)",
+            {n, key12("")});
         QVERIFY(store::RefreshDoorLists(n).doors.isEmpty());
         store::resetRunState();
         store::RefreshDoorLists(n);
         QCOMPARE(store::SaveDoor(n, "D", "", "").doorid, 10002.0);
-        // An unlabelled door saved again is the same door.
-        QVERIFY(!store::SaveDoor(n, "", "x", "").added);
         QCOMPARE(FreshStore::count("Doors"), 2);
+    }
+
+    // A new door's label: what no list could show, or what would share its
+    // first 12 characters (the label column doors are matched by) with
+    // another door, is refused with the reason, and nothing is written.
+    void newDoorLabels_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("refusal"); // a word of the reason; empty: saved
+        QTest::newRow("a label") << "Gate" << "";
+        QTest::newRow("twelve characters") << "Conference 1" << "";
+        QTest::newRow("one leading blank") << " Gate" << "";
+        QTest::newRow("empty") << "" << "Enter";
+        QTest::newRow("blanks only") << "   " << "Enter";
+        QTest::newRow("two leading blanks") << "  Gate" << "blanks";
+        QTest::newRow("thirteen characters") << "Conference R1" << "12";
+        QTest::newRow("Conference Room 2") << "Conference Room 2" << "12";
+        QTest::newRow("first 12 of an older long label") << "Conference R" << "Conference Room 1";
+    }
+    void newDoorLabels()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, refusal);
+        FreshStore fs;
+        const int n = createSystem(fivePins());
+        // A door an older store kept with a longer label.
+        sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+            "VALUES (?, 10001, 'Conference Room 1', '', '', ?)",
+            {n, key12("")});
+        const store::SavedDoor saved = store::SaveDoor(n, label, "Hall", "Oak");
+        QCOMPARE(saved.added, refusal.isEmpty());
+        QVERIFY2(saved.refusal.contains(refusal), qPrintable(saved.refusal));
+        QCOMPARE(saved.refusal.isEmpty(), refusal.isEmpty());
+        QCOMPARE(FreshStore::count("Doors"), refusal.isEmpty() ? 2 : 1);
+        // The older door keeps its label and can still be saved under it.
+        QVERIFY(!store::SaveDoor(n, "Conference Room 1", "Annex", "").added);
+        QCOMPARE(store::doorDetails(n, "Conference Room 1")->location, QString("Annex"));
+    }
+
+    void doorLabelRule_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("fault");
+        using F = store::DoorLabelFault;
+        QTest::newRow("A1") << "A1" << int(F::None);
+        QTest::newRow("12 characters") << QString(12, 'x') << int(F::None);
+        QTest::newRow("13 characters") << QString(13, 'x') << int(F::TooLong);
+        QTest::newRow("empty") << "" << int(F::Empty);
+        QTest::newRow("one blank") << " " << int(F::Empty);
+        QTest::newRow("one leading blank") << " A" << int(F::None);
+        QTest::newRow("two leading blanks") << "  A" << int(F::LeadingBlanks);
+        QTest::newRow("long and blank-led") << "  " + QString(13, 'x') << int(F::LeadingBlanks);
+    }
+    void doorLabelRule()
+    {
+        QFETCH(QString, label);
+        QTEST(int(store::doorLabelFault(label)), "fault");
     }
 
     void doorTextsAreCutToTheirFields()
     {
         FreshStore fs;
         const int n = createSystem(fivePins());
-        const QString label(70, QLatin1Char('L'));
+        const QString label(12, QLatin1Char('L'));
         store::SaveDoor(n, label, QString(80, 'p'), QString(90, 'd'));
         QCOMPARE(column("SELECT DoorLabel FROM Doors"), QStringList{label});
         QCOMPARE(column("SELECT length(DoorLocation) || ',' || length(DoorDescription) FROM Doors"),
@@ -304,6 +364,42 @@ private slots:
         QCOMPARE(column("SELECT DoorLabel FROM Doors"), QStringList{"a1"});
     }
 
+    // Doors an older store keeps with labels alike in their first 12
+    // characters stay two doors: Add To and Remove change the one whose
+    // entry was chosen, and Remove only the door of the key shown.
+    void doorsAlikeInTwelveCharactersStayTwo()
+    {
+        Site s;
+        int sequence = 0;
+        for (const char* d : {"Conference Room 1", "Conference Room 2"})
+            sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+                "VALUES (?, ?, ?, '', ?, ?)",
+                {s.n, 10000 + ++sequence, d, QString(d).right(1), key12("")});
+        const QString a1 = store::doorKeyEntry("A1", "Front door");
+        const QString a10 = store::doorKeyEntry("A10", "Store room");
+        const QString room1 = store::doorEntry("Conference Room 1", "1");
+        const QString room2 = store::doorEntry("Conference Room 2", "2");
+        auto keys = [&] { return column("SELECT CutsLabel FROM Doors ORDER BY rowid"); };
+        QCOMPARE(store::assignDoor(s.n, room1, a1), 1);
+        QCOMPARE(keys(), QStringList({key12("A1"), key12("")}));
+        QCOMPARE(store::assignDoor(s.n, room2, a10), 1);
+        QCOMPARE(keys(), QStringList({key12("A1"), key12("A10")}));
+        QCOMPARE(store::ShowAssignedDoors(s.n, a1).entries, QStringList{room1});
+        // Removing from A1 leaves A10's door alone.
+        QCOMPARE(store::removeDoor(s.n, room1, a1), 1);
+        QCOMPARE(keys(), QStringList({key12(""), key12("A10")}));
+        // Two doors whose entries read alike: one click, one door.
+        sql("UPDATE Doors SET DoorDescription = 'x', CutsLabel = ?", {key12("")});
+        const QString alike = store::doorEntry("Conference Room", "x");
+        QCOMPARE(store::assignDoor(s.n, alike, a1), 1);
+        QCOMPARE(keys(), QStringList({key12("A1"), key12("")}));
+        QCOMPARE(store::assignDoor(s.n, alike, a1), 1);
+        QCOMPARE(keys(), QStringList({key12("A1"), key12("A1")}));
+        QCOMPARE(store::assignDoor(s.n, alike, a1), 0);
+        QCOMPARE(store::removeDoor(s.n, alike, a1), 1);
+        QCOMPARE(keys(), QStringList({key12(""), key12("A1")}));
+    }
+
     void doorLists()
     {
         Site s;
@@ -324,7 +420,7 @@ private slots:
     void assignAndRemoveDoors()
     {
         Site s;
-        for (const char* d : {"7", "Main Entrance A", "Main EntranceB", "Gate"})
+        for (const char* d : {"7", "Gate"})
             store::SaveDoor(s.n, d, "", d);
         const QString a1 = store::doorKeyEntry("A1", "Front door");
         const QString a10 = store::doorKeyEntry("A10", "Store room");
@@ -334,23 +430,22 @@ private slots:
         QCOMPARE(store::assignDoor(s.n, store::doorEntry("7", "7"), a1), 1);
         QCOMPARE(assigned(a1), QStringList{store::doorEntry("7", "7")});
         QVERIFY(assigned(a10).isEmpty());
-        QCOMPARE(store::removeDoor(s.n, store::doorEntry("7", "7")), 1);
+        QCOMPARE(store::removeDoor(s.n, store::doorEntry("7", "7"), a10), 0);
+        QCOMPARE(store::removeDoor(s.n, store::doorEntry("7", "7"), a1), 1);
         QVERIFY(assigned(a1).isEmpty());
 
-        // Labels alike in their first 12 characters are one door.
-        QCOMPARE(store::assignDoor(s.n, store::doorEntry("Main Entrance A", "x"), a10), 2);
-        QCOMPARE(assigned(a10).size(), 2);
-        // Assigning again moves the doors to the other key.
-        store::assignDoor(s.n, store::doorEntry("Main EntranceB", "x"), a1);
-        QCOMPARE(assigned(a1).size(), 2);
+        // Assigning again moves the door to the other key.
+        store::assignDoor(s.n, store::doorEntry("Gate", "Gate"), a10);
+        QCOMPARE(store::assignDoor(s.n, store::doorEntry("Gate", "Gate"), a1), 1);
+        QCOMPARE(assigned(a1), QStringList{store::doorEntry("Gate", "Gate")});
         QVERIFY(assigned(a10).isEmpty());
-        // With no Key ID chosen the doors lose their assignment.
-        store::assignDoor(s.n, store::doorEntry("Main EntranceB", "x"), QString());
+        // With no Key ID chosen the door loses its assignment.
+        store::assignDoor(s.n, store::doorEntry("Gate", "Gate"), QString());
         QVERIFY(assigned(a1).isEmpty());
         QCOMPARE(column("SELECT DISTINCT CutsLabel FROM Doors"), QStringList{key12("")});
         // No door chosen: nothing changes.
         QCOMPARE(store::assignDoor(s.n, QString(), a1), 0);
-        QCOMPARE(store::removeDoor(s.n, QString()), 0);
+        QCOMPARE(store::removeDoor(s.n, QString(), a1), 0);
 
         // A key without an ID lists no doors, even though unassigned doors
         // carry blanks; the system has doors all the same.
@@ -550,6 +645,35 @@ private slots:
         QCOMPARE(store::removeUser(s.n, a1, QString()), 0);
     }
 
+    // Remove User takes the one holder row of the chosen entry, whole: not
+    // the rows whose entry begins it.
+    void removeUserTakesTheChosenEntryOnly_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("left");
+        const QString sales = "U1 - Lee Kim - SALES";
+        const QString east = "U1 - Lee Kim - SALES EAST";
+        const QString u10 = "U10 - Lee Kim - SALES";
+        QTest::newRow("SALES EAST spares SALES") << east << 1 << QStringList{sales, u10};
+        QTest::newRow("SALES spares SALES EAST") << sales << 1 << QStringList{east, u10};
+        QTest::newRow("an entry longer than any") << east + " 2" << 0 << QStringList{sales, east, u10};
+        QTest::newRow("a beginning of an entry") << "U1 - Lee" << 0 << QStringList{sales, east, u10};
+    }
+    void removeUserTakesTheChosenEntryOnly()
+    {
+        QFETCH(QString, entry);
+        Site s;
+        const QString a1 = s.caption("A1");
+        for (const char* unit : {"U1", "U10"})
+            store::issueUnit(s.n, a1, unit);
+        store::assignUser(s.n, a1, "U1", "Lee Kim - SALES");
+        store::assignUser(s.n, a1, "U1", "Lee Kim - SALES EAST");
+        store::assignUser(s.n, a1, "U10", "Lee Kim - SALES");
+        QTEST(store::removeUser(s.n, a1, entry), "removed");
+        QTEST(store::ShowUnitUsers(s.n, a1), "left");
+    }
+
     void deleteUnitTakesItsHoldersAlong()
     {
         Site s;
@@ -674,9 +798,8 @@ private slots:
 
         for (const char* door : {"Front", "Cellar", "Loft"})
             store::SaveDoor(s.n, door, "", door);
-        store::assignDoor(s.n, store::doorEntry("Front", ""), store::doorKeyEntry("A1", ""));
-        store::assignDoor(s.n, store::doorEntry("Cellar", ""), store::doorKeyEntry("OLD", ""));
-        store::assignDoor(s.n, store::doorEntry("Loft", ""), store::doorKeyEntry("A10", ""));
+        for (const auto& [door, key] : {std::pair{"Front", "A1"}, {"Cellar", "OLD"}, {"Loft", "A10"}})
+            store::assignDoor(s.n, store::doorEntry(door, door), store::doorKeyEntry(key, ""));
         QCOMPARE(store::doorsOfKey(key12("A1")), QStringList{"Front Front"});
 
         // The block master of cells 0 to 3 opens A1, its old ID OLD, and A10.
@@ -717,8 +840,7 @@ private slots:
         QTest::newRow("delete department: key users refused") << "BEFORE UPDATE ON KeyUsers" << 1;
         QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department" << 2;
         QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit" << 3;
-        QTest::newRow("assign door: the second door refused")
-            << "BEFORE UPDATE ON Doors WHEN old.DoorLabel = 'Main EntranceB'" << 4;
+        QTest::newRow("assign door refused") << "BEFORE UPDATE ON Doors" << 4;
         QTest::newRow("save door refused") << "BEFORE INSERT ON Doors" << 5;
     }
     void failingActionWritesNothing()
@@ -731,8 +853,8 @@ private slots:
         store::addKeyUser(s.n, "Smith", "John", "SALES");
         store::issueUnit(s.n, s.caption("A1"), "1");
         store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
-        store::SaveDoor(s.n, "Main Entrance A", "", "");
-        store::SaveDoor(s.n, "Main EntranceB", "", "");
+        store::SaveDoor(s.n, "Main Entry", "", "");
+        store::SaveDoor(s.n, "Back Entry", "", "");
         const QString before = storeDigest();
         auto& rs = store::runState();
         rs.CurrentSystemNumber = s.n;
@@ -744,7 +866,7 @@ private slots:
             [&] { store::deleteDepartment(s.n, "SALES"); },
             [&] { store::addKeyUser(s.n, "Wu", "Mei", "Stores"); },
             [&] { store::deleteUnit(s.n, s.caption("A1"), "1"); },
-            [&] { store::assignDoor(s.n, store::doorEntry("Main Entrance", ""), s.keyEntry("A1")); },
+            [&] { store::assignDoor(s.n, store::doorEntry("Main Entry", ""), s.keyEntry("A1")); },
             [&] { store::SaveDoor(s.n, "Gate", "", ""); },
         };
         try {

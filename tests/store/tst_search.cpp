@@ -174,6 +174,47 @@ private slots:
         compareFound(store::findByDescription(s.n, entry), where, s);
     }
 
+    // The exact description comes before one that merely begins with it, and
+    // Go again from a match moves on to the next one, round to the first.
+    void findByDescriptionAgain_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<Where>("current"); // the key shown now; page 0 for none
+        QTest::addColumn<Where>("where");
+        QTest::newRow("Office before Office 2") << "Office" << Where{0, 0} << Where{1, 1};
+        QTest::newRow("again: the second Office") << "Office" << Where{1, 1} << Where{2, 0};
+        QTest::newRow("again: round to the first") << "Office" << Where{2, 0} << Where{1, 1};
+        QTest::newRow("shown key no match: the first") << "Office" << Where{1, 2} << Where{1, 1};
+        QTest::newRow("Office 2") << "Office 2" << Where{0, 0} << Where{1, 0};
+        QTest::newRow("Office 2 again stays") << "Office 2" << Where{1, 0} << Where{1, 0};
+        QTest::newRow("no exact one: the beginning") << "Offi" << Where{0, 0} << Where{1, 0};
+        QTest::newRow("no exact one, again") << "Offi" << Where{1, 0} << Where{1, 1};
+        QTest::newRow("no exact one, round") << "Offi" << Where{2, 0} << Where{1, 0};
+        QTest::newRow("none") << "Kitchen" << Where{1, 1} << Where{0, 0};
+    }
+    void findByDescriptionAgain()
+    {
+        QFETCH(QString, entry);
+        QFETCH(Where, current);
+        QFETCH(Where, where);
+        FreshStore fs;
+        const int n = createSystem(fivePins());
+        label(n, 1, 0, "K0", "", "Office 2");
+        label(n, 1, 1, "K1", "", "Office");
+        label(n, 1, 2, "K2", "", "Lab");
+        label(n, 2, 0, "K3", "", "Office");
+        store::FoundKey shown;
+        shown.found = current.page != 0;
+        shown.page = current.page;
+        shown.position = current.position;
+        const store::FoundKey key = store::findByDescription(n, entry, shown);
+        QCOMPARE(key.found, where.page != 0);
+        if (key.found) {
+            QCOMPARE(key.page, where.page);
+            QCOMPARE(key.position, where.position);
+        }
+    }
+
     void keysOfUsersAndDepartments_data()
     {
         QTest::addColumn<bool>("byDepartment");
@@ -182,7 +223,9 @@ private slots:
         const QString a1 = store::labelColumn("A1");
         const QString a10 = store::labelColumn("A10");
         const QStringList everyUnit{a1 + "  1 - Smith John - SALES", a1 + "  3 - " + longName.left(49),
-                                    a1 + "  3 - Young Amy - EVERYONE", a10 + "  2 - Wu Mei - STORES"};
+                                    a1 + "  3 - Young Amy - EVERYONE", a10 + "  2 - Wu Mei - STORES",
+                                    a10 + "  4 - Brown Al - ART", a10 + "  5 - Lee Kim - DEPART",
+                                    a10 + "  6 - Chan Bo - ALLERGY CLINIC", a10 + "  7 - Ray Jo - MART"};
         QTest::newRow("a user") << false << "Smith John - SALES" << QStringList{"Smith John - SALES - " + a1 + "  1"};
         QTest::newRow("a user's text other than stored") << false << "Smith John - SALE" << QStringList{};
         QTest::newRow("a user whose holder text was longer than 49")
@@ -195,6 +238,12 @@ private slots:
         QTest::newRow("everyone") << true << "everyone" << everyUnit;
         QTest::newRow("% is no wildcard") << true << "%" << QStringList{};
         QTest::newRow("quote") << false << "'" << QStringList{};
+        // A department is the whole text after the name, not its last letters.
+        QTest::newRow("ART is not DEPART or MART")
+            << true << "ART" << QStringList{a10 + "  4 - Brown Al - ART"};
+        QTest::newRow("DEPART") << true << "DEPART" << QStringList{a10 + "  5 - Lee Kim - DEPART"};
+        QTest::newRow("ALLERGY CLINIC is a department, not everyone")
+            << true << "ALLERGY CLINIC" << QStringList{a10 + "  6 - Chan Bo - ALLERGY CLINIC"};
     }
     void keysOfUsersAndDepartments()
     {
@@ -214,7 +263,73 @@ private slots:
         store::assignUser(s.n, a10, "2", "Wu Mei - STORES");
         store::assignUser(s.n, a1, "3", "Young Amy - EVERYONE");
         store::assignUser(s.n, a1, "3", longName);
+        // Departments that end alike or begin like "All".
+        const char* const others[][3] = {
+            {"Brown", "Al", "ART"}, {"Lee", "Kim", "DEPART"}, {"Chan", "Bo", "ALLERGY CLINIC"}, {"Ray", "Jo", "MART"}};
+        int unit = 4;
+        for (const auto& o : others) {
+            store::addKeyUser(s.n, o[0], o[1], o[2]);
+            const QString u = QString::number(unit++);
+            store::issueUnit(s.n, a10, u);
+            store::assignUser(s.n, a10, u, store::holderText(o[0], o[1], o[2]));
+        }
         QTEST(byDepartment ? store::keysOfDepartment(s.n, chosen) : store::keysOfUser(s.n, chosen), "keys");
+    }
+
+    // Whom a stored holder text (Lastname Firstname - Department, cut to 49)
+    // belongs to: the whole name and the whole department, never a beginning
+    // or an end of either.
+    void holderRules_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<bool>("inDepartment");
+        const QString longHolder = longName.left(49); // department cut off
+        QTest::newRow("own name and department") << "Smith John - SALES" << "Smith John" << true << "SALES" << true;
+        QTest::newRow("a shorter name is another person")
+            << "Smith John - SALES" << "Smith Jo" << false << "ES" << false;
+        QTest::newRow("a name ending in a blank") << "Smith John - SALES" << "Smith " << false << "" << false;
+        QTest::newRow("a longer name") << "Smith Jo - LAB" << "Smith John" << false << "LAB " << false;
+        QTest::newRow("letter case counts") << "Smith John - SALES" << "smith john" << false << "sales" << false;
+        QTest::newRow("no department") << "Adams Zoe - " << "Adams Zoe" << true << "" << true;
+        QTest::newRow("department's end") << "Lee Kim - DEPART" << "Lee" << false << "ART" << false;
+        QTest::newRow("holder cut inside the department")
+            << longHolder << "Featherstonehaugh-Cholmondeley Maximilian" << true << "FACILITIES" << false;
+        QTest::newRow("name over the stored width")
+            << QString(49, 'x') << QString(50, 'x') << true << "" << false;
+        QTest::newRow("empty name") << "Smith John - SALES" << "" << false << "" << false;
+    }
+    void holderRules()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, name);
+        QFETCH(QString, department);
+        QTEST(store::holderIsNamed(holder, name), "named");
+        QTEST(store::holderIsInDepartment(holder, department), "inDepartment");
+    }
+
+    // "All" or "Everyone" as the department's first word means every unit.
+    void departmentsMeaningEveryone_data()
+    {
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<bool>("everyone");
+        QTest::newRow("ALL") << "ALL" << true;
+        QTest::newRow("All Staff") << "All Staff" << true;
+        QTest::newRow("all staff") << "all staff" << true;
+        QTest::newRow("EVERYONE") << "EVERYONE" << true;
+        QTest::newRow("Everyone Else") << "Everyone Else" << true;
+        QTest::newRow("ALLERGY CLINIC") << "ALLERGY CLINIC" << false;
+        QTest::newRow("ALLOCATIONS") << "ALLOCATIONS" << false;
+        QTest::newRow("EVERYONES") << "EVERYONES" << false;
+        QTest::newRow("SMALL") << "SMALL" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void departmentsMeaningEveryone()
+    {
+        QFETCH(QString, department);
+        QTEST(store::departmentMeansEveryone(department), "everyone");
     }
 
     void findWindowLists()
