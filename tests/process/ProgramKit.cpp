@@ -70,6 +70,7 @@ bool VirtualDisplay::startOnce(QString* why)
     QByteArray number;
     waitUntil(
         [&] {
+            server.waitForReadyRead(100);
             number += server.readAllStandardOutput();
             return number.contains('\n') || server.state() != QProcess::Running;
         },
@@ -350,8 +351,11 @@ qulonglong openMainWindow(ProgramRun& run, const QString& title)
 void ProgramTest::initTestCase()
 {
     QString why;
-    if (!toolsPresent(&why) || !display.start(&why))
+    if (!toolsPresent(&why))
         QSKIP(qPrintable(why));
+    // With the tools there, a display that cannot be had is a failure: a
+    // skip would let every program test pass unseen.
+    QVERIFY2(display.start(&why), qPrintable(why));
 }
 
 namespace stores {

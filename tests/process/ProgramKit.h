@@ -119,7 +119,8 @@ bool logOnAsAdministrator(ProgramRun& run);
 qulonglong openMainWindow(ProgramRun& run, const QString& title = QStringLiteral("Cylindra for Acme"));
 
 // The base of a test case that runs the built program: its display, started
-// once for the case; the case is skipped when Xvfb or xdotool is missing.
+// once for the case; the case is skipped when Xvfb or xdotool is missing
+// and fails when no display can be had.
 class ProgramTest : public QObject {
     Q_OBJECT
 protected:

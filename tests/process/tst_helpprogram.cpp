@@ -35,7 +35,7 @@ QString sectionTitle(const QString& anchor)
 // The program's visible help window, or 0.
 qulonglong helpWindow(const VirtualDisplay& display, ProgramRun& run)
 {
-    return xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(run.pid()), "--name",
+    return xdotool(display, {"search", "--all", "--onlyvisible", "--pid", QString::number(run.pid()), "--name",
                              "^Cylindra Help"})
         .section(QLatin1Char('\n'), 0, 0)
         .toULongLong();
