@@ -7,7 +7,6 @@
 #include "ui/Services.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,13 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -306,92 +302,6 @@ QString sectionTitle(ui::HelpViewer* v, const QString& anchor)
             return s.title;
     return {};
 }
-
-// ---------------------------------------------------------------------------
-// The built program under Xvfb, driven with xdotool.
-
-class XServer {
-public:
-    ~XServer()
-    {
-        if (server.state() != QProcess::NotRunning) {
-            server.terminate();
-            server.waitForFinished(3000);
-        }
-    }
-    // Starts a private X server; Xvfb picks a free display itself and writes
-    // its number once it is ready for clients.
-    bool start(const QString& xvfb)
-    {
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-        if (!server.waitForStarted(3000))
-            return false;
-        QByteArray number;
-        const QDeadlineTimer deadline(15000);
-        while (!number.contains('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
-            server.waitForReadyRead(200);
-            number += server.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
-            return false;
-        name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-        return true;
-    }
-    QString name;
-
-private:
-    QProcess server;
-};
-
-class Xdo {
-public:
-    Xdo(QString tool, QString display) : tool(std::move(tool)), display(std::move(display)) {}
-    QString run(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        p.setProcessEnvironment(env);
-        p.start(tool, args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    // The first visible window whose name matches pattern, or empty.
-    QString window(const QString& pattern, int timeoutMs = 20000) const
-    {
-        QString id;
-        waitFor(
-            [&] {
-                id = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          pattern})
-                         .section(QLatin1Char('\n'), 0, 0);
-                return !id.isEmpty();
-            },
-            timeoutMs);
-        return id;
-    }
-    QString name(const QString& id) const { return run({QStringLiteral("getwindowname"), id}); }
-    bool nameBecomes(const QString& id, const QString& expected, int timeoutMs = 10000) const
-    {
-        return waitFor([&] { return name(id) == expected; }, timeoutMs);
-    }
-    void keys(const QString& id, const QStringList& keys) const
-    {
-        run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-        processEventsFor(200);
-        run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
-    }
-    void type(const QString& text) const
-    {
-        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    }
-
-private:
-    QString tool;
-    QString display;
-};
 
 } // namespace
 
@@ -860,135 +770,6 @@ private slots:
         watch = v;
         QTest::mouseClick(v->cmdClose, Qt::LeftButton);
         QTRY_VERIFY(watch.isNull());
-    }
-
-    // ---- the built program ----
-
-    void theProgramOpensHelpAtTheWindowThatAsks()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xvfb.isEmpty() || xdotool.isEmpty())
-            QSKIP("Xvfb or xdotool is not installed (scripts/deps installs both)");
-        // The section titles the window title should show.
-        ui::HelpViewer* v = openViewer(ui::HelpCommand::Contents, 0);
-        QVERIFY(v);
-        const QString companyTitle = sectionTitle(v, QStringLiteral("frmCompanyInfo"));
-        const QString createTitle = sectionTitle(v, QStringLiteral("topic70"));
-        const QString changeTitle = sectionTitle(v, QStringLiteral("frmChangePassword"));
-        const QString ruleTitle = sectionTitle(v, QStringLiteral("pinningrule"));
-        closeViewer();
-
-        // A copy of the program with its help and a fresh store.
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString program = dir.filePath(QStringLiteral("cylindra"));
-        QVERIFY(QFile::copy(QStringLiteral(CYL_PROGRAM), program));
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-        QDir().mkpath(dir.filePath(QStringLiteral("help/pictures")));
-        const QDir helpDir = QFileInfo(helpFile).dir();
-        QVERIFY(QFile::copy(helpFile, dir.filePath(QStringLiteral("help/Cylindra-help.html"))));
-        for (const QString& p : QDir(helpDir.filePath(QStringLiteral("pictures"))).entryList(QDir::Files))
-            QFile::copy(helpDir.filePath(QStringLiteral("pictures/") + p),
-                        dir.filePath(QStringLiteral("help/pictures/") + p));
-        copyDeliveredStore(dir.path());
-
-        XServer display;
-        QVERIFY2(display.start(xvfb), "Xvfb did not start");
-        const Xdo xdo(xdotool, display.name);
-        QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        app.setProcessEnvironment(env);
-        app.start(program, {});
-        QVERIFY(app.waitForStarted(5000));
-        const auto stop = qScopeGuard([&] {
-            app.kill();
-            app.waitForFinished(5000);
-        });
-
-        // First run: welcome, then the company window, whose Help opens the
-        // section named after it.
-        // The start shows the splash and checks the store first; a loaded
-        // machine may take a while.
-        QString w = xdo.window(QStringLiteral("^Running Cylindra for the First Time$"), 60000);
-        QVERIFY2(!w.isEmpty(),
-                 qPrintable(QStringLiteral("no welcome window; windows shown: [%1]; the program %2, said: %3")
-                                .arg(xdo.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--name"), QStringLiteral(".")}),
-                                     app.state() == QProcess::Running ? QStringLiteral("runs")
-                                                                      : QStringLiteral("has ended"),
-                                     QString::fromLocal8Bit(app.readAllStandardOutput() +
-                                                            app.readAllStandardError()))));
-        xdo.keys(w, {QStringLiteral("Return")});
-        const QString company = xdo.window(QStringLiteral("^Cylindra - Your Company Info$"));
-        QVERIFY2(!company.isEmpty(), "no company window");
-        xdo.keys(company, {QStringLiteral("alt+h")});
-        QString help = xdo.window(QStringLiteral("^Cylindra Help"));
-        QVERIFY2(!help.isEmpty(), "Help did not open the help window");
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + companyTitle),
-                 qPrintable(xdo.name(help)));
-        xdo.keys(help, {QStringLiteral("Escape")});
-        QVERIFY2(waitFor([&] {
-                     return xdo
-                         .run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--name"), QStringLiteral("^Cylindra Help")})
-                         .isEmpty();
-                 }),
-                 "Escape did not close the help window");
-
-        // Log on; with no key system yet the creation window follows, and its
-        // Help opens topic 70.
-        xdo.keys(company, {QStringLiteral("alt+s")});
-        w = xdo.window(QStringLiteral("^Cylindra   Log On$"));
-        QVERIFY2(!w.isEmpty(), "no log-on window");
-        xdo.keys(w, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-        xdo.type(QStringLiteral("Administrator"));
-        xdo.keys(w, {QStringLiteral("Tab")});
-        xdo.type(QStringLiteral("vintrelo"));
-        xdo.keys(w, {QStringLiteral("Return")});
-        // The delivered password: a new one first, and the window's Help
-        // opens its own section.
-        const QString change = xdo.window(QStringLiteral("^Cylindra - Change Password$"));
-        QVERIFY2(!change.isEmpty(), "no Change Password window after a log-on with the delivered password");
-        QVERIFY2(xdo.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^Cylindra - Create Master Key")})
-                     .isEmpty(),
-                 "the creation window came before the password was changed");
-        xdo.keys(change, {QStringLiteral("F1")});
-        help = xdo.window(QStringLiteral("^Cylindra Help"));
-        QVERIFY(!help.isEmpty());
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + changeTitle),
-                 qPrintable(xdo.name(help)));
-        xdo.keys(help, {QStringLiteral("Escape")});
-        QVERIFY2(waitFor([&] {
-                     return xdo
-                         .run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--name"), QStringLiteral("^Cylindra Help")})
-                         .isEmpty();
-                 }),
-                 "Escape did not close the help window");
-        // A new one, typed twice, lets the run go on.
-        xdo.keys(change, {QStringLiteral("ctrl+a")});
-        xdo.type(QStringLiteral("hill-2026"));
-        xdo.keys(change, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-        xdo.type(QStringLiteral("hill-2026"));
-        xdo.keys(change, {QStringLiteral("Return")});
-        const QString create = xdo.window(QStringLiteral("^Cylindra - Create Master Key"));
-        QVERIFY2(!create.isEmpty(), "no creation window after the log-on");
-        xdo.keys(create, {QStringLiteral("alt+h")});
-        help = xdo.window(QStringLiteral("^Cylindra Help"));
-        QVERIFY(!help.isEmpty());
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + createTitle),
-                 qPrintable(xdo.name(help)));
-
-        // The index of the real window finds a keyword.
-        xdo.keys(help, {QStringLiteral("alt+i")});
-        xdo.type(QStringLiteral("pinning rule"));
-        xdo.keys(help, {QStringLiteral("Return")});
-        QVERIFY2(xdo.nameBecomes(help, QStringLiteral("Cylindra Help - ") + ruleTitle),
-                 qPrintable(xdo.name(help)));
     }
 };
 

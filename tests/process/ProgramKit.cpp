@@ -15,38 +15,91 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
+#include <QtTest>
 
 VirtualDisplay::~VirtualDisplay()
 {
+    stop();
+}
+
+void VirtualDisplay::stop()
+{
+    xwindows::release(held);
+    held = nullptr;
     if (server.state() != QProcess::NotRunning) {
         server.terminate();
         if (!server.waitForFinished(5000))
             server.kill();
         server.waitForFinished(5000);
     }
+    errors += server.readAllStandardError();
+}
+
+QString VirtualDisplay::said()
+{
+    errors += server.readAllStandardError();
+    return QString::fromLocal8Bit(errors).trimmed();
 }
 
 bool VirtualDisplay::start(QString* why)
 {
+    // A server that gave a display nobody can reach is stopped and another
+    // one tried, as xvfb-run -a does; what each said goes into *why.
+    QStringList failures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QString failure;
+        if (startOnce(&failure))
+            return true;
+        stop();
+        failures << failure;
+    }
+    *why = failures.join(QStringLiteral("; "));
+    return false;
+}
+
+bool VirtualDisplay::startOnce(QString* why)
+{
+    errors.clear();
     // Xvfb picks a free display itself and writes its number when it is ready.
-    server.start(QStringLiteral("Xvfb"),
-                 {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-noreset", "-screen", "0", "1600x1200x24",
+                                          "-nolisten", "tcp"});
     if (!server.waitForStarted(5000)) {
         *why = QStringLiteral("Xvfb does not start");
         return false;
     }
     QByteArray number;
-    const QDeadlineTimer deadline(15000);
-    while (!number.contains('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
-        server.waitForReadyRead(200);
-        number += server.readAllStandardOutput();
-    }
+    waitUntil(
+        [&] {
+            server.waitForReadyRead(100);
+            number += server.readAllStandardOutput();
+            return number.contains('\n') || server.state() != QProcess::Running;
+        },
+        30000);
     if (!number.contains('\n')) {
-        *why =
-            QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+        *why = QStringLiteral("Xvfb gave no display; it said: ") + said();
         return false;
     }
     display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    const QByteArray name = display.toLatin1();
+    held = xwindows::hold(name.constData());
+    if (!held) {
+        *why = QStringLiteral("Xvfb gave display %1, which does not answer; Xvfb %2, said: %3")
+                   .arg(display,
+                        server.state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("ended"),
+                        said());
+        return false;
+    }
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
     return true;
 }
 
@@ -138,29 +191,51 @@ QStringList ProgramRun::visibleNow()
 
 qulonglong ProgramRun::waitForWindow(const QString& name, WindowKind kind, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        look();
-        for (const SeenWindow& w : std::as_const(seen)) {
-            if (handedOut.contains(w.id) || w.name != name)
-                continue;
-            if ((kind == WindowKind::Dialog && !w.dialog) || (kind == WindowKind::Form && w.dialog))
-                continue;
-            handedOut.insert(w.id);
-            // A moment for the window to take its first input.
-            QThread::msleep(150);
-            return w.id;
-        }
-        if (process.state() != QProcess::Running)
-            break;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
+    qulonglong found = 0;
+    waitUntil(
+        [&] {
+            look();
+            for (const SeenWindow& w : std::as_const(seen)) {
+                if (handedOut.contains(w.id) || w.name != name)
+                    continue;
+                if ((kind == WindowKind::Dialog && !w.dialog) || (kind == WindowKind::Form && w.dialog))
+                    continue;
+                found = w.id;
+                return true;
+            }
+            return process.state() != QProcess::Running;
+        },
+        timeoutMs);
+    if (found) {
+        handedOut.insert(found);
+        // The window takes input once the program has handled its showing.
+        settle(found);
+        return found;
+    }
     QStringList names;
     for (const SeenWindow& w : std::as_const(seen))
         names << QStringLiteral("'%1'%2").arg(w.name, w.dialog ? QStringLiteral(" (dialog)") : QString());
-    qWarning("no window '%s' came; seen: %s; program %s", qPrintable(name), qPrintable(names.join(", ")),
-             process.state() == QProcess::Running ? "running" : "ended");
+    qWarning("no window '%s' came; seen: %s; program %s; it said: %s", qPrintable(name),
+             qPrintable(names.join(", ")), process.state() == QProcess::Running ? "running" : "ended",
+             qPrintable(output()));
     return 0;
+}
+
+bool ProgramRun::settle(qulonglong window, int timeoutMs)
+{
+    if (process.state() != QProcess::Running)
+        return true;
+    const QByteArray name = display.name().toLatin1();
+    if (xwindows::settle(name.constData(), window, timeoutMs))
+        return true;
+    qWarning("the program did not answer at window %llu within %d ms", window, timeoutMs);
+    return false;
+}
+
+bool ProgramRun::waitUntilGone(const QString& name, int timeoutMs)
+{
+    return waitUntil([&] { return process.state() != QProcess::Running || !visibleNow().contains(name); },
+                     timeoutMs);
 }
 
 void ProgramRun::focus(qulonglong window)
@@ -169,13 +244,14 @@ void ProgramRun::focus(qulonglong window)
         return;
     xdotool(display, {"windowfocus", "--sync", QString::number(window)});
     // Keys that arrive before the program has taken the focus in are lost.
-    QThread::msleep(300);
+    settle(window);
 }
 
 void ProgramRun::press(qulonglong window, const QStringList& keys)
 {
     focus(window);
     xdotool(display, QStringList{"key", "--delay", "60"} + keys);
+    settle(window);
 }
 
 bool ProgramRun::answer(qulonglong box, const QString& key)
@@ -184,16 +260,17 @@ bool ProgramRun::answer(qulonglong box, const QString& key)
     // box was ready is given again, as a person would press it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         press(box, {key});
-        const QDeadlineTimer deadline(2000);
-        while (!deadline.hasExpired()) {
-            if (process.state() != QProcess::Running)
-                return true;
-            const QStringList visible =
-                xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n');
-            if (!visible.contains(QString::number(box)))
-                return true;
-            QThread::msleep(100);
-        }
+        const bool gone = waitUntil(
+            [&] {
+                if (process.state() != QProcess::Running)
+                    return true;
+                const QStringList visible =
+                    xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid())}).split('\n');
+                return !visible.contains(QString::number(box));
+            },
+            2000);
+        if (gone)
+            return true;
     }
     return false;
 }
@@ -202,6 +279,7 @@ void ProgramRun::type(qulonglong window, const QString& text)
 {
     focus(window);
     xdotool(display, {"type", "--delay", "40", text});
+    settle(window);
 }
 
 void ProgramRun::closeByFrame(qulonglong window)
@@ -255,6 +333,29 @@ bool logOnAsAdministrator(ProgramRun& run)
     run.type(window, kitAdministratorPassword);
     run.press(window, {"Return"});
     return true;
+}
+
+qulonglong openMainWindow(ProgramRun& run, const QString& title)
+{
+    if (!logOnAsAdministrator(run)) {
+        qWarning("no log-on window came");
+        return 0;
+    }
+    const qulonglong catalogue = run.waitForWindow(QStringLiteral("Cylindra - Open File"), WindowKind::Form);
+    if (!catalogue)
+        return 0;
+    run.press(catalogue, {"alt+o"});
+    return run.waitForWindow(title, WindowKind::Form);
+}
+
+void ProgramTest::initTestCase()
+{
+    QString why;
+    if (!toolsPresent(&why))
+        QSKIP(qPrintable(why));
+    // With the tools there, a display that cannot be had is a failure: a
+    // skip would let every program test pass unseen.
+    QVERIFY2(display.start(&why), qPrintable(why));
 }
 
 namespace stores {

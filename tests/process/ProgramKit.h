@@ -7,11 +7,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // The built program run as a person runs it: on an X display of its own
 // (Xvfb), its windows found and answered with xdotool, and closed by the
 // frame as a window manager closes them.
 
-// An Xvfb server on a free display for the life of the object.
+// An Xvfb server on a free display for the life of the object. The display
+// is handed out only once it has answered a client, and it never resets:
+// Xvfb resets when its last client leaves, and a reset drops a client that
+// is still connecting (the program starting while xdotool comes and goes).
 class VirtualDisplay {
 public:
     VirtualDisplay() = default;
@@ -19,14 +24,25 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // Starts Xvfb; on failure *why says what is missing.
+    // Starts Xvfb; on failure *why says what is missing or what Xvfb said.
     bool start(QString* why);
     QString name() const { return display; }
+    // What Xvfb has written to its error output so far.
+    QString said();
 
 private:
+    bool startOnce(QString* why);
+    void stop();
+
     QProcess server;
     QString display;
+    void* held = nullptr; // our own connection, open while the display lives
+    QByteArray errors;
 };
+
+// Polls pred() until it holds or timeoutMs passes; returns pred(). The one
+// place where the process tests pause between looks.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 
 struct SeenWindow {
     qulonglong id = 0;
@@ -68,6 +84,12 @@ public:
     bool answer(qulonglong box, const QString& key = QStringLiteral("Return"));
     // Asks the window to close, as its frame's close box does.
     void closeByFrame(qulonglong window);
+    // Waits until the program has handled everything sent to the window
+    // before (true at once when the window is gone); false when it did not
+    // answer in time.
+    bool settle(qulonglong window, int timeoutMs = 10000);
+    // Waits until no visible window of the program has this title.
+    bool waitUntilGone(const QString& name, int timeoutMs = 10000);
     // Waits for the process to end; false when it lives on.
     bool waitForEnd(int timeoutMs);
     int exitCode() const { return process.exitCode(); }
@@ -95,6 +117,22 @@ inline const QString kitAdministratorPassword = QStringLiteral("kit-admin-pass")
 // hold a name already), with kitAdministratorPassword; false when no log-on
 // window came.
 bool logOnAsAdministrator(ProgramRun& run);
+
+// Logs on as the delivered administrator, opens the first system of the
+// catalogue and waits for the main window, titled `title`; returns its id,
+// or 0 with a warning saying which window never came.
+qulonglong openMainWindow(ProgramRun& run, const QString& title = QStringLiteral("Cylindra for Acme"));
+
+// The base of a test case that runs the built program: its display, started
+// once for the case; the case is skipped when Xvfb or xdotool is missing
+// and fails when no display can be had.
+class ProgramTest : public QObject {
+    Q_OBJECT
+protected:
+    VirtualDisplay display;
+private slots:
+    void initTestCase();
+};
 
 // Runs xdotool on the display; returns its standard output.
 QString xdotool(const VirtualDisplay& display, const QStringList& args);

@@ -13,4 +13,18 @@ bool requestClose(const char* display, unsigned long window);
 // message box does.
 bool isDialog(const char* display, unsigned long window);
 
+// A connection to a display, held open: it proves that the display answers,
+// and while it lives the server has a client and does not reset (a reset
+// drops a client that is still connecting). Null when the display does not
+// answer.
+using Held = void*;
+Held hold(const char* display);
+void release(Held connection);
+
+// Sends the window a ping (_NET_WM_PING) and waits for the program's answer:
+// once it comes, the program has handled every event sent before it (a key,
+// the focus, the window's first showing). True at once when the window is
+// gone; false when no answer came within timeoutMs.
+bool settle(const char* display, unsigned long window, int timeoutMs);
+
 } // namespace xwindows

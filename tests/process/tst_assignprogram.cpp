@@ -7,36 +7,27 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <QtTest>
 
 namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
 
-// Opens a window from a menu of the main window: the menu's key, a moment
-// for the menu to show, then the entry's key.
+// Opens a window from a menu of the main window: the menu's key, then the
+// entry's key once the program has handled the first and shows the menu.
 qulonglong fromMenu(ProgramRun& run, qulonglong main, const QString& menu, const QString& entry,
                     const QString& windowTitle)
 {
     run.press(main, {menu});
-    QThread::msleep(400);
     run.press(main, {entry});
     return run.waitForWindow(windowTitle, WindowKind::Form);
 }
 
 } // namespace
 
-class TestAssignProgram : public QObject {
+class TestAssignProgram : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void keyboardOnlyChangesReachTheStore()
     {
         QTemporaryDir folder;
@@ -48,11 +39,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
-        QVERIFY(catalogue);
-        run.press(catalogue, {"alt+o"});
-        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
         // Edit, Departments: the first name is chosen; Enter renames, Enter
@@ -62,7 +49,10 @@ private slots:
         run.press(departments, {"Return"});
         run.type(departments, "Stores");
         run.press(departments, {"Return"});
-        QThread::msleep(300);
+        QVERIFY2(waitUntil([&] {
+                     return stores::column(path, "SELECT Department FROM Department") == QStringList{"STORES"};
+                 }),
+                 "the renamed department never reached the store");
         run.press(departments, {"Escape"});
 
         // Assignments, Doors: the label box has the focus; Enter saves.
@@ -74,7 +64,8 @@ private slots:
         run.press(doors, {"Tab"});
         run.type(doors, "Front door");
         run.press(doors, {"Return"});
-        QThread::msleep(300);
+        QVERIFY2(waitUntil([&] { return stores::column(path, "SELECT DoorLabel FROM Doors") == QStringList{"101"}; }),
+                 "the door never reached the store");
         run.press(doors, {"Escape"});
 
         // Assignments, Key Users: the last name box has the focus; Enter adds.
@@ -86,7 +77,9 @@ private slots:
         run.press(users, {"Tab"});
         run.type(users, "stores");
         run.press(users, {"Return"});
-        QThread::msleep(300);
+        QVERIFY2(
+            waitUntil([&] { return stores::column(path, "SELECT Lastname FROM KeyUsers") == QStringList{"Smith"}; }),
+            "the key user never reached the store");
         run.press(users, {"Escape"});
 
         run.press(main, {"alt+x"});
@@ -112,9 +105,6 @@ private slots:
                                 "FROM KeyUsers"),
                  QStringList{"Smith|Ann|STORES|1"});
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestAssignProgram)

@@ -16,16 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class TestBadStore : public QObject {
+class TestBadStore : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void failedStartEndsTheProcess_data()
     {
         QTest::addColumn<QString>("kind");
@@ -160,9 +153,6 @@ private slots:
             QString::fromLocal8Bit(p.readAllStandardError()),
             QString("cylindra: no display found (DISPLAY is not set); run it on a desktop or under Xvfb.\n"));
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestBadStore)

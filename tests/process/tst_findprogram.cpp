@@ -16,33 +16,24 @@ const QString findTitle = QStringLiteral("Cylindra - Find Key or User - Site 1")
 // not those expected not to be) visible.
 bool waitForVisible(ProgramRun& run, const QStringList& shown, const QStringList& hidden, int timeoutMs = 10000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QStringList now = run.visibleNow();
-        bool ok = true;
-        for (const QString& name : shown)
-            ok = ok && now.contains(name);
-        for (const QString& name : hidden)
-            ok = ok && !now.contains(name);
-        if (ok)
-            return true;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return false;
+    return waitUntil(
+        [&] {
+            const QStringList now = run.visibleNow();
+            bool ok = true;
+            for (const QString& name : shown)
+                ok = ok && now.contains(name);
+            for (const QString& name : hidden)
+                ok = ok && !now.contains(name);
+            return ok;
+        },
+        timeoutMs);
 }
 
 } // namespace
 
-class TestFindProgram : public QObject {
+class TestFindProgram : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void findAKeyFromTheKeyboard()
     {
         QTemporaryDir folder;
@@ -52,11 +43,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
-        QVERIFY(catalogue);
-        run.press(catalogue, {"alt+o"});
-        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
         // Search, a Key ID that is not there: the message, over the find
@@ -86,9 +73,6 @@ private slots:
         QVERIFY(run.started());
         QVERIFY(!run.crashed());
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestFindProgram)

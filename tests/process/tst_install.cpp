@@ -53,27 +53,19 @@ private:
 bool helpOpens(ProgramRun& run, qulonglong window)
 {
     run.press(window, {"F1"});
-    for (int i = 0; i < 50; ++i) {
+    return waitUntil([&] {
         for (const QString& name : run.visibleNow())
             if (name.startsWith(QLatin1String("Cylindra Help")))
                 return true;
-        QTest::qWait(200);
-    }
-    return false;
+        return false;
+    });
 }
 
 } // namespace
 
-class TestInstall : public QObject {
+class TestInstall : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void installedReadOnlyKeepsTheStoreInTheDataFolder()
     {
         QTemporaryDir work;
@@ -154,9 +146,6 @@ private slots:
         QCOMPARE(QDir(home + "/.local/share/Cylindra").entryList(QDir::Files), QStringList{"DemoSystem.db"});
         QCOMPARE(contentHash(delivered), deliveredHash);
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestInstall)

@@ -11,28 +11,11 @@ namespace {
 const QString title = QStringLiteral("Cylindra for Acme");
 const QString logOnTitle = QStringLiteral("Cylindra   Log On");
 
-// Opens the first system of the catalogue and returns the main window.
-qulonglong openFirstSystem(ProgramRun& run)
-{
-    const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
-    if (!catalogue)
-        return 0;
-    run.press(catalogue, {"alt+o"});
-    return run.waitForWindow(title, WindowKind::Form);
-}
-
 } // namespace
 
-class TestProgramEnd : public QObject {
+class TestProgramEnd : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void ends_data()
     {
         QTest::addColumn<QString>("way");
@@ -89,8 +72,7 @@ private slots:
             QVERIFY(creation);
             run.press(creation, {"alt+c"});
         } else if (way == "exitWindow") {
-            QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-            const qulonglong main = openFirstSystem(run);
+            const qulonglong main = openMainWindow(run, title);
             QVERIFY2(main, "no main window");
             run.press(main, {"alt+x"});
             const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
@@ -163,8 +145,7 @@ private slots:
 
         ProgramRun run(display, folder.path(), env);
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        const qulonglong main = openFirstSystem(run);
+        const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
         // Text typed into the company window and left unsaved: closing that
         // window would ask about it, and no question may hold up the end.
@@ -182,9 +163,6 @@ private slots:
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(contentHash(path), before);
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestProgramEnd)

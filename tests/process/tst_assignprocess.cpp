@@ -2,7 +2,7 @@
 // that goes through, one that waits while another program writes, and one
 // that gives up with the store's own text and leaves everything as it was.
 
-#include "AssignKit.h"
+#include "../store/AssignKit.h"
 
 #include "store/Departments.h"
 #include "store/KeyUsers.h"
@@ -93,8 +93,8 @@ private slots:
         QProcess p;
         p.start(QStringLiteral(CYL_ASSIGN_PROBE), s.renameArgs());
         QVERIFY(p.waitForStarted());
-        QTest::qWait(1000);
-        QCOMPARE(p.state(), QProcess::Running);
+        // It must not give up while the lock is held.
+        QVERIFY2(!p.waitForFinished(1000), qPrintable(p.readAllStandardError()));
         QVERIFY(lock.exec("COMMIT"));
         const Run rename = finish(p);
         QCOMPARE(rename.exitCode, 0);

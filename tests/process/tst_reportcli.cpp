@@ -2,7 +2,7 @@
 // text the report code prints, files are written whole or not at all, and
 // bad input ends with a message and the right exit code.
 
-#include "ReportFixture.h"
+#include "../reports/ReportFixture.h"
 #include "reports/PrintList.h"
 #include "reports/ReportData.h"
 #include "reports/Reports.h"

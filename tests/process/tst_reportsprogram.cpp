@@ -5,9 +5,7 @@
 
 #include "ProgramKit.h"
 
-#include <QDeadlineTimer>
 #include <QPrinterInfo>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -15,39 +13,19 @@ namespace {
 const QString title = QStringLiteral("Cylindra for Acme");
 const QString usersTitle = QStringLiteral("Cylindra - Key List by User");
 
-bool waitUntilGone(ProgramRun& run, const QString& name, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (!run.visibleNow().contains(name))
-            return true;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
 // File, Print and the entry of that access key.
 void printMenu(ProgramRun& run, qulonglong main, const QString& key)
 {
     run.press(main, {"alt+f"});
-    QThread::msleep(400);
     run.press(main, {"p"});
-    QThread::msleep(400);
     run.press(main, {key});
 }
 
 } // namespace
 
-class TestReportsProgram : public QObject {
+class TestReportsProgram : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void printMenuFromTheKeyboard()
     {
         QTemporaryDir folder;
@@ -60,18 +38,13 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
-        QVERIFY(catalogue);
-        run.press(catalogue, {"alt+o"});
-        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
         printMenu(run, main, "u");
         const qulonglong users = run.waitForWindow(usersTitle, WindowKind::Form);
         QVERIFY2(users, qPrintable("no Keys by Users window: " + run.visibleNow().join(", ")));
         run.press(users, {"alt+l"});
-        QThread::msleep(300);
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             // No printer here: Print says so, and the window stays.
             run.press(users, {"alt+p"});
@@ -84,9 +57,9 @@ private slots:
         const qulonglong preview = run.waitForWindow("Keys by Users");
         QVERIFY2(preview, qPrintable("no preview: " + run.visibleNow().join(", ")));
         run.press(preview, {"Escape"});
-        QVERIFY2(waitUntilGone(run, "Keys by Users"), "the preview stays");
+        QVERIFY2(run.waitUntilGone("Keys by Users"), "the preview stays");
         run.press(users, {"Escape"});
-        QVERIFY2(waitUntilGone(run, usersTitle), "the window stays after Escape");
+        QVERIFY2(run.waitUntilGone(usersTitle), "the window stays after Escape");
         QVERIFY(run.visibleNow().contains(title));
 
         // The Key List Chart's preview entry.
@@ -94,7 +67,7 @@ private slots:
         const qulonglong list = run.waitForWindow("Key List Chart");
         QVERIFY2(list, qPrintable("no Key List Chart preview: " + run.visibleNow().join(", ")));
         run.press(list, {"Escape"});
-        QVERIFY2(waitUntilGone(run, "Key List Chart"), "the preview stays");
+        QVERIFY2(run.waitUntilGone("Key List Chart"), "the preview stays");
 
         run.press(main, {"alt+x"});
         const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
@@ -107,9 +80,6 @@ private slots:
         QVERIFY(!run.crashed());
         QCOMPARE(run.exitCode(), 0);
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_MAIN(TestReportsProgram)

@@ -9,7 +9,6 @@
 #include <QPrinterInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -22,16 +21,9 @@ const QString sizesOfRows = QStringLiteral("SELECT Name || '=' || Bottom0 || ','
 
 } // namespace
 
-class TestPinsProgram : public QObject {
+class TestPinsProgram : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void sizesAndPinningFromTheKeyboard()
     {
         QTemporaryDir folder;
@@ -40,11 +32,7 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
-        QVERIFY(catalogue);
-        run.press(catalogue, {"alt+o"});
-        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
         // Assignments, Pin Sizes (its caption is one blank) opens on the
@@ -52,18 +40,16 @@ private slots:
         // added and the first size box takes the keys; a period after a
         // size moves on; Enter saves.
         run.press(main, {"alt+a"});
-        QThread::msleep(400);
         run.press(main, {"p"});
         const qulonglong sizes = run.waitForWindow(QString(), WindowKind::Form);
         QVERIFY2(sizes, "no pin-size window");
         run.press(sizes, {"Tab"});
-        QThread::msleep(300);
         run.type(sizes, ".11.");
         run.type(sizes, ".12.");
         run.type(sizes, "1.5.");
         run.type(sizes, "n/a");
         run.press(sizes, {"Return"});
-        QThread::msleep(500);
+        waitUntil([&] { return stores::column(path, sizesOfRows).size() == 1; });
         QCOMPARE(stores::column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
 
         // Pinning of the selected key (cell 0, a change key: no question).
@@ -78,7 +64,7 @@ private slots:
             QVERIFY(run.answer(box, "Return"));
         }
         run.press(pinning, {"Escape"});
-        QThread::msleep(300);
+        QVERIFY2(run.waitUntilGone("Cylindra - Pinning Pattern"), "the pinning window stays after Escape");
 
         run.press(main, {"alt+x"});
         const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
@@ -92,9 +78,6 @@ private slots:
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(stores::column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_MAIN(TestPinsProgram)
