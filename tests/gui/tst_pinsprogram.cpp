@@ -47,14 +47,14 @@ private slots:
         const qulonglong main = run.waitForWindow(title, WindowKind::Form);
         QVERIFY2(main, "no main window");
 
-        // Assignments, Pin Sizes (its caption is one blank) opens on the
+        // Assignments, Pin Sizes ("Cylindra - Pin Sizes") opens on the
         // system's brand. Tab leaves the brand field: the new brand is
         // added and the first size box takes the keys; a period after a
         // size moves on; Enter saves.
         run.press(main, {"alt+a"});
         QThread::msleep(400);
         run.press(main, {"p"});
-        const qulonglong sizes = run.waitForWindow(QString(), WindowKind::Form);
+        const qulonglong sizes = run.waitForWindow("Cylindra - Pin Sizes", WindowKind::Form);
         QVERIFY2(sizes, "no pin-size window");
         run.press(sizes, {"Tab"});
         QThread::msleep(300);
