@@ -101,7 +101,8 @@ private slots:
         for (ui::Window w : {ui::Window::frmLogon, ui::Window::frmPermissions, ui::Window::frmOpenFile,
                              ui::Window::frmCompanyInfo, ui::Window::frmCreateFile, ui::Window::frmMain,
                              ui::Window::frmExit, ui::Window::frmLogoff, ui::Window::frmDepartments,
-                             ui::Window::frmDoors, ui::Window::frmKeyUsers})
+                             ui::Window::frmDoors, ui::Window::frmKeyUsers, ui::Window::frmManufacturer,
+                             ui::Window::frmChangePassword})
             QTest::newRow(qPrintable(ui::windowName(w))) << static_cast<int>(w);
     }
     void everyControlHasAName()

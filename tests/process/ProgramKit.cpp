@@ -3,6 +3,7 @@
 #include "XWindows.h"
 
 #include "keying/SystemWriter.h"
+#include "store/Accounts.h"
 #include "store/Store.h"
 #include "support/TestStore.h"
 

@@ -35,13 +35,13 @@ private slots:
         const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
-        // Assignments, Pin Sizes (its caption is one blank) opens on the
+        // Assignments, Pin Sizes ("Cylindra - Pin Sizes") opens on the
         // system's brand. Tab leaves the brand field: the new brand is
         // added and the first size box takes the keys; a period after a
         // size moves on; Enter saves.
         run.press(main, {"alt+a"});
         run.press(main, {"p"});
-        const qulonglong sizes = run.waitForWindow(QString(), WindowKind::Form);
+        const qulonglong sizes = run.waitForWindow("Cylindra - Pin Sizes", WindowKind::Form);
         QVERIFY2(sizes, "no pin-size window");
         run.press(sizes, {"Tab"});
         run.type(sizes, ".11.");
