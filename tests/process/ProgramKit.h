@@ -118,7 +118,7 @@ inline const QString kitAdministratorPassword = QStringLiteral("kit-admin-pass")
 // window came.
 bool logOnAsAdministrator(ProgramRun& run);
 
-// Logs on as the delivered administrator, opens the first system of the
+// Logs on as the administrator, opens the first system of the
 // catalogue and waits for the main window, titled `title`; returns its id,
 // or 0 with a warning saying which window never came.
 qulonglong openMainWindow(ProgramRun& run, const QString& title = QStringLiteral("Cylindra for Acme"));

@@ -11,31 +11,7 @@
 namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
-const QString doorsTitle = QStringLiteral("Cylindra - Doors");
-
-// Waits until the program shows more windows than `count` (a menu opened).
-bool waitForMoreWindows(ProgramRun& run, qsizetype count, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (run.visibleNow().size() > count)
-            return true;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
-// Waits until no window of that title shows.
-bool waitForGone(ProgramRun& run, const QString& name, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (!run.visibleNow().contains(name))
-            return true;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return false;
-}
+const QString doorsTitle = QStringLiteral("Cylindra - Doors - Site 1");
 
 // Save pressed in the doors window brings a message box, answered with
 // Enter. The box bears the main window's title; X may give a later box the
@@ -44,12 +20,8 @@ bool waitForGone(ProgramRun& run, const QString& name, int timeoutMs = 10000)
 bool refused(ProgramRun& run, qulonglong doors, qulonglong* box)
 {
     run.press(doors, {"Return"});
-    QDeadlineTimer deadline(10000);
-    while (run.visibleNow().count(title) < 2) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
+    if (!waitUntil([&] { return run.visibleNow().count(title) >= 2; }))
+        return false;
     if (const qulonglong fresh = run.waitForWindow(title, WindowKind::Dialog, 1000))
         *box = fresh;
     return *box && run.answer(*box);
@@ -57,16 +29,9 @@ bool refused(ProgramRun& run, qulonglong doors, qulonglong* box)
 
 } // namespace
 
-class TestDoorsProgram : public QObject {
+class TestDoorsProgram : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void refusedLabelsKeepTheTyping()
     {
         QTemporaryDir folder;
@@ -78,17 +43,13 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        const qulonglong catalogue = run.waitForWindow("Cylindra - Open File", WindowKind::Form);
-        QVERIFY(catalogue);
-        run.press(catalogue, {"alt+o"});
-        const qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        const qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
         // Assignments, Doors: the label box has the focus.
         const qsizetype shown = run.visibleNow().size();
         run.press(main, {"alt+a"});
-        QVERIFY2(waitForMoreWindows(run, shown), "the Assignments menu did not open");
+        QVERIFY2(waitUntil([&] { return run.visibleNow().size() > shown; }), "the Assignments menu did not open");
         run.press(main, {"d"});
         const qulonglong doors = run.waitForWindow(doorsTitle, WindowKind::Form);
         QVERIFY2(doors, "no doors window");
@@ -114,7 +75,7 @@ private slots:
         QVERIFY2(refused(run, doors, &box), "no message for an empty label");
 
         run.press(doors, {"Escape"});
-        QVERIFY2(waitForGone(run, doorsTitle), "the doors window stays");
+        QVERIFY2(run.waitUntilGone(doorsTitle), "the doors window stays");
         run.press(main, {"alt+x"});
         const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
         QVERIFY2(exitWindow, "no exit window");
@@ -130,9 +91,6 @@ private slots:
                                       "CAST(Doorid AS INTEGER) FROM Doors ORDER BY rowid"),
                  QStringList({"Conference Room 1|Upstairs|Teak|10001", "Conf Room 2|Hall|Oak|10002"}));
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestDoorsProgram)

@@ -14,27 +14,16 @@ const QString catalogueTitle = QStringLiteral("Cylindra - Open File");
 
 } // namespace
 
-class TestSystemSwitchProgram : public QObject {
+class TestSystemSwitchProgram : public ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QString why;
-        if (!toolsPresent(&why) || !display.start(&why))
-            QSKIP(qPrintable(why));
-    }
-
     void windowsOfTheOldSystemGoWithIt()
     {
         QTemporaryDir folder;
         QVERIFY(!stores::withCompany(folder.path(), 2).isEmpty());
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        QVERIFY2(logOnAsAdministrator(run), "no log-on window");
-        qulonglong catalogue = run.waitForWindow(catalogueTitle, WindowKind::Form);
-        QVERIFY(catalogue);
-        run.press(catalogue, {"alt+o"});
-        qulonglong main = run.waitForWindow(title, WindowKind::Form);
+        qulonglong main = openMainWindow(run, title);
         QVERIFY2(main, "no main window");
 
         // Search: the find window of Site 1, with a Key ID typed.
@@ -49,19 +38,20 @@ private slots:
         qulonglong question = run.waitForWindow(title, WindowKind::Dialog);
         QVERIFY2(question, "no question about the typed Key ID");
         QVERIFY(run.answer(question, "Return"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.visibleNow().contains(findOne) && run.visibleNow().contains(title)
-                                      && !run.visibleNow().contains(catalogueTitle),
-                                  qPrintable(run.visibleNow().join(", ")), 10000);
+        QVERIFY2(waitUntil([&] {
+                     const QStringList shown = run.visibleNow();
+                     return shown.contains(findOne) && shown.contains(title) && !shown.contains(catalogueTitle);
+                 }),
+                 qPrintable(run.visibleNow().join(", ")));
 
         // Yes: the find window goes with Site 1 and the catalogue shows.
         run.press(main, {"ctrl+o"});
         question = run.waitForWindow(title, WindowKind::Dialog);
         QVERIFY2(question, "no second question");
         QVERIFY(run.answer(question, "alt+y"));
-        catalogue = run.waitForWindow(catalogueTitle, WindowKind::Form);
+        const qulonglong catalogue = run.waitForWindow(catalogueTitle, WindowKind::Form);
         QVERIFY2(catalogue, "no catalogue after Yes");
-        QTRY_VERIFY2_WITH_TIMEOUT(!run.visibleNow().contains(findOne), qPrintable(run.visibleNow().join(", ")),
-                                  10000);
+        QVERIFY2(run.waitUntilGone(findOne), qPrintable(run.visibleNow().join(", ")));
 
         // Site 2, the second entry; its find window names it.
         run.press(catalogue, {"Down", "alt+o"});
@@ -84,9 +74,6 @@ private slots:
         QVERIFY(!run.crashed());
         QCOMPARE(run.exitCode(), 0);
     }
-
-private:
-    VirtualDisplay display;
 };
 
 QTEST_GUILESS_MAIN(TestSystemSwitchProgram)

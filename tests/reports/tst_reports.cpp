@@ -752,7 +752,7 @@ void TestReports::longTextsAreMarkedWhereCut_data()
         << "Office"
         << "ADMIN"
         << ""
-        << "" << QString(40, 'H') << sp(6) + QString(35, 'H') + "~ - AA1" + sp(11) + " U1";
+        << "" << QString(40, 'H') + " - ADMIN" << sp(6) + QString(35, 'H') + "~ - AA1" + sp(11) + " U1";
 }
 
 void TestReports::longTextsAreMarkedWhereCut()
@@ -788,7 +788,7 @@ void TestReports::longTextsAreMarkedWhereCut()
         else if (report == "doors")
             printDoorsByKey(p, doorsByKeyInput(sys, f.heading(), keys));
         else
-            printKeysByUsers(p, keysByUsersInput(sys, f.heading(), {holder.left(24)}));
+            printKeysByUsers(p, keysByUsersInput(sys, f.heading(), {holder.section(QStringLiteral(" - "), 0, 0)}));
     }
     QVERIFY2(p.lines().contains(expected),
              qPrintable("missing:\n" + expected + "\nin:\n" + p.lines().join('\n')));
