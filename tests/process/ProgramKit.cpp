@@ -349,6 +349,28 @@ qulonglong openMainWindow(ProgramRun& run, const QString& title)
     return run.waitForWindow(title, WindowKind::Form);
 }
 
+QString endsCleanly(ProgramRun& run)
+{
+    if (!run.waitForEnd(10000))
+        return QStringLiteral("the program lives on; it said: ") + run.output();
+    if (run.crashed() || run.exitCode() != 0)
+        return QStringLiteral("the program ended with %1 %2; it said: %3")
+            .arg(run.crashed() ? QStringLiteral("a crash, signal") : QStringLiteral("status"))
+            .arg(run.exitCode())
+            .arg(run.output());
+    return {};
+}
+
+QString exitFromMainWindow(ProgramRun& run, qulonglong main, const QString& title)
+{
+    run.press(main, {"alt+x"});
+    const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
+    if (!exitWindow)
+        return QStringLiteral("no exit window");
+    run.press(exitWindow, {"alt+o"});
+    return endsCleanly(run);
+}
+
 void ProgramTest::initTestCase()
 {
     QString why;

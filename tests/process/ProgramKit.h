@@ -123,6 +123,14 @@ bool logOnAsAdministrator(ProgramRun& run);
 // or 0 with a warning saying which window never came.
 qulonglong openMainWindow(ProgramRun& run, const QString& title = QStringLiteral("Cylindra for Acme"));
 
+// Waits for the program to end; an empty text when it ended normally with
+// status 0, else what happened and what the program said.
+QString endsCleanly(ProgramRun& run);
+// Ends the run as a person does from the main window, titled `title`: File,
+// Exit, then OK in the exit window; the same answer as endsCleanly.
+QString exitFromMainWindow(ProgramRun& run, qulonglong main,
+                           const QString& title = QStringLiteral("Cylindra for Acme"));
+
 // The base of a test case that runs the built program: its display, started
 // once for the case; the case is skipped when Xvfb or xdotool is missing
 // and fails when no display can be had.

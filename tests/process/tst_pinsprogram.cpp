@@ -66,16 +66,8 @@ private slots:
         run.press(pinning, {"Escape"});
         QVERIFY2(run.waitUntilGone("Cylindra - Pinning Pattern"), "the pinning window stays after Escape");
 
-        run.press(main, {"alt+x"});
-        const qulonglong exitWindow = run.waitForWindow(title, WindowKind::Form);
-        QVERIFY2(exitWindow, "no exit window");
-        run.press(exitWindow, {"alt+o"});
-        const bool ended = run.waitForEnd(10000);
-        if (!ended || run.exitCode() != 0)
-            qWarning("%s", qPrintable(run.output()));
-        QVERIFY2(ended, "the program lives on");
-        QVERIFY(!run.crashed());
-        QCOMPARE(run.exitCode(), 0);
+        const QString ending = exitFromMainWindow(run, main, title);
+        QVERIFY2(ending.isEmpty(), qPrintable(ending));
         QCOMPARE(stores::column(path, sizesOfRows), QStringList{"Acme Locks=.11,.12,1.5,n/a, / , "});
     }
 };

@@ -79,12 +79,8 @@ private slots:
             QVERIFY2(exitWindow, "no exit window");
             run.press(exitWindow, {"alt+o"});
         }
-        const bool ended = run.waitForEnd(10000);
-        if (!ended || run.exitCode() != 0)
-            qWarning("%s", qPrintable(run.output()));
-        QVERIFY2(ended, "the program lives on");
-        QVERIFY(!run.crashed());
-        QCOMPARE(run.exitCode(), 0);
+        const QString ending = endsCleanly(run);
+        QVERIFY2(ending.isEmpty(), qPrintable(ending));
         QCOMPARE(contentHash(path), before);
     }
 
