@@ -37,7 +37,7 @@ frmChangePassword::frmChangePassword()
 
     cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
     cmdCancel = ui::button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmChangePassword::cancel);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });

@@ -2,6 +2,7 @@
 
 #include "store/Queries.h"
 #include "store/RunState.h"
+#include "store/TextRules.h"
 #include "store/Store.h"
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
@@ -63,7 +64,7 @@ frmCompanyInfo::frmCompanyInfo()
           QStringLiteral("txtCompanyMemo"));
 
     cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save Info"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdSave, &QPushButton::clicked, this, &frmCompanyInfo::saveInfo);
     // The window has no topic number: the help opens at its own section.
     connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
@@ -137,7 +138,7 @@ void frmCompanyInfo::saveInfo()
         ui::message(e.description());
         return;
     }
-    rs.ProgramTitle = QStringLiteral("Cylindra for ") + txtCompanyName->text();
+    rs.ProgramTitle = store::programTitle(txtCompanyName->text());
     handedOver = true;
     ui::navigator().open(openedFrom == ui::CompanyInfoFrom::MainWindow ? ui::Window::frmMain : ui::Window::frmLogon);
     close();

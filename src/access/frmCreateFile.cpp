@@ -83,7 +83,7 @@ frmCreateFile::frmCreateFile()
     cmdRandomMaster = ui::button(this, QStringLiteral("cmdRandomMaster"), QStringLiteral("Random Master"));
     cmdCreate = ui::button(this, QStringLiteral("cmdCreate"), QStringLiteral("C&reate"));
     cmdCancel = ui::button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
 
     // Layout: the system on top, the keying parameters in one row of
     // labelled boxes, the master key, then the commands.

@@ -80,7 +80,7 @@ frmPermissions::frmPermissions()
     cmdAdd = ui::button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdDelete = ui::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     cmdSave = ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
 
     txtUserID = ui::textBox(this, QStringLiteral("txtUserID"), 32767, QStringLiteral("Text1"));

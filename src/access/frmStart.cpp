@@ -4,6 +4,7 @@
 #include "access/Startup.h"
 #include "store/Queries.h"
 #include "store/RunState.h"
+#include "store/TextRules.h"
 #include "store/Store.h"
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
@@ -83,7 +84,7 @@ void frmStart::finishStartUp()
     if (rs.CompanyInfoView.RecordCount() > 0) {
         rs.FirstRun = false;
         rs.CompanyInfoView.MoveFirst();
-        rs.ProgramTitle = QStringLiteral("Cylindra for ") + rs.CompanyInfoView.text(QStringLiteral("CompanyName"));
+        rs.ProgramTitle = store::programTitle(rs.CompanyInfoView.text(QStringLiteral("CompanyName")));
         close();
         ui::navigator().open(ui::Window::frmLogon);
     } else {

@@ -88,7 +88,7 @@ frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
     cmdSave->hide();
     cmdDelete = ui::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     cmdDelete->setToolTip(QStringLiteral("This will Delete the selected Department from the list"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdHelp->setToolTip(QStringLiteral("Get Help on Department Editing"));
     cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     cmdExit->setToolTip(QStringLiteral("Exit Department Editing"));

@@ -95,7 +95,7 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
 
     cmdAssignTo = ui::button(this, QStringLiteral("cmdAssignTo"), QStringLiteral("Add &To >>"));
     cmdRemoveFrom = ui::button(this, QStringLiteral("cmdRemoveFrom"), QStringLiteral("<< &Remove"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
 
     connect(cmbDoorLabel, &QComboBox::activated, this, &frmDoors::chooseLabel);

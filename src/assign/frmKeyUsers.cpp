@@ -124,7 +124,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     cmdAssign = ui::button(this, QStringLiteral("cmdAssign"), QStringLiteral("A&ssign User >"));
     cmdDeleteUnit = ui::button(this, QStringLiteral("cmdDeleteUnit"), QStringLiteral("Delete &Unit"));
     cmdRemove = ui::button(this, QStringLiteral("cmdRemove"), QStringLiteral("<&Remove User"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
 
     // The chosen entry is read once the choice is complete (selected, not only current).

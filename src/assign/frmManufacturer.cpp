@@ -86,7 +86,7 @@ frmManufacturer::frmManufacturer()
     cmdRecord = ui::button(this, QStringLiteral("cmdRecord"), QStringLiteral("&Save"));
     cmdRecord->setDefault(true);
     Command1 = ui::button(this, QStringLiteral("Command1"), QStringLiteral("&Delete"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdRecord, &QPushButton::clicked, this, &frmManufacturer::saveSizes);
     connect(Command1, &QPushButton::clicked, this, &frmManufacturer::deleteBrand);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(HelpTopic); });

@@ -61,6 +61,16 @@ bool sharesMasterCut(const QString& keyCuts, const QString& masterCuts, int pinC
     return false;
 }
 
+PinSizes pinSizesOf(const store::PinSizeRow& row)
+{
+    PinSizes sizes;
+    for (int i = 0; i < 10; ++i) {
+        sizes.bottom[size_t(i)] = row.bottom.value(i);
+        sizes.top[size_t(i)] = row.top.value(i);
+    }
+    return sizes;
+}
+
 QString bottomSize(const PinSizes& sizes, int bottomPin)
 {
     return sizeOf(sizes.bottom, bottomPin);

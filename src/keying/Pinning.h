@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/PinSizeRows.h"
+
 #include <QString>
 
 #include <array>
@@ -36,6 +38,9 @@ struct PinSizes {
     std::array<QString, 10> bottom;
     std::array<QString, 10> top;
 };
+
+// The sizes of a stored Manufacturer row, by pin number.
+PinSizes pinSizesOf(const store::PinSizeRow& row);
 
 // The sizes that go with the pins of one position; empty for a number
 // outside 0..9.

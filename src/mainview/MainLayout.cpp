@@ -429,7 +429,7 @@ void frmMain::buildButtons(QWidget* s)
     // Alt+H belongs to the Help menu; every other letter of "Help" is taken
     // too (Edit, Legend, Pinning), so the button has no access key and F1
     // presses it.
-    cmdHelp = ui::button(s, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdHelp = ui::helpButton(s, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
     cmdExit = ui::button(s, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     place(cmdLegend, 4935, 6230, 825, 330);
     place(cmdHelp, 5835, 6230, 825, 330);

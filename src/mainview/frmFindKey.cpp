@@ -83,7 +83,7 @@ frmFindKey::frmFindKey() : system(store::runState().CurrentSystemNumber)
     lblListLabel->setBuddy(lstKeys);
     setListLabel(keysIssuedToUser);
 
-    Command3 = ui::button(this, QStringLiteral("Command3"), QStringLiteral("&Help"));
+    Command3 = ui::helpButton(this, QStringLiteral("Command3"));
     Command3->setToolTip(QStringLiteral("Get Help on finding keys and key users"));
     cmdExit = ui::button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     cmdExit->setToolTip(QStringLiteral("Return to the main window"));

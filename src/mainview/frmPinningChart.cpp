@@ -134,7 +134,7 @@ frmPinningChart::frmPinningChart() : system(store::runState().CurrentSystemNumbe
         lblBottomPins[i]->setFont(large);
     }
 
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdPrint = ui::button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
     cmdOK->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "keying/Parameters.h"
 #include "store/PinSizeRows.h"
+#include "store/TextRules.h"
 
 namespace reports {
 
@@ -20,7 +21,7 @@ std::optional<ReportSystem> reportSystem(int systemNumber)
 
 QString programTitleFromStore()
 {
-    return QStringLiteral("Cylindra for ") + store::companyName().value_or(QString());
+    return store::programTitle(store::companyName().value_or(QString()));
 }
 
 KeyIssueInput keyIssueInput(const ReportSystem& system, const ReportHeading& heading,
@@ -39,14 +40,8 @@ PinningInput pinningInput(const ReportSystem& system, const ReportHeading& headi
                           const std::vector<PinningEntry>& selection, const QString& lockBrand)
 {
     PinningInput in{heading, selection, system.pinCount, system.masterCuts, std::nullopt};
-    if (const auto row = store::pinSizesOfBrand(lockBrand, store::BrandRow::Last)) {
-        keying::PinSizes sizes;
-        for (int i = 0; i < 10; ++i) {
-            sizes.bottom[size_t(i)] = row->bottom.value(i);
-            sizes.top[size_t(i)] = row->top.value(i);
-        }
-        in.sizes = sizes;
-    }
+    if (const auto row = store::pinSizesOfBrand(lockBrand, store::BrandRow::Last))
+        in.sizes = keying::pinSizesOf(*row);
     return in;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/Reports.h"
 
+#include "keying/Layout.h"
 #include "reports/ReportText.h"
 #include "store/KeyUsers.h"
 #include "store/TextRules.h"
@@ -12,11 +13,6 @@
 namespace reports {
 
 using store::labelColumn;
-
-bool isMasterLevelPosition(int position)
-{
-    return position >= 79 || (position + 1) % 5 == 0;
-}
 
 QString wildcardPattern(const QString& keyCuts, const QString& masterCuts, int pinCount)
 {
@@ -394,7 +390,7 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
         const QString key = trimmedKeyId(entry);
         const KeyInfo info = infos.of(entry);
 
-        if (isMasterLevelPosition(info.position)) {
+        if (keying::CheckMaster(info.position)) {
             masterLines(p, key, info);
             const QString pattern = wildcardPattern(info.cuts, in.masterCuts, in.pinCount);
             SortedList subKeys;

@@ -80,10 +80,6 @@ struct KeysByUsersInput {
 };
 void printKeysByUsers(ReportPrinter& printer, const KeysByUsersInput& input);
 
-// A position whose key is a master: 79 and above, or one less than a
-// multiple of 5.
-bool isMasterLevelPosition(int position);
-
 // The cuts of a master-level key with "x" wherever they equal the master's.
 QString wildcardPattern(const QString& keyCuts, const QString& masterCuts, int pinCount);
 // Whether cuts agree with a wildcard pattern at every place that is not "x".

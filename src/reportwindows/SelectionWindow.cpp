@@ -90,7 +90,7 @@ SelectionWindow::SelectionWindow(const SelectionKind& kind)
     cmdPreview->setToolTip(QStringLiteral("Shows the pages as they will be printed"));
     cmdPreview->setAccessibleDescription(cmdPreview->toolTip());
     cmdCancel = ui::button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Done"));
-    cmdHelp = ui::button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
 
     connect(cmdAddTo, &QPushButton::clicked, this, [this] { addTo(this->kind.busyAddToButton); });
     connect(candidateList, &QListWidget::itemDoubleClicked, this,

@@ -9,21 +9,19 @@
 namespace store {
 namespace {
 
-// The seven rights: their ProgramUsers field, and where an account and the
-// run state keep them.
+// The seven rights: their ProgramUsers field, and where Rights keeps them.
 struct RightField {
     const char* field;
     bool Rights::*right;
-    bool RunState::*state;
 };
 const RightField rightFields[] = {
-    {"CreateSystem", &Rights::CreateSystem, &RunState::CreateSystem},
-    {"ReadPrintPinning", &Rights::ReadPrintPinning, &RunState::ReadPrintPinning},
-    {"IssueKeys", &Rights::IssueKeys, &RunState::IssueKeys},
-    {"AddEditProgramUsers", &Rights::AddEditProgramUsers, &RunState::AddEditProgramUsers},
-    {"AddEditKeyUsers", &Rights::AddEditKeyUsers, &RunState::AddEditKeyUsers},
-    {"AlterKeyInformation", &Rights::AlterKeyInformation, &RunState::AlterKeyInformation},
-    {"RunReports", &Rights::RunReports, &RunState::RunReports},
+    {"CreateSystem", &Rights::CreateSystem},
+    {"ReadPrintPinning", &Rights::ReadPrintPinning},
+    {"IssueKeys", &Rights::IssueKeys},
+    {"AddEditProgramUsers", &Rights::AddEditProgramUsers},
+    {"AddEditKeyUsers", &Rights::AddEditKeyUsers},
+    {"AlterKeyInformation", &Rights::AlterKeyInformation},
+    {"RunReports", &Rights::RunReports},
 };
 
 const QString tableName = QStringLiteral("ProgramUsers");
@@ -52,8 +50,7 @@ Recordset rowOf(int id)
 
 void copyRights(const Rights& rights, RunState& rs)
 {
-    for (const RightField& r : rightFields)
-        rs.*r.state = rights.*r.right;
+    static_cast<Rights&>(rs) = rights;
 }
 
 std::optional<Account> logOnAccount(const QString& name, const QString& password)

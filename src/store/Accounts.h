@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Rights.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,19 +10,6 @@
 namespace store {
 
 struct RunState;
-
-// The seven rights of a program account.
-struct Rights {
-    bool CreateSystem = false;
-    bool ReadPrintPinning = false;
-    bool IssueKeys = false;
-    bool AddEditProgramUsers = false;
-    bool AddEditKeyUsers = false;
-    bool AlterKeyInformation = false;
-    bool RunReports = false;
-
-    bool operator==(const Rights&) const = default;
-};
 
 // The administration account: it cannot be deleted and its rights never change.
 inline constexpr int administratorId = 1;

@@ -2,6 +2,7 @@
 
 #include "store/PageRows.h"
 #include "store/Recordset.h"
+#include "store/Rights.h"
 
 #include <QString>
 
@@ -9,18 +10,10 @@ namespace store {
 
 // Values that live for one run and that several windows share. Nothing here
 // is saved. Booleans start false, numbers 0, texts empty.
-struct RunState {
+// The rights of the logged-on account are its Rights part (rs.CreateSystem, ...).
+struct RunState : Rights {
     int CurrentSystemNumber = 0;
     QString ProgramTitle;
-
-    // Rights of the logged-on account.
-    bool CreateSystem = false;
-    bool ReadPrintPinning = false;
-    bool IssueKeys = false;
-    bool AddEditProgramUsers = false;
-    bool AddEditKeyUsers = false;
-    bool AlterKeyInformation = false;
-    bool RunReports = false;
 
     bool AutoLogoffEnabled = false;
     int InactivityCount = 0;

@@ -118,4 +118,9 @@ double leadingNumber(const QString& text)
     return text.mid(start, i - start).toDouble();
 }
 
+QString programTitle(const QString& companyName)
+{
+    return QStringLiteral("Cylindra for ") + companyName;
+}
+
 } // namespace store

@@ -36,6 +36,10 @@ int doubleSpacePosition(const QString& text, int n);
 // there is none.
 QString CutAtDoubleSpace(const QString& text, int n);
 
+// The program's title for a company: windows' and message boxes' captions
+// and the reports' first line.
+QString programTitle(const QString& companyName);
+
 // Department names compared upper-cased and blank-filled to 34 characters.
 bool SameDepartment(const QString& a, const QString& b);
 

@@ -330,6 +330,22 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
+namespace {
+const char* const helpButtonProperty = "cylindraHelpButton";
+}
+
+QPushButton* helpButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    QPushButton* b = button(parent, name, caption);
+    b->setProperty(helpButtonProperty, true);
+    return b;
+}
+
+bool isHelpButton(const QObject* button)
+{
+    return button && button->property(helpButtonProperty).toBool();
+}
+
 QLabel* label(QWidget* parent, const QString& name, const QString& text)
 {
     // No accessible name of its own: the label is read as the text it shows.

@@ -1,5 +1,6 @@
 #include "ui/HelpKey.h"
 
+#include "ui/Controls.h"
 #include "ui/HelpViewer.h"
 #include "ui/Services.h"
 
@@ -14,8 +15,7 @@ QAbstractButton* helpButton(QWidget* window)
 {
     const auto buttons = window->findChildren<QAbstractButton*>();
     for (QAbstractButton* b : buttons)
-        if (b->isVisible() && b->isEnabled() && b->window() == window &&
-            QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Help"))
+        if (b->isVisible() && b->isEnabled() && b->window() == window && isHelpButton(b))
             return b;
     return nullptr;
 }

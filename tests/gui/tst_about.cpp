@@ -7,6 +7,7 @@
 #include "access/frmLicense.h"
 #include "support/GuiTest.h"
 #include "support/TestStore.h"
+#include "ui/Controls.h"
 #include "ui/HelpKey.h"
 #include "ui/Navigator.h"
 
@@ -192,6 +193,21 @@ private slots:
         QCOMPARE(services.help.calls.size(), 2);
         QCOMPARE(services.help.calls[1].topic, 0);
         QVERIFY(visibleWindow("frmAbout")); // F1 is not taken as Enter or Escape
+
+        // A button is the window's Help button because it was made as one,
+        // not because of its caption.
+        QWidget plain;
+        auto* lookalike = ui::button(&plain, QStringLiteral("cmdOther"), QStringLiteral("&Help"));
+        int pressed = 0;
+        QObject::connect(lookalike, &QPushButton::clicked, [&pressed] { ++pressed; });
+        plain.show();
+        QApplication::setActiveWindow(&plain);
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        lookalike->setFocus();
+        QTest::keyClick(lookalike, Qt::Key_F1);
+        QCOMPARE(pressed, 0);
+        QCOMPARE(services.help.calls.size(), 3);
+        QCOMPARE(services.help.calls[2].topic, 0);
     }
 };
 
