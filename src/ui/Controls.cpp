@@ -341,7 +341,7 @@ QPushButton* helpButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
-bool isHelpButton(const QObject* button)
+bool answersF1(const QObject* button)
 {
     return button && button->property(helpButtonProperty).toBool();
 }

@@ -50,8 +50,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // A window's Help button, which F1 presses (ui/HelpKey); captioned "&Help"
 // unless caption says otherwise.
 QPushButton* helpButton(QWidget* parent, const QString& name, const QString& caption = QStringLiteral("&Help"));
-// Whether the button is a window's Help button.
-bool isHelpButton(const QObject* button);
+// Whether the button is a window's Help button, the one F1 presses.
+bool answersF1(const QObject* button);
 QLabel* label(QWidget* parent, const QString& name, const QString& text);
 // A label that shows a value (a system name, cuts, a page number): read as
 // the value it shows, with its caption as the accessible description.

@@ -15,7 +15,7 @@ QAbstractButton* helpButton(QWidget* window)
 {
     const auto buttons = window->findChildren<QAbstractButton*>();
     for (QAbstractButton* b : buttons)
-        if (b->isVisible() && b->isEnabled() && b->window() == window && isHelpButton(b))
+        if (b->isVisible() && b->isEnabled() && b->window() == window && answersF1(b))
             return b;
     return nullptr;
 }
