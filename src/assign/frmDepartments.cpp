@@ -3,8 +3,8 @@
 #include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
-#include "store/Changes.h"
 #include "store/Departments.h"
+#include "store/FollowChanges.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Busy.h"
@@ -159,13 +159,9 @@ frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
         lstDepartment->setCurrentRow(0);
     lstDepartment->setFocus();
     // The rename box keeps what is typed in it while the list follows the store.
-    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
-            [this](int n, store::RecordKinds kinds) {
-                if (store::ChangeNotice::concerns(n, kinds, system,
-                                                  store::RecordKinds(store::RecordKind::Departments)
-                                                      | store::RecordKind::Keys))
-                    FillDepartmentList();
-            });
+    store::followChanges(this, system,
+                         store::RecordKinds(store::RecordKind::Departments) | store::RecordKind::Keys,
+                         [this] { FillDepartmentList(); });
 }
 
 bool frmDepartments::FillDepartmentList()

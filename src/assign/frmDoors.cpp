@@ -3,8 +3,8 @@
 #include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
-#include "store/Changes.h"
 #include "store/Doors.h"
+#include "store/FollowChanges.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Busy.h"
@@ -204,12 +204,8 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
         ui::message(e.description());
     }
     cmbDoorLabel->setFocus();
-    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
-            [this](int n, store::RecordKinds kinds) {
-                if (store::ChangeNotice::concerns(n, kinds, system,
-                                                  store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Doors))
-                    followStore();
-            });
+    store::followChanges(this, system, store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Doors,
+                         [this] { followStore(); });
 }
 
 bool frmDoors::holdsTypedText() const

@@ -3,8 +3,8 @@
 #include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
-#include "store/Changes.h"
 #include "store/Departments.h"
+#include "store/FollowChanges.h"
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
 #include "store/Store.h"
@@ -257,14 +257,10 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     }
     txtLastName->setFocus();
     txtLastName->setCursorPosition(0);
-    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
-            [this](int n, store::RecordKinds kinds) {
-                const store::RecordKinds shown =
-                    store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
-                    | store::RecordKind::KeyUsers;
-                if (store::ChangeNotice::concerns(n, kinds, system, shown))
-                    followStore();
-            });
+    store::followChanges(this, system,
+                         store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
+                             | store::RecordKind::KeyUsers,
+                         [this] { followStore(); });
 }
 
 bool frmKeyUsers::holdsTypedText() const

@@ -1,6 +1,6 @@
 #include "mainview/frmFindKey.h"
 
-#include "store/Changes.h"
+#include "store/FollowChanges.h"
 #include "store/RunState.h"
 #include "store/Search.h"
 #include "store/Store.h"
@@ -218,14 +218,10 @@ bool frmFindKey::formLoad()
     lstDepartment->addItems(lists.departments);
     lstDescriptions->addItems(lists.descriptions);
     markEnterButton();
-    connect(&store::changeNotice(), &store::ChangeNotice::changed, this,
-            [this](int n, store::RecordKinds kinds) {
-                const store::RecordKinds shown =
-                    store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
-                    | store::RecordKind::KeyUsers;
-                if (store::ChangeNotice::concerns(n, kinds, system, shown))
-                    followStore();
-            });
+    store::followChanges(this, system,
+                         store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
+                             | store::RecordKind::KeyUsers,
+                         [this] { followStore(); });
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "store/Changes.h"
+#include "store/FollowChanges.h"
 
 #include <QMetaObject>
 
@@ -32,6 +32,16 @@ ChangeNotice& changeNotice()
 {
     static ChangeNotice notice;
     return notice;
+}
+
+QMetaObject::Connection followChanges(QObject* receiver, int own, RecordKinds shown,
+                                      std::function<void()> refresh)
+{
+    return QObject::connect(&changeNotice(), &ChangeNotice::changed, receiver,
+                            [own, shown, refresh = std::move(refresh)](int n, RecordKinds kinds) {
+                                if (ChangeNotice::concerns(n, kinds, own, shown))
+                                    refresh();
+                            });
 }
 
 } // namespace store
