@@ -154,7 +154,7 @@ private slots:
 
     void noPasswordInTheClearOrScrambledInTheFile()
     {
-        QFile f(QStringLiteral(CYL_DELIVERED_DB));
+        QFile f(deliveredStorePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(!bytes.contains("vintrelo"));

@@ -11,6 +11,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+QString deliveredStorePath()
+{
+    return QStringLiteral(CYL_DELIVERED_DB);
+}
+
 QString copyDeliveredStore(const QString& folder)
 {
     const QString target = QDir(folder).filePath(QStringLiteral("DemoSystem.db"));

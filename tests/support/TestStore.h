@@ -25,6 +25,9 @@ private:
     QString filePath;
 };
 
+// The delivered store the build made (read it, never write it).
+QString deliveredStorePath();
+
 // Copies the delivered store into folder and returns the copy's path.
 QString copyDeliveredStore(const QString& folder);
 
