@@ -1,0 +1,228 @@
+#include "support/PostgresServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QVersionNumber>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// The newest server installed the Debian way, else whatever PATH offers.
+QString serverTool(const QString& name)
+{
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        return QVersionNumber::fromString(a) < QVersionNumber::fromString(b);
+    });
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        const QString tool = versions.filePath(*it + QStringLiteral("/bin/") + name);
+        if (QFileInfo(tool).isExecutable())
+            return tool;
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+struct Account {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Who runs the server: ourselves, unless we are root, which the server refuses.
+bool serverAccount(Account* account, QString* why)
+{
+    if (::geteuid() != 0) {
+        account->uid = ::geteuid();
+        account->gid = ::getegid();
+        return true;
+    }
+    for (const char* name : {"postgres", "nobody"}) {
+        if (const passwd* pw = ::getpwnam(name)) {
+            account->uid = pw->pw_uid;
+            account->gid = pw->pw_gid;
+            return true;
+        }
+    }
+    *why = QStringLiteral("running as root and neither a postgres nor a nobody account exists");
+    return false;
+}
+
+// The command that runs tool as the server's account (no fork in between, so
+// that a signal to the process reaches the server itself).
+QStringList asServerAccount(const Account& account, const QString& tool, const QStringList& args)
+{
+    if (account.uid == ::geteuid())
+        return QStringList{tool} + args;
+    return QStringList{QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                       QStringLiteral("--reuid=%1").arg(account.uid),
+                       QStringLiteral("--regid=%1").arg(account.gid), QStringLiteral("--clear-groups"),
+                       QStringLiteral("--"), tool} +
+           args;
+}
+
+void prepare(QProcess& p, const QStringList& command, const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProgram(command.first());
+    p.setArguments(command.mid(1));
+}
+
+} // namespace
+
+PostgresServer::~PostgresServer()
+{
+    stop();
+}
+
+bool PostgresServer::available(QString* why)
+{
+    if (serverTool(QStringLiteral("initdb")).isEmpty() || serverTool(QStringLiteral("postgres")).isEmpty()) {
+        *why = QStringLiteral("PostgreSQL is not installed (no initdb or postgres; ./scripts/deps installs it)");
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        *why = QStringLiteral("Qt's QPSQL driver is not installed (libqt6sql6-psql; ./scripts/deps installs it)");
+        return false;
+    }
+    if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        *why = QStringLiteral("running as root without setpriv to drop to an unprivileged account");
+        return false;
+    }
+    return true;
+}
+
+bool PostgresServer::start(QString* why)
+{
+    if (!available(why))
+        return false;
+    if (!folder.isValid()) {
+        *why = QStringLiteral("no temporary folder: ") + folder.errorString();
+        return false;
+    }
+    Account account;
+    if (!serverAccount(&account, why))
+        return false;
+    const QByteArray path = QFile::encodeName(folder.path());
+    if (::chown(path.constData(), account.uid, account.gid) != 0 || ::chmod(path.constData(), 0700) != 0) {
+        *why = QStringLiteral("cannot hand the folder %1 to the server's account").arg(folder.path());
+        return false;
+    }
+    const QString data = folder.filePath(QStringLiteral("data"));
+
+    QProcess initdb;
+    prepare(initdb,
+            asServerAccount(account, serverTool(QStringLiteral("initdb")),
+                            {QStringLiteral("-D"), data, QStringLiteral("-U"), userName(),
+                             QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+                             QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}),
+            folder.path());
+    initdb.start();
+    if (!initdb.waitForFinished(120000) || initdb.exitStatus() != QProcess::NormalExit || initdb.exitCode() != 0) {
+        *why = QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll()) + initdb.errorString();
+        return false;
+    }
+
+    // Only the socket in our own folder; durability is not what a test run needs.
+    prepare(server,
+            asServerAccount(account, serverTool(QStringLiteral("postgres")),
+                            {QStringLiteral("-D"), data, QStringLiteral("-k"), folder.path(),
+                             QStringLiteral("-p"), QString::number(port()), QStringLiteral("-c"),
+                             QStringLiteral("listen_addresses="), QStringLiteral("-c"), QStringLiteral("fsync=off"),
+                             QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
+                             QStringLiteral("-c"), QStringLiteral("synchronous_commit=off")}),
+            folder.path());
+    server.start();
+    if (!server.waitForStarted(30000)) {
+        *why = QStringLiteral("the server did not start: ") + server.errorString();
+        return false;
+    }
+    // Ready when it takes a connection; a server that ends says why.
+    const QString probe = QStringLiteral("postgres-server-probe");
+    const QDeadlineTimer deadline(60000);
+    QString last;
+    while (!deadline.hasExpired()) {
+        if (server.state() != QProcess::Running) {
+            *why = QStringLiteral("the server ended: ") + said();
+            return false;
+        }
+        if (connect(probe, QStringLiteral("postgres"), &last)) {
+            QSqlDatabase::removeDatabase(probe);
+            return true;
+        }
+        QSqlDatabase::removeDatabase(probe);
+        QThread::msleep(50);
+    }
+    *why = QStringLiteral("the server took no connection within a minute: ") + last + QStringLiteral("; it said: ") + said();
+    return false;
+}
+
+bool PostgresServer::connect(const QString& connectionName, const QString& database, QString* why) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(folder.path());
+    db.setPort(port());
+    db.setUserName(userName());
+    db.setDatabaseName(database);
+    if (db.open())
+        return true;
+    *why = db.lastError().text();
+    return false;
+}
+
+bool PostgresServer::createDatabase(const QString& name, QString* why)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('"'))) {
+        *why = QStringLiteral("not a database name: ") + name;
+        return false;
+    }
+    const QString connection = QStringLiteral("postgres-server-admin");
+    bool made = false;
+    {
+        if (!connect(connection, QStringLiteral("postgres"), why)) {
+            QSqlDatabase::removeDatabase(connection);
+            return false;
+        }
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        made = q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        if (!made)
+            *why = q.lastError().text();
+    }
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+    return made;
+}
+
+QString PostgresServer::said()
+{
+    output += server.readAll();
+    return QString::fromLocal8Bit(output);
+}
+
+void PostgresServer::stop()
+{
+    if (server.state() == QProcess::NotRunning)
+        return;
+    // SIGINT is the fast shutdown: open connections are cut, not waited for.
+    ::kill(static_cast<pid_t>(server.processId()), SIGINT);
+    if (!server.waitForFinished(30000)) {
+        server.kill();
+        server.waitForFinished(10000);
+    }
+}

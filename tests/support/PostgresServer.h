@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A PostgreSQL server of the test run's own: a cluster made with initdb in a
+// temporary folder, reachable only through a Unix socket in that folder (no
+// TCP), stopped and removed with the object. The suite runs as root and the
+// server refuses root, so the cluster is made and run as an unprivileged
+// account (postgres where it exists, else nobody), which alone owns the folder.
+class PostgresServer {
+public:
+    PostgresServer() = default;
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // Whether this machine can run one; *why says what is missing when not.
+    static bool available(QString* why);
+
+    // Makes the cluster and starts the server; returns once it accepts
+    // connections. On failure *why holds what initdb or the server said.
+    bool start(QString* why);
+
+    QString socketFolder() const { return folder.path(); }
+    qint64 processId() const { return server.processId(); }
+    int port() const { return 5432; }
+    static QString userName() { return QStringLiteral("cylindra"); }
+
+    // Creates an empty database; returns false with the server's message.
+    bool createDatabase(const QString& name, QString* why);
+    // Opens a QPSQL connection of that name to a database on this server.
+    bool connect(const QString& connectionName, const QString& database, QString* why) const;
+
+    // What the server has written to its output so far.
+    QString said();
+
+private:
+    void stop();
+
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
+    QProcess server;
+    QByteArray output;
+};
