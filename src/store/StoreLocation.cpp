@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sodium.h>
@@ -52,9 +52,9 @@ bool canWrite(const QString& folder)
     return dir.isDir() && dir.isWritable();
 }
 
-// Copies through a temporary file of this run's own (two first runs at once
-// must not write one file), so that a copy cut short never looks like a
-// store; the copy takes its place only where no file is by then.
+// Copies into a folder of this run's own beside the store (two first runs
+// at once must not write one file), so that a copy cut short never looks
+// like a store; the copy takes its place only where no file is by then.
 bool copyStore(const QString& from, const QString& to, QString* error)
 {
     QFile source(from);
@@ -62,29 +62,20 @@ bool copyStore(const QString& from, const QString& to, QString* error)
         *error = QStringLiteral("The delivered store %1 cannot be read: %2").arg(from, source.errorString());
         return false;
     }
-    QTemporaryFile target(to + QStringLiteral(".XXXXXX.copying"));
-    if (!target.open()) {
-        *error = QStringLiteral("The store cannot be copied to %1: %2").arg(to, target.errorString());
+    source.close();
+    const QTemporaryDir own(to + QStringLiteral(".XXXXXX.copying"));
+    const QString partial = own.filePath(QFileInfo(to).fileName());
+    if (!own.isValid() || !source.copy(partial)) {
+        *error = QStringLiteral("The store cannot be copied to %1: %2")
+                     .arg(to, own.isValid() ? source.errorString() : own.errorString());
         return false;
     }
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(1 << 16);
-        if (block.isEmpty() && source.error() != QFile::NoError)
-            break;
-        if (target.write(block) != block.size())
-            break;
-    }
-    const bool complete = source.error() == QFile::NoError && target.error() == QFile::NoError &&
-                          target.flush() && ::fsync(target.handle()) == 0;
     // The user's copy is the user's to write, whatever the installed file allows.
-    target.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!complete) {
-        *error = QStringLiteral("The store cannot be copied to %1: %2").arg(to, target.errorString());
-        return false;
-    }
+    QFile::setPermissions(partial,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // A hard link puts the copy in place only when no file has that name;
-    // the temporary name goes when `target` does.
-    const QByteArray partialName = QFile::encodeName(target.fileName());
+    // the copy's own name goes with its folder.
+    const QByteArray partialName = QFile::encodeName(partial);
     const QByteArray finalName = QFile::encodeName(to);
     if (::link(partialName.constData(), finalName.constData()) == 0)
         return true;
@@ -92,14 +83,7 @@ bool copyStore(const QString& from, const QString& to, QString* error)
     if (linkError == EEXIST)
         return true; // another run copied it a moment ago: that one is used
     // A file system without hard links: a rename, after a last look.
-    target.close();
-    if (QFile::exists(to))
-        return true;
-    if (target.rename(to)) {
-        target.setAutoRemove(false);
-        return true;
-    }
-    if (QFile::exists(to))
+    if (QFile::exists(to) || QFile::rename(partial, to))
         return true;
     *error = QStringLiteral("The store cannot be copied to %1: the file could not be put in place (%2)")
                  .arg(to, QString::fromLocal8Bit(std::strerror(linkError)));
