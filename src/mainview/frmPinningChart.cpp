@@ -290,7 +290,7 @@ void frmPinningChart::fillPositions(const QString& keyCuts, const QString& maste
 
 // ---------------------------------------------------------------- printing
 
-bool frmPinningChart::printImage(QWidget* window, QPrinter& printer)
+bool frmPinningChart::printImage(QWidget* window, QPagedPaintDevice& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -315,7 +315,9 @@ bool frmPinningChart::printImage(QWidget* window, QPrinter& printer)
     painter.scale(scale / played, scale / played);
     painter.drawPicture(0, 0, picture);
     const bool ended = painter.end();
-    return ended && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    const auto* platform = dynamic_cast<const QPrinter*>(&printer);
+    return ended && (!platform || (platform->printerState() != QPrinter::Error &&
+                                   platform->printerState() != QPrinter::Aborted));
 }
 
 void frmPinningChart::printChart()
@@ -339,7 +341,7 @@ void frmPinningChart::printChart()
         const std::unique_ptr<QPrinter> printer = ui::printerForAJob();
         printer->setDocName(QStringLiteral("Pinning Pattern"));
         // A PDF file is written whole or not at all, as the reports are.
-        printed = ui::printOnPrinter(*printer, [this](QPrinter& p) {
+        printed = ui::printOnPrinter(*printer, [this](QPagedPaintDevice& p) {
                       ui::ReportPrintResult r;
                       r.ok = printImage(this, p);
                       r.pages = r.ok ? 1 : 0;

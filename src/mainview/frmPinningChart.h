@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 
 // The pinning of the key selected in the main window: for every pin
@@ -57,7 +57,7 @@ public:
 
     // Draws the window as it shows now onto one page of printer, at its size
     // on screen or smaller to fit. False when the printer refused or failed.
-    static bool printImage(QWidget* window, QPrinter& printer);
+    static bool printImage(QWidget* window, QPagedPaintDevice& printer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

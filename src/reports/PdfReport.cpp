@@ -3,20 +3,50 @@
 #include "reports/PainterReportPrinter.h"
 #include "store/TextRules.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QMarginsF>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace reports {
 
-PdfResult writePdf(const QString& path, const QString& title, const std::function<void(ReportPrinter&)>& body)
+PdfDocument reportDocument(const QString& title)
 {
-    PdfResult result;
+    PdfDocument document;
+    document.title = title;
+    const bool inches = QLocale().measurementSystem() != QLocale::MetricSystem;
+    document.layout =
+        QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    return document;
+}
+
+PrintResult writePdfFile(const QString& path, const PdfDocument& document,
+                         const std::function<PrintResult(QPdfWriter&)>& draw)
+{
+    PrintResult result;
     // Errors name the file on one line and at a readable length.
     const QString shownPath = store::shownText(path, 80);
+    // QSaveFile would put a regular file in the place of a FIFO or a device;
+    // a name that cannot be looked up at all (a loop of links) is said as such.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            result.error = QStringLiteral("Cannot write %1: %2")
+                               .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno)));
+            return result;
+        }
+    } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        result.error = QStringLiteral("Cannot write %1: it is not a regular file.").arg(shownPath);
+        return result;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = QStringLiteral("Cannot write %1: %2").arg(shownPath, file.errorString());
@@ -24,35 +54,37 @@ PdfResult writePdf(const QString& path, const QString& title, const std::functio
     }
     {
         QPdfWriter writer(&file);
-        writer.setTitle(title);
+        writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("Cylindra"));
-        writer.setResolution(600);
-        const bool inches = QLocale().measurementSystem() != QLocale::MetricSystem;
-        writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
-                                         QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
-                                         QPageLayout::Inch));
-        PainterReportPrinter printer(&writer, PainterReportPrinter::fittingScale(&writer, body));
-        body(printer);
-        const bool finished = printer.finish();
-        result.pages = printer.pageCount();
-        if (!finished) {
-            file.cancelWriting();
-            result.error = QStringLiteral("Cannot write %1: the PDF could not be drawn.").arg(shownPath);
-            return result;
-        }
+        writer.setResolution(document.resolution);
+        writer.setPdfVersion(document.version);
+        writer.setPageLayout(document.layout);
+        result = draw(writer);
     }
-    if (result.pages == 0) {
+    if (!result.ok || result.pages == 0) {
         file.cancelWriting();
-        result.ok = true;
+        if (!result.ok)
+            result.error = QStringLiteral("Cannot write %1: the PDF could not be drawn.").arg(shownPath);
         return result;
     }
     if (!file.commit()) {
+        result.ok = false;
         result.error = QStringLiteral("Cannot write %1: %2").arg(shownPath, file.errorString());
         result.pages = 0;
-        return result;
     }
-    result.ok = true;
     return result;
+}
+
+PdfResult writePdf(const QString& path, const QString& title, const std::function<void(ReportPrinter&)>& body)
+{
+    return writePdfFile(path, reportDocument(title), [&body](QPdfWriter& writer) {
+        PainterReportPrinter printer(&writer, PainterReportPrinter::fittingScale(&writer, body));
+        body(printer);
+        PrintResult drawn;
+        drawn.ok = printer.finish();
+        drawn.pages = printer.pageCount();
+        return drawn;
+    });
 }
 
 } // namespace reports

@@ -1,33 +1,25 @@
 #include "ui/ReportPrinterDevice.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QTemporaryFile>
-
-#include <cstdio>
-
-#include <sys/stat.h>
 
 namespace ui {
 namespace {
 
 // What a painted report came to on its printer.
 ReportPrintResult outcome(const reports::PainterReportPrinter& painter, bool finished,
-                          const QPrinter& printer)
+                          const QString& printerName)
 {
     ReportPrintResult result;
     result.pages = painter.pageCount();
     result.ok = finished && !painter.failed();
     if (painter.failed())
-        result.error =
-            printer.printerName().isEmpty()
-                ? QStringLiteral("The printer could not be started.")
-                : QStringLiteral("The printer %1 could not be started.").arg(printer.printerName());
+        result.error = printerName.isEmpty()
+                           ? QStringLiteral("The printer could not be started.")
+                           : QStringLiteral("The printer %1 could not be started.").arg(printerName);
     else if (!finished)
         result.error =
             QStringLiteral("The printer reported an error; the report may not have been printed whole.");
@@ -39,28 +31,16 @@ bool twoSided(const QPrinter& printer)
     return printer.duplex() != QPrinter::DuplexNone;
 }
 
-// Draws the report on the printer; the printer's own output file, if any,
-// is left to the caller.
-ReportPrintResult paint(QPrinter& printer, const reports::ReportBody& body)
+// Draws the report on the device set up as printer is; the printer's own
+// output file, if any, is left to the caller.
+ReportPrintResult paint(QPagedPaintDevice& device, const QPrinter& printer, const reports::ReportBody& body)
 {
-    reports::PainterReportPrinter painter(&printer,
-                                          reports::PainterReportPrinter::fittingScale(&printer, body));
+    reports::PainterReportPrinter painter(&device,
+                                          reports::PainterReportPrinter::fittingScale(&device, body));
     painter.setTwoSided(twoSided(printer));
     body(painter);
     const bool finished = painter.finish();
-    return outcome(painter, finished, printer);
-}
-
-// The mode a file made at path gets: that of the file it replaces, or
-// that of a new file under the user's umask.
-mode_t modeFor(const QString& path)
-{
-    struct stat existing;
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return outcome(painter, finished, printer.printerName());
 }
 
 } // namespace
@@ -68,43 +48,23 @@ mode_t modeFor(const QString& path)
 ReportPrintResult printReport(QPrinter& printer, const reports::ReportBody& body, const QString& title)
 {
     printer.setDocName(title);
-    return printOnPrinter(printer, [&body](QPrinter& p) { return paint(p, body); });
+    return printOnPrinter(
+        printer, [&printer, &body](QPagedPaintDevice& device) { return paint(device, printer, body); });
 }
 
-ReportPrintResult printOnPrinter(QPrinter& printer, const std::function<ReportPrintResult(QPrinter&)>& draw)
+ReportPrintResult printOnPrinter(QPrinter& printer,
+                                 const std::function<ReportPrintResult(QPagedPaintDevice&)>& draw)
 {
     const QString target =
         printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     if (target.isEmpty())
         return draw(printer);
-
-    // A PDF file: drawn under a temporary name in the same folder, then
-    // renamed over its place in one step.
-    const QFileInfo info(target);
-    QTemporaryFile temporary(
-        QDir(info.absolutePath()).filePath(QStringLiteral(".%1-XXXXXX.part").arg(info.fileName())));
-    if (!temporary.open()) {
-        ReportPrintResult failed;
-        failed.error = QStringLiteral("Cannot write %1: %2").arg(target, temporary.errorString());
-        return failed;
-    }
-    temporary.close();
-    printer.setOutputFileName(temporary.fileName());
-    ReportPrintResult result = draw(printer);
-    printer.setOutputFileName(target);
-    if (result.ok && result.pages > 0) {
-        // A temporary file is made for its owner alone; the report is not.
-        const QByteArray from = QFile::encodeName(temporary.fileName());
-        if (::chmod(from.constData(), modeFor(target)) != 0 ||
-            std::rename(from.constData(), QFile::encodeName(target).constData()) != 0) {
-            result.ok = false;
-            result.error =
-                QStringLiteral("Cannot write %1: it could not take the place of the old file.").arg(target);
-        }
-    }
-    if (!result.ok && result.error.startsWith(QLatin1String("The printer")))
-        result.error = QStringLiteral("Cannot write %1.").arg(target);
-    return result;
+    reports::PdfDocument document;
+    document.title = printer.docName();
+    document.layout = printer.pageLayout();
+    document.resolution = printer.resolution();
+    document.version = printer.pdfVersion();
+    return reports::writePdfFile(target, document, [&draw](QPdfWriter& writer) { return draw(writer); });
 }
 
 ReportPrintResult previewReport(QPrinter& printer, const reports::ReportBody& body, const QString& title,
@@ -119,7 +79,7 @@ ReportPrintResult previewReport(QPrinter& printer, const reports::ReportBody& bo
     // failure of either is kept for the caller to say.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&body, &result](QPrinter* device) {
-                         const ReportPrintResult drawn = paint(*device, body);
+                         const ReportPrintResult drawn = paint(*device, *device, body);
                          if (!drawn.ok && result.ok)
                              result = drawn;
                      });

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "reports/PainterReportPrinter.h"
+#include "reports/PdfReport.h"
 
 #include <QString>
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -13,25 +15,21 @@ class QWidget;
 // report code as the PDF file and the text form, drawn on a QPrinter.
 namespace ui {
 
-struct ReportPrintResult {
-    bool ok = false;
-    int pages = 0; // 0 when the report had nothing to print
-    QString error; // what went wrong, for a message box
-};
+using ReportPrintResult = reports::PrintResult;
 
 // Prints a report on a printer as Printer Setup left it (the platform's
 // printer, or a PDF file chosen in its dialog). All documents of the report
 // go out as one job, each beginning on a new sheet. A PDF file is written
-// under a temporary name beside its place and takes that place only when
-// complete, so a failure leaves no partial file and an older file as it was.
-// With two-sided printing on, each document begins on a new sheet.
+// as printOnPrinter writes it. With two-sided printing on, each document
+// begins on a new sheet.
 ReportPrintResult printReport(QPrinter& printer, const reports::ReportBody& body, const QString& title);
 
-// Runs draw on the printer. A PDF file named in it is drawn under a
-// temporary name beside its place and takes that place only when draw
-// succeeded and printed pages; the file gets the mode of the file it
-// replaces, or that of a new file under the user's umask.
-ReportPrintResult printOnPrinter(QPrinter& printer, const std::function<ReportPrintResult(QPrinter&)>& draw);
+// Runs draw on the printer, or, when Printer Setup chose a PDF file, on
+// that file with the printer's page, resolution and document name, written
+// by reports::writePdfFile: whole or not at all, keeping the mode of a file
+// it replaces.
+ReportPrintResult printOnPrinter(QPrinter& printer,
+                                 const std::function<ReportPrintResult(QPagedPaintDevice&)>& draw);
 
 // Shows a report in Qt's print preview on that printer; the user can print
 // from there. Returns when the preview closes; the answer is not ok when a

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -61,6 +62,10 @@ private slots:
     void printerThatCannotStart();
     void fileModes_data();
     void fileModes();
+    void failedDrawKeepsTheOldFile_data();
+    void failedDrawKeepsTheOldFile();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
     void twoSidedChartsStartOnNewSheets_data();
     void twoSidedChartsStartOnNewSheets();
     void previewPrintFailureIsReturned();
@@ -182,6 +187,88 @@ void TestReportPrinterDevice::fileModes()
     struct stat written;
     QCOMPARE(::stat(path.constData(), &written), 0);
     QCOMPARE(int(written.st_mode & 07777), expected);
+}
+
+// A draw that fails after pages went out leaves the older file as it was
+// and nothing beside it, through Printer Setup and the PDF writer alike.
+void TestReportPrinterDevice::failedDrawKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("setupPrinter");
+    QTest::newRow("printer setup") << true;
+    QTest::newRow("pdf writer") << false;
+}
+
+void TestReportPrinterDevice::failedDrawKeepsTheOldFile()
+{
+    QFETCH(bool, setupPrinter);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("chart.pdf");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    // Two pages drawn, then the draw reports a failure.
+    auto draw = [](QPagedPaintDevice& device) {
+        QPainter painter(&device);
+        painter.drawText(100, 100, QStringLiteral("first"));
+        device.newPage();
+        painter.drawText(100, 100, QStringLiteral("second"));
+        painter.end();
+        reports::PrintResult r;
+        r.pages = 2;
+        r.error = QStringLiteral("The printer reported an error");
+        return r;
+    };
+    reports::PrintResult r;
+    if (setupPrinter) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        r = ui::printOnPrinter(printer, draw);
+    } else {
+        r = reports::writePdfFile(target, reports::reportDocument("Key List"),
+                                  [&draw](QPdfWriter& writer) { return draw(writer); });
+    }
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(target), qPrintable(r.error));
+    QCOMPARE(contents(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chart.pdf"});
+}
+
+// A FIFO named as the PDF file is refused and stays a FIFO: a PDF is
+// written whole and then put in place, which would destroy it.
+void TestReportPrinterDevice::specialFilesAreRefused_data()
+{
+    QTest::addColumn<bool>("setupPrinter");
+    QTest::newRow("printer setup") << true;
+    QTest::newRow("pdf writer") << false;
+}
+
+void TestReportPrinterDevice::specialFilesAreRefused()
+{
+    QFETCH(bool, setupPrinter);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("chart.pdf");
+    const QByteArray name = QFile::encodeName(fifo);
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    reports::PrintResult r;
+    if (setupPrinter) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fifo);
+        r = ui::printReport(printer, documents(1), "Key List");
+    } else {
+        r = reports::writePdf(fifo, "Key List", documents(1));
+    }
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("not a regular file"), qPrintable(r.error));
+    struct stat st;
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"chart.pdf"});
 }
 
 // On both sides of the paper each document starts on the front of a new
