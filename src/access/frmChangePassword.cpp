@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -88,17 +89,15 @@ void frmChangePassword::ok()
         return;
     }
     bool hasSystems = false;
-    try {
-        ui::BusyPointer busy;
-        const auto stored = store::accountNumbered(QString::number(account));
-        if (!stored)
-            throw store::StoreError(QStringLiteral("The account that logged on is no longer stored."));
-        store::saveAccount(stored->id, stored->name, txtNewPassword->text(), stored->rights);
-        hasSystems = store::hasSystems();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            ui::BusyPointer busy;
+            const auto stored = store::accountNumbered(QString::number(account));
+            if (!stored)
+                throw store::StoreError(QStringLiteral("The account that logged on is no longer stored."));
+            store::saveAccount(stored->id, stored->name, txtNewPassword->text(), stored->rights);
+            hasSystems = store::hasSystems();
+        }))
         return;
-    }
     handedOver = true;
     close();
     ui::navigator().open(logon::firstWorkingWindow(hasSystems));

@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -184,11 +184,7 @@ void frmCreateFile::loadBrands()
 {
     const QString typed = txtLockBrand->currentText();
     txtLockBrand->clear();
-    try {
-        ui::addItems(txtLockBrand, store::manufacturerNames(), true);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
-    }
+    ui::storeCall([&] { ui::addItems(txtLockBrand, store::manufacturerNames(), true); });
     // Filling the list must not put its first brand into the field.
     txtLockBrand->setCurrentIndex(-1);
     txtLockBrand->setEditText(typed);
@@ -203,7 +199,7 @@ bool frmCreateFile::eventFilter(QObject* watched, QEvent* event)
         // the click that brought the focus, which would place the cursor.
         QLineEdit* box = watched == txtLockBrand ? txtLockBrand->lineEdit() : qobject_cast<QLineEdit*>(watched);
         if (box)
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            ui::selectAllOnFocus(box);
     } else if (event->type() == QEvent::FocusOut && watched == txtLockBrand) {
         // Opening the list or leaving the program for another is not leaving the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -237,12 +233,8 @@ void frmCreateFile::leftBrand()
     if (!store::runState().CreateSystem)
         return;
     bool added = false;
-    try {
-        added = keying::applyBrandRule(brand);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { added = keying::applyBrandRule(brand); }))
         return;
-    }
     if (added)
         ui::navigator().openPinSizes(brand);
 }
@@ -316,12 +308,8 @@ void frmCreateFile::cancel()
 bool frmCreateFile::leave()
 {
     bool systemsExist = true;
-    try {
-        systemsExist = store::hasSystems();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { systemsExist = store::hasSystems(); }))
         return false;
-    }
     handedOver = true;
     // Without any system there is nothing to go back to.
     if (systemsExist)

@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -97,21 +98,20 @@ void frmLogon::logOn()
     bool found = false;
     bool hasSystems = false;
     int accountId = 0;
-    try {
-        ui::BusyPointer busy;
-        // The first account whose name matches without regard to case and
-        // whose stored hash accepts the password; none clears every right.
-        const std::optional<store::Account> account = store::logOnAccount(txtUserName->text(), txtPassword->text());
-        found = account.has_value();
-        if (found)
-            accountId = account->id;
-        store::copyRights(found ? account->rights : store::Rights{}, rs);
-        if (found)
-            hasSystems = store::hasSystems();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            ui::BusyPointer busy;
+            // The first account whose name matches without regard to case and
+            // whose stored hash accepts the password; none clears every right.
+            const std::optional<store::Account> account =
+                store::logOnAccount(txtUserName->text(), txtPassword->text());
+            found = account.has_value();
+            if (found)
+                accountId = account->id;
+            store::copyRights(found ? account->rights : store::Rights{}, rs);
+            if (found)
+                hasSystems = store::hasSystems();
+        }))
         return;
-    }
 
     if (found) {
         // The delivered password is the same in every installation: a new

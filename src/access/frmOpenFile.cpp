@@ -7,6 +7,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -156,16 +157,14 @@ void frmOpenFile::deleteSystem()
         return;
 
     bool systemsLeft = true;
-    try {
-        ui::BusyPointer busy;
-        // All of the system's rows go, or none of them.
-        store::deleteSystem(id);
-        rs.CurrentSystemNumber = id;
-        systemsLeft = store::hasSystems();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            ui::BusyPointer busy;
+            // All of the system's rows go, or none of them.
+            store::deleteSystem(id);
+            rs.CurrentSystemNumber = id;
+            systemsLeft = store::hasSystems();
+        }))
         return;
-    }
     if (systemsLeft)
         listSystems();
     else

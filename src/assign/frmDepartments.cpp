@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -167,12 +168,8 @@ frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
 bool frmDepartments::FillDepartmentList()
 {
     QStringList names;
-    try {
-        names = store::FillDepartmentList(system);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { names = store::FillDepartmentList(system); }))
         return false;
-    }
     // The entry chosen stays chosen while it is listed (another window may
     // have changed the list).
     const QString chosen = selectedName();
@@ -195,8 +192,7 @@ bool frmDepartments::inRenameMode() const
 
 QString frmDepartments::selectedName() const
 {
-    const QListWidgetItem* item = lstDepartment->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return ui::selectedText(lstDepartment);
 }
 
 void frmDepartments::selectName(const QString& name)
@@ -243,14 +239,12 @@ void frmDepartments::rename()
         return;
     const QString oldName = renaming;
     std::optional<QString> stored;
-    try {
-        ui::BusyPointer busy;
-        stored = store::renameDepartment(system, oldName, txtRename->text());
-    } catch (const store::StoreError& e) {
-        // Nothing was written: the window stays in rename mode with the name typed.
-        ui::message(e.description());
+    // A failure writes nothing: the window stays in rename mode with the name typed.
+    if (!ui::storeCall([&] {
+            ui::BusyPointer busy;
+            stored = store::renameDepartment(system, oldName, txtRename->text());
+        }))
         return;
-    }
     if (!stored) {
         txtRename->setFocus();
         txtRename->selectAll();
@@ -275,13 +269,11 @@ void frmDepartments::deleteDepartment()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const int row = lstDepartment->currentRow();
-    try {
-        ui::BusyPointer busy;
-        store::deleteDepartment(system, name);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            ui::BusyPointer busy;
+            store::deleteDepartment(system, name);
+        }))
         return;
-    }
     if (ui::MainWindowLink* main = mainWindowOfThisSystem())
         main->departmentDeleted(name);
     FillDepartmentList();
@@ -299,9 +291,7 @@ ui::MainWindowLink* frmDepartments::mainWindowOfThisSystem() const
 
 void frmDepartments::closeEvent(QCloseEvent* event)
 {
-    event->accept();
     // Back to the main window, which refreshes its department list as it
     // becomes active.
-    if (ui::navigator().mainWindow())
-        ui::navigator().open(ui::Window::frmMain);
+    ui::closeToMainWindow(event);
 }

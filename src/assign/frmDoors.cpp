@@ -11,10 +11,10 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,11 +25,7 @@
 
 namespace {
 
-QString selectedText(const QListWidget* list)
-{
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
-}
+using ui::selectedText;
 
 void selectText(QListWidget* list, const QString& text)
 {
@@ -74,8 +70,7 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
 
     // Entries begin with a label column of 12 characters: a fixed-pitch face
     // keeps the descriptions in line.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    const QFont fixed = ui::fixedPitchFont(this);
     lblKeyIDs = ui::label(this, QStringLiteral("lblKeyIDs"), QStringLiteral("All keyable Key ID's"));
     lstKeyIDs = ui::listBox(this, QStringLiteral("lstKeyIDs"), false);
     assign::keepQuick(lstKeyIDs);
@@ -197,12 +192,10 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
     formKeys->setButtonFor(lstKeyedDoors, cmdRemoveFrom);
 
     assign::placeAtQuarter(this);
-    try {
+    ui::storeCall([&] {
         ui::BusyPointer busy;
         showLists(store::loadDoors(system));
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
-    }
+    });
     cmbDoorLabel->setFocus();
     store::followChanges(this, system, store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Doors,
                          [this] { followStore(); });
@@ -267,23 +260,17 @@ void frmDoors::showLists(const store::DoorLists& lists)
 
 void frmDoors::RefreshDoorLists()
 {
-    try {
+    ui::storeCall([&] {
         ui::BusyPointer busy;
         showLists(store::RefreshDoorLists(system));
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
-    }
+    });
 }
 
 void frmDoors::ShowAssignedDoors()
 {
     store::AssignedDoors assigned;
-    try {
-        assigned = store::ShowAssignedDoors(system, selectedText(lstKeyIDs));
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { assigned = store::ShowAssignedDoors(system, selectedText(lstKeyIDs)); }))
         return;
-    }
     lstKeyedDoors->clear();
     lstKeyedDoors->addItems(assigned.entries);
     // Delete follows the doors there are, for those who may delete.
@@ -313,13 +300,11 @@ void frmDoors::chooseLabel(int index)
 void frmDoors::SaveDoor()
 {
     store::SavedDoor saved;
-    try {
-        ui::BusyPointer busy;
-        saved = store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            ui::BusyPointer busy;
+            saved = store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
+        }))
         return;
-    }
     // A refused label stays in the boxes, with everything typed, and is
     // chosen in its box to be mended.
     if (!saved.refusal.isEmpty()) {
@@ -359,12 +344,8 @@ void frmDoors::deleteDoor()
                         QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    try {
-        store::deleteDoor(system, label);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { store::deleteDoor(system, label); }))
         return;
-    }
     RefreshDoorLists();
 }
 
@@ -376,12 +357,8 @@ void frmDoors::assign()
     const QString doorEntry = selectedText(lstAllDoors);
     if (keyEntry.isEmpty() || doorEntry.isEmpty())
         return;
-    try {
-        store::assignDoor(system, doorEntry, keyEntry);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { store::assignDoor(system, doorEntry, keyEntry); }))
         return;
-    }
     ShowAssignedDoors();
 }
 
@@ -390,19 +367,15 @@ void frmDoors::remove()
     const QString doorEntry = selectedText(lstKeyedDoors);
     if (doorEntry.isEmpty())
         return;
-    try {
-        // The assigned list shows the doors of the chosen Key ID: only its door loses the key.
-        store::removeDoor(system, doorEntry, selectedText(lstKeyIDs));
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            // The assigned list shows the doors of the chosen Key ID: only its door loses the key.
+            store::removeDoor(system, doorEntry, selectedText(lstKeyIDs));
+        }))
         return;
-    }
     ShowAssignedDoors();
 }
 
 void frmDoors::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    if (ui::navigator().mainWindow())
-        ui::navigator().open(ui::Window::frmMain);
+    ui::closeToMainWindow(event);
 }

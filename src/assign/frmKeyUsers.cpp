@@ -13,11 +13,11 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,11 +33,7 @@ bool mayEdit()
     return store::runState().AddEditKeyUsers;
 }
 
-QString selectedText(const QListWidget* list)
-{
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
-}
+using ui::selectedText;
 
 void selectText(QListWidget* list, const QString& text)
 {
@@ -55,18 +51,6 @@ void refill(QListWidget* list, const QStringList& entries)
     list->addItems(entries);
     if (!chosen.isEmpty())
         selectText(list, chosen);
-}
-
-// Runs a read of the store for a list; a failure shows the store's text.
-template <class Read> bool read(Read readList)
-{
-    try {
-        readList();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -90,8 +74,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     ui::labelFor(lblDepartment, cmbDepartment);
     cmdAddUser = ui::button(this, QStringLiteral("cmdAddUser"), QStringLiteral("&Add User"));
 
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    const QFont fixed = ui::fixedPitchFont(this);
     lblKeyIDs = ui::label(this, QStringLiteral("lblKeyIDs"), QStringLiteral("Key ID's"));
     lstKeyIDs = ui::listBox(this, QStringLiteral("lstKeyIDs"), false);
     assign::keepQuick(lstKeyIDs);
@@ -243,7 +226,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     for (QPushButton* b : {cmdAddUser, cmdAssign, cmdDeleteUser, cmdDeleteUnit, cmdRemove, cmdIssueKey})
         b->setEnabled(mayEdit());
     store::KeyUsersLists lists;
-    const bool loaded = read([&] {
+    const bool loaded = ui::storeCall([&] {
         ui::BusyPointer busy;
         lists = store::loadKeyUsers(system);
     });
@@ -297,12 +280,12 @@ QString frmKeyUsers::keyCaption() const
 
 bool frmKeyUsers::FillKeyIDList()
 {
-    return read([this] { refill(lstKeyIDs, store::FillKeyIDList(system)); });
+    return ui::storeCall([this] { refill(lstKeyIDs, store::FillKeyIDList(system)); });
 }
 
 bool frmKeyUsers::FillUserDepartments()
 {
-    return read([this] {
+    return ui::storeCall([this] {
         const QStringList names = store::FillUserDepartments(system);
         const QString typed = cmbDepartment->currentText();
         cmbDepartment->clear();
@@ -314,17 +297,17 @@ bool frmKeyUsers::FillUserDepartments()
 
 bool frmKeyUsers::ShowKeyHolders()
 {
-    return read([this] { refill(lstKeyHolders, store::ShowKeyHolders(system)); });
+    return ui::storeCall([this] { refill(lstKeyHolders, store::ShowKeyHolders(system)); });
 }
 
 bool frmKeyUsers::ShowKeyUnits()
 {
-    return read([this] { refill(lstUnitID, store::ShowKeyUnits(system, keyCaption())); });
+    return ui::storeCall([this] { refill(lstUnitID, store::ShowKeyUnits(system, keyCaption())); });
 }
 
 bool frmKeyUsers::ShowUnitUsers()
 {
-    return read([this] { refill(lstKeyUsers, store::ShowUnitUsers(system, keyCaption())); });
+    return ui::storeCall([this] { refill(lstKeyUsers, store::ShowUnitUsers(system, keyCaption())); });
 }
 
 void frmKeyUsers::chooseKey()
@@ -358,7 +341,7 @@ void frmKeyUsers::addUser()
         return;
     departmentLeft();
     store::AddedUser added;
-    const bool ok = read([&] {
+    const bool ok = ui::storeCall([&] {
         added = store::addKeyUser(system, txtLastName->text(), txtFirstName->text(),
                                   cmbDepartment->currentText());
     });
@@ -387,7 +370,7 @@ void frmKeyUsers::deleteUser()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     int deleted = 0;
-    if (!read([&] { deleted = store::deleteKeyUser(system, holder); }))
+    if (!ui::storeCall([&] { deleted = store::deleteKeyUser(system, holder); }))
         return;
     if (deleted == 0)
         ui::message(holder.trimmed() + QStringLiteral(" is no longer a key user; nothing was deleted."));
@@ -403,7 +386,7 @@ void frmKeyUsers::issueUnit()
         return;
     }
     store::IssuedUnit issued;
-    if (!read([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
+    if (!ui::storeCall([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
         return;
     if (issued.outcome == store::IssueOutcome::BlankUnitId)
         ui::message(QStringLiteral("Type a Unit ID first: a unit is issued under its Unit ID."));
@@ -427,7 +410,7 @@ void frmKeyUsers::deleteUnit()
     if (ui::message(QStringLiteral("Are you sure you want to delete Unit # ") + unit + QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!read([&] { store::deleteUnit(system, keyCaption(), unit); }))
+    if (!ui::storeCall([&] { store::deleteUnit(system, keyCaption(), unit); }))
         return;
     ShowKeyUnits();
     ShowUnitUsers();
@@ -440,7 +423,7 @@ void frmKeyUsers::assignUser()
     const QString unit = selectedText(lstUnitID);
     const QString holder = selectedText(lstKeyHolders);
     store::AssignOutcome outcome = store::AssignOutcome::Incomplete;
-    if (!read([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); }))
+    if (!ui::storeCall([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); }))
         return;
     if (outcome == store::AssignOutcome::Assigned) {
         ShowUnitUsers();
@@ -455,13 +438,11 @@ void frmKeyUsers::removeUser()
     const QString entry = selectedText(lstKeyUsers);
     if (entry.isEmpty())
         return;
-    if (read([&] { store::removeUser(system, keyCaption(), entry); }))
+    if (ui::storeCall([&] { store::removeUser(system, keyCaption(), entry); }))
         ShowUnitUsers();
 }
 
 void frmKeyUsers::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    if (ui::navigator().mainWindow())
-        ui::navigator().open(ui::Window::frmMain);
+    ui::closeToMainWindow(event);
 }

@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -145,11 +146,7 @@ void frmManufacturer::loadBrandList()
 {
     const QString typed = cmbLockBrand->currentText();
     cmbLockBrand->clear();
-    try {
-        cmbLockBrand->addItems(store::manufacturerNames());
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
-    }
+    ui::storeCall([&] { cmbLockBrand->addItems(store::manufacturerNames()); });
     // Filling the list must not put its first brand into the field.
     cmbLockBrand->setCurrentIndex(-1);
     cmbLockBrand->setEditText(typed);
@@ -158,12 +155,10 @@ void frmManufacturer::loadBrandList()
 frmManufacturer::Filled frmManufacturer::fillSizes(const QString& brand, bool firstRow)
 {
     std::optional<store::PinSizeRow> row;
-    try {
-        row = store::pinSizesOfBrand(brand, firstRow ? store::BrandRow::First : store::BrandRow::Last);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] {
+            row = store::pinSizesOfBrand(brand, firstRow ? store::BrandRow::First : store::BrandRow::Last);
+        }))
         return Filled::Failed;
-    }
     if (!row)
         return Filled::NoRow;
     for (int i = 0; i < 10; ++i) {
@@ -268,12 +263,8 @@ void frmManufacturer::leftBrand()
         return;
     // A new brand: its row is added now, and the boxes keep the sizes shown,
     // so saving right away gives it those.
-    try {
-        store::addBrandIfNew(brand);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { store::addBrandIfNew(brand); }))
         return;
-    }
     loadBrandList();
     // The name is stored now; the sizes shown are still to be saved for it
     // when they were typed.
@@ -336,12 +327,8 @@ void frmManufacturer::saveSizes()
         cmbLockBrand->setFocus(Qt::OtherFocusReason);
         return;
     }
-    try {
-        store::savePinSizes(brand, bottomTexts(), topTexts());
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { store::savePinSizes(brand, bottomTexts(), topTexts()); }))
         return;
-    }
     cmbLockBrand->setEditText(brand);
     fillSizes(brand, false);
     loadBrandList();
@@ -356,8 +343,7 @@ void frmManufacturer::backToMain()
 {
     // The main window, when loaded, takes the keyboard again (and the open
     // system's brand with it).
-    if (ui::navigator().mainWindow())
-        ui::navigator().open(ui::Window::frmMain);
+    ui::reopenMainWindow();
 }
 
 void frmManufacturer::deleteBrand()
@@ -371,24 +357,16 @@ void frmManufacturer::deleteBrand()
         return;
     }
     QStringList systems;
-    try {
-        systems = store::systemsOfBrand(brand);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { systems = store::systemsOfBrand(brand); }))
         return;
-    }
     QString question = QStringLiteral("Delete the pin sizes of %1?").arg(brand);
     if (!systems.isEmpty())
         question += QStringLiteral("\n\nThese key systems use this brand and will show no pin sizes: ") +
                     systems.join(QStringLiteral(", "));
     if (ui::message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return;
-    try {
-        store::deletePinSizes(brand);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeCall([&] { store::deletePinSizes(brand); }))
         return;
-    }
     leaving = true;
     close();
     backToMain();

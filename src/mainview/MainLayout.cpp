@@ -4,10 +4,10 @@
 #include "mainview/KeyCell.h"
 #include "mainview/frmMain.h"
 #include "ui/Controls.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,8 +284,7 @@ void frmMain::buildSideLists(QWidget* s)
         buttons[i]->setAccessibleName(QString::fromLatin1(sp.caption) + QStringLiteral(" List"));
     }
     // Key IDs are blank-filled columns: a fixed-pitch face keeps them aligned.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    const QFont fixed = ui::fixedPitchFont(this);
     ui::setNaturalFont(lists[2], fixed);
     lstActiveDoors = lists[0];
     lstKeyUsers = lists[1];

@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -206,13 +207,13 @@ bool frmFindKey::formLoad()
     }
 
     store::FindKeyLists lists;
-    try {
-        ui::BusyPointer busy;
-        lists = store::loadFindKey(system);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall(
+            [&] {
+                ui::BusyPointer busy;
+                lists = store::loadFindKey(system);
+            },
+            ui::Icon::Critical))
         return false;
-    }
     hasPatterns = lists.hasPatterns;
     lstUserList->addItems(lists.users);
     lstDepartment->addItems(lists.departments);
@@ -233,12 +234,8 @@ bool frmFindKey::holdsTypedText() const
 void frmFindKey::followStore()
 {
     store::FindKeyLists lists;
-    try {
-        lists = store::loadFindKey(system);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall([&] { lists = store::loadFindKey(system); }, ui::Icon::Critical))
         return;
-    }
     hasPatterns = lists.hasPatterns;
     const auto refill = [](QListWidget* list, const QStringList& entries) {
         const QListWidgetItem* item = list->currentItem();
@@ -271,13 +268,13 @@ void frmFindKey::findByLabel()
 {
     ui::navigator().hide(ui::Window::frmMain);
     store::FoundKey key;
-    try {
-        ui::BusyPointer busy;
-        key = store::findByKeyId(system, txtLabel->text());
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall(
+            [&] {
+                ui::BusyPointer busy;
+                key = store::findByKeyId(system, txtLabel->text());
+            },
+            ui::Icon::Critical))
         return;
-    }
     if (key.found)
         showFound(key);
     else if (hasPatterns)
@@ -291,13 +288,13 @@ void frmFindKey::findByCuts()
         return;
     ui::navigator().hide(ui::Window::frmMain);
     store::FoundKey key;
-    try {
-        ui::BusyPointer busy;
-        key = store::findByCuts(system, rs.PinCount, txtCuts->text());
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall(
+            [&] {
+                ui::BusyPointer busy;
+                key = store::findByCuts(system, rs.PinCount, txtCuts->text());
+            },
+            ui::Icon::Critical))
         return;
-    }
     if (key.found)
         showFound(key);
     else if (hasPatterns)
@@ -310,19 +307,19 @@ void frmFindKey::findByDescription()
     if (!item || !item->isSelected())
         return;
     store::FoundKey key;
-    try {
-        ui::BusyPointer busy;
-        const auto& rs = store::runState();
-        // From the key shown now, so that Go again moves on to the next key of that description.
-        store::FoundKey shown;
-        shown.found = rs.CurrentPage > 0;
-        shown.page = rs.CurrentPage;
-        shown.position = rs.CurrentPosition;
-        key = store::findByDescription(system, item->text(), shown);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall(
+            [&] {
+                ui::BusyPointer busy;
+                const auto& rs = store::runState();
+                // From the key shown now, so that Go again moves on to the next key of that description.
+                store::FoundKey shown;
+                shown.found = rs.CurrentPage > 0;
+                shown.page = rs.CurrentPage;
+                shown.position = rs.CurrentPosition;
+                key = store::findByDescription(system, item->text(), shown);
+            },
+            ui::Icon::Critical))
         return;
-    }
     if (key.found)
         showFound(key);
 }
@@ -373,13 +370,13 @@ void frmFindKey::listKeysOf(const QListWidget* list, const QString& kind,
     if (listedFor == kind + entry)
         return;
     QStringList keys;
-    try {
-        ui::BusyPointer busy;
-        keys = keysOf(system, entry);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall(
+            [&] {
+                ui::BusyPointer busy;
+                keys = keysOf(system, entry);
+            },
+            ui::Icon::Critical))
         return;
-    }
     setListLabel(keysAssignedTo + entry);
     lstKeys->clear();
     lstKeys->addItems(keys);
@@ -425,7 +422,7 @@ void frmFindKey::closeEvent(QCloseEvent* event)
 {
     // Leaving without a key brings back the main window as it was; a key
     // found has brought it back already.
-    if (!leavingWithKey && ui::navigator().mainWindow())
-        ui::navigator().open(ui::Window::frmMain);
+    if (!leavingWithKey)
+        ui::reopenMainWindow();
     event->accept();
 }

@@ -11,6 +11,7 @@
 #include "ui/Printer.h"
 #include "ui/ReportPrinterDevice.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -143,8 +144,7 @@ frmPinningChart::frmPinningChart() : system(store::runState().CurrentSystemNumbe
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // Back to the main window that asked; with none loaded, OK only
         // closes (opening one would open whichever system is current).
-        if (ui::navigator().mainWindow())
-            ui::navigator().open(ui::Window::frmMain);
+        ui::reopenMainWindow();
         close();
     });
     cmdPrint->setEnabled(store::runState().RunReports);
@@ -264,20 +264,18 @@ void frmPinningChart::fillPositions(const QString& keyCuts, const QString& maste
                                     const QString& brand)
 {
     keying::PinSizes sizes;
-    try {
-        // The open system's brand, as the main window shows it. The brand last
-        // typed in the pin-size window is another brand's until the main
-        // window is active again, which it need not have been.
+    // The open system's brand, as the main window shows it. The brand last
+    // typed in the pin-size window is another brand's until the main window
+    // is active again, which it need not have been. Without the store the
+    // pins are still shown, without their sizes.
+    ui::storeCall([&] {
         if (const auto row = store::pinSizesOfBrand(brand, store::BrandRow::Last)) {
             for (int i = 0; i < 10; ++i) {
                 sizes.bottom[static_cast<size_t>(i)] = row->bottom.value(i);
                 sizes.top[static_cast<size_t>(i)] = row->top.value(i);
             }
         }
-    } catch (const store::StoreError& e) {
-        // The pins can still be shown without their sizes.
-        ui::message(e.description());
-    }
+    });
     const std::vector<keying::PinPair> pins = keying::pinning(keyCuts, masterCuts, pinCount);
     for (int i = 0; i < pinCount; ++i) {
         const keying::PinPair& pin = pins[static_cast<size_t>(i)];

@@ -8,10 +8,10 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,11 +40,7 @@ private:
     std::optional<ui::BusyPointer> busy;
 };
 
-QString selectedText(const QListWidget* list)
-{
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
-}
+using ui::selectedText;
 
 bool isEnter(const QKeyEvent* key)
 {
@@ -63,8 +59,7 @@ SelectionWindow::SelectionWindow(const SelectionKind& kind)
 
     // Entries begin with a Key ID column (or a name) padded with blanks: a
     // fixed-pitch face keeps what follows it in line.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    const QFont fixed = ui::fixedPitchFont(this);
 
     lblAll = ui::label(this, QStringLiteral("lblAll"), kind.candidateHeading);
     candidateList = ui::listBox(this, kind.candidateListName, false);
@@ -161,12 +156,8 @@ void SelectionWindow::formLoad()
     candidateList->clear();
     printList->clear();
     chosen.clear();
-    try {
-        rows = readRows();
-    } catch (const store::StoreError& e) {
+    if (!ui::storeCall([this] { rows = readRows(); }))
         rows.clear();
-        ui::message(e.description());
-    }
     QStringList entries;
     for (const reports::Candidate& c : rows)
         if (c.candidate)
@@ -326,10 +317,8 @@ bool SelectionWindow::eventFilter(QObject* watched, QEvent* event)
 
 void SelectionWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
     // Done makes the main window visible.
-    if (ui::navigator().mainWindow())
-        ui::navigator().open(ui::Window::frmMain);
+    ui::closeToMainWindow(event);
 }
 
 } // namespace reportwindows
