@@ -86,7 +86,7 @@ QWidget* loadedWindow(const QString& objectName)
 
 void processEventsFor(int ms)
 {
-    waitFor([] { return false; }, ms);
+    QTest::qWait(ms);
 }
 
 void closeAllWindows()

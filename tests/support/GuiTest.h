@@ -8,6 +8,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <vector>
@@ -110,23 +111,10 @@ QWidget* visibleWindow(const QString& objectName);
 // Any loaded top-level window with this objectName, or nullptr.
 QWidget* loadedWindow(const QString& objectName);
 // Processes events until pred() holds or timeoutMs passes; returns pred().
-template <class Pred>
-bool waitFor(Pred pred, int timeoutMs = 5000);
+template <class Pred> bool waitFor(Pred pred, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(pred, timeoutMs);
+}
+// Processes events for ms, for checks that something does not happen.
 void processEventsFor(int ms);
 void closeAllWindows();
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
-template <class Pred>
-bool waitFor(Pred pred, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return pred();
-}
