@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -225,57 +226,32 @@ std::optional<Request> parseRequest(QStringList args, QString* problem)
     return r;
 }
 
-// The print list of a key report as its window would hold it: the Key IDs
-// given, each the label of a candidate pattern, in the list's sorted order
-// (the pinning chart keeps the order given); or every candidate for --all.
-// On an unknown Key ID returns the message in *problem.
-struct KeyChoice {
-    QStringList printList;
-    std::vector<reports::PinningEntry> pinning;
-    QString note; // keys that Add All left out, as the window says it
-};
-
-std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSystem& system, QString* problem)
+// The print list of a key report as its window would hold it: Add To of
+// each Key ID given, in the list's sorted order (the pinning chart keeps the
+// order given); or Add All for --all. On an unknown Key ID returns the
+// message in *problem.
+std::optional<reports::KeyPrintList> chooseKeys(const Request& r, const reports::ReportSystem& system,
+                                                QString* problem)
 {
     const reports::KeyWindow window = r.kind == Kind::KeyIssue  ? reports::KeyWindow::KeyIssue
                                       : r.kind == Kind::Pinning ? reports::KeyWindow::Pinning
                                                                 : reports::KeyWindow::DoorsByKey;
     const std::vector<store::LabelledPatternRow> patterns = store::labelledPatterns(system.number);
+    reports::KeyPrintListFill fill(window, patterns, system.pinCount);
     if (r.all) {
-        reports::KeyPrintList all = reports::allKeys(window, patterns, system.pinCount);
-        return KeyChoice{all.printList, all.pinning, all.note};
+        fill.addAll();
+        return fill.result();
     }
-    reports::SortedList printList;
-    reports::PinningSelection selection;
-    auto add = [&](const store::LabelledPatternRow& row) -> bool {
-        if (printList.contains(row.label))
-            return true;
-        if (window == reports::KeyWindow::Pinning) {
-            if (selection.add(row.label, reports::pinningEntry(row, system.pinCount)) ==
-                reports::PinningSelection::Result::Full) {
-                *problem = reports::pinningFullText(row.label);
-                return false;
-            }
-        }
-        printList.add(row.label);
-        return true;
-    };
-
     for (const QString& id : *r.keys) {
-        const store::LabelledPatternRow* found = nullptr;
-        bool masterOnly = false;
-        if (store::characterCount(id) <= 12) {
-            for (const store::LabelledPatternRow& row : patterns) {
-                if (store::labelColumn(row.label) != store::labelColumn(id))
-                    continue;
-                if (reports::keyCandidate(window, row.label, row.master, row.description).candidate) {
-                    found = &row;
-                    break;
-                }
-                masterOnly = true;
-            }
-        }
-        if (!found) {
+        const int row = reports::keyIdRow(fill.candidates(), id);
+        if (row < 0) {
+            // A key of that Key ID that is no candidate is a master the
+            // pinning chart leaves out.
+            const bool masterOnly =
+                store::characterCount(id) <= 12 &&
+                std::any_of(patterns.begin(), patterns.end(), [&id](const store::LabelledPatternRow& p) {
+                    return store::labelColumn(p.label) == store::labelColumn(id);
+                });
             *problem = masterOnly
                            ? QStringLiteral("Key ID '%1' belongs to a master-level key; the pinning chart "
                                             "takes keys that are not masters")
@@ -285,38 +261,34 @@ std::optional<KeyChoice> chooseKeys(const Request& r, const reports::ReportSyste
                                  .arg(shown(id));
             return std::nullopt;
         }
-        if (!add(*found))
+        if (!fill.addTo(row)) {
+            *problem = reports::pinningFullText(patterns[size_t(row)].label);
             return std::nullopt;
+        }
     }
-    return KeyChoice{printList.entries(), selection.entries(), QString()};
+    return fill.result();
 }
 
 std::optional<QStringList> chooseUsers(const Request& r, const reports::ReportSystem& system,
                                        QString* problem)
 {
-    std::vector<reports::Candidate> candidates;
-    for (const store::KeyUserRow& user : store::keyUserRows(system.number))
-        candidates.push_back(reports::userCandidate(user));
+    const std::vector<reports::Candidate> candidates =
+        reports::userCandidates(store::keyUserRows(system.number));
     reports::SortedList printList;
+    const auto any = [](int) { return true; };
     if (r.all) {
-        for (const reports::Candidate& c : candidates) {
-            if (c.addAllTakes)
-                printList.add(c.keyText);
-        }
+        reports::addAll(candidates, printList, any);
         return printList.entries();
     }
     for (const QString& name : *r.users) {
-        bool found = false;
-        for (const reports::Candidate& c : candidates)
-            found = found || (c.candidate && c.keyText == name);
-        if (!found) {
+        const int row = reports::userRow(candidates, name);
+        if (row < 0) {
             *problem = QStringLiteral("key system %1 has no key user '%2' (Lastname Firstname)")
                            .arg(system.number)
                            .arg(shown(name));
             return std::nullopt;
         }
-        if (!printList.contains(name))
-            printList.add(name);
+        reports::addTo(candidates, row, printList, any);
     }
     return printList.entries();
 }
@@ -449,7 +421,7 @@ int runReport(const Request& r)
     case Kind::KeyIssue:
     case Kind::Pinning:
     case Kind::DoorsByKey: {
-        const std::optional<KeyChoice> choice = chooseKeys(r, *system, &problem);
+        const std::optional<reports::KeyPrintList> choice = chooseKeys(r, *system, &problem);
         if (!choice)
             return failure(problem);
         note = choice->note;

@@ -18,6 +18,23 @@ namespace reports {
 std::vector<Candidate> keyCandidates(KeyWindow window,
                                      const std::vector<store::LabelledPatternRow>& patterns);
 
+// The candidates of Keys by Users from the system's key users, in the key
+// users view's order.
+std::vector<Candidate> userCandidates(const std::vector<store::KeyUserRow>& users);
+
+// The row a Key ID names, given whole: the first candidate whose label
+// column is the Key ID's; -1 for none.
+int keyIdRow(const std::vector<Candidate>& rows, const QString& keyId);
+
+// The row a key user names ("Lastname Firstname"): the first candidate with
+// that key text; -1 for none.
+int userRow(const std::vector<Candidate>& rows, const QString& name);
+
+// Add To of one row: a key text that is listed already is not listed again,
+// and admit may refuse the row. True when the row joined the list.
+bool addTo(const std::vector<Candidate>& rows, int row, SortedList& list,
+           const std::function<bool(int row)>& admit);
+
 // Where Add All stopped: the row that was refused and how many takers, that
 // one included, were left out.
 struct AddAllStop {
@@ -37,14 +54,40 @@ PinningEntry pinningEntry(const store::LabelledPatternRow& pattern, int pinCount
 // the key with that label.
 QString pinningAddAllFullText(int left, const QString& label);
 
-// Add All of a key report for the command line: the print list and the
-// pinning selection as the window's Add All leaves them, and the note the
-// window shows when the limit left keys out (empty when none were).
+// A key report's print list and pinning selection, and the note the window
+// shows when the pinning chart's limit left keys out (empty when none were).
 struct KeyPrintList {
     QStringList printList;
     std::vector<PinningEntry> pinning;
     QString note;
 };
+
+// A key window's print list filled as its Add To and Add All fill it, the
+// pinning window's limit included; for the command line.
+class KeyPrintListFill {
+public:
+    KeyPrintListFill(KeyWindow window, const std::vector<store::LabelledPatternRow>& patterns, int pinCount);
+    const std::vector<Candidate>& candidates() const { return rows; }
+    // Add To of a row; false when the pinning chart's limit refused it.
+    bool addTo(int row);
+    // Add All, into the list as it is.
+    void addAll();
+    const KeyPrintList& result() const { return filled; }
+
+private:
+    bool admit(int row);
+
+    KeyWindow window;
+    const std::vector<store::LabelledPatternRow>& patterns;
+    int pinCount;
+    std::vector<Candidate> rows;
+    SortedList list;
+    PinningSelection selection;
+    KeyPrintList filled;
+};
+
+// Add All of a key report for the command line, as the window's Add All
+// leaves it.
 KeyPrintList allKeys(KeyWindow window, const std::vector<store::LabelledPatternRow>& patterns, int pinCount);
 
 } // namespace reports

@@ -196,18 +196,12 @@ void SelectionWindow::addTo(bool busy)
     const int row = reports::chosenRow(rows, selectedText(candidateList));
     if (row < 0)
         return;
-    const QString& keyText = rows[size_t(row)].keyText;
-    if (chosen.contains(keyText) || !admit(row, true))
+    if (!reports::addTo(rows, row, chosen, [this](int r) { return admit(r, true); }))
         return;
-    addChosen(keyText);
-    printListChanged();
-}
-
-void SelectionWindow::addChosen(const QString& keyText)
-{
-    chosen.add(keyText);
     // The list shows the print list's own order.
+    const QString& keyText = rows[size_t(row)].keyText;
     printList->insertItem(int(chosen.entries().lastIndexOf(keyText)), keyText);
+    printListChanged();
 }
 
 void SelectionWindow::AddAll()

@@ -112,7 +112,6 @@ protected:
 private:
     void addTo(bool busy);
     void remove(bool busy);
-    void addChosen(const QString& keyText);
     void setListCommands(bool on);
     bool mayPrint() const;
 

@@ -1,5 +1,6 @@
 #include "reportwindows/frmKeysbyUsers.h"
 
+#include "reports/PrintList.h"
 #include "store/ReportRows.h"
 
 namespace {
@@ -30,10 +31,7 @@ frmKeysbyUsers::frmKeysbyUsers() : SelectionWindow(usersKind())
 
 std::vector<reports::Candidate> frmKeysbyUsers::readRows()
 {
-    std::vector<reports::Candidate> rows;
-    for (const store::KeyUserRow& user : store::keyUserRows(systemNumber()))
-        rows.push_back(reports::userCandidate(user));
-    return rows;
+    return reports::userCandidates(store::keyUserRows(systemNumber()));
 }
 
 reports::ReportBody frmKeysbyUsers::reportBody(const reports::ReportSystem& system,

@@ -1,6 +1,7 @@
 // The rules the report selection windows follow, without the windows: which
 // rows are candidates, which row an entry chooses, and the pinning selection.
 
+#include "reports/PrintList.h"
 #include "reports/ReportText.h"
 #include "reports/Selection.h"
 #include "store/TextRules.h"
@@ -22,6 +23,10 @@ private slots:
     void addToPassesOverNonCandidates();
     void pinningSelection();
     void pinningSelectionLimit();
+    void keysGivenByKeyId_data();
+    void keysGivenByKeyId();
+    void fillStopsAtThePinningLimit();
+    void usersGivenByName();
 };
 
 void TestReportSelection::keyCandidates_data()
@@ -173,6 +178,94 @@ void TestReportSelection::pinningSelectionLimit()
     QVERIFY2(text.contains("600") && text.contains("K601 was not added"), qPrintable(text));
     QVERIFY(s.remove("K1"));
     QCOMPARE(s.add("K601", {"", ""}), PinningSelection::Result::Added);
+}
+
+// The command line's Add To by Key ID: the first candidate of that label
+// column, listed once, in the list's order; the pinning chart passes over a
+// master and keeps the order given.
+void TestReportSelection::keysGivenByKeyId_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QStringList>("keyIds");
+    QTest::addColumn<QStringList>("printList"); // {"-"}: a Key ID names no candidate
+    QTest::addColumn<QStringList>("pinned");    // descriptions on the pinning chart
+    const int issue = int(KeyWindow::KeyIssue);
+    const int pinning = int(KeyWindow::Pinning);
+    QTest::newRow("key issue: sorted, the master's row first")
+        << issue << QStringList{"AA2", "AA1"} << QStringList{"AA1", "AA2"} << QStringList{};
+    QTest::newRow("key issue: a Key ID twice is listed once")
+        << issue << QStringList{"AA2", "AA2"} << QStringList{"AA2"} << QStringList{};
+    QTest::newRow("pinning: the master passed over, the order given kept")
+        << pinning << QStringList{"AA2", "AA1"} << QStringList{"AA1", "AA2"} << QStringList{"Lab", "Office"};
+    QTest::newRow("pinning: a master alone is no candidate")
+        << pinning << QStringList{"MK"} << QStringList{"-"} << QStringList{};
+    QTest::newRow("no such Key ID") << issue << QStringList{"ZZ9"} << QStringList{"-"} << QStringList{};
+    QTest::newRow("longer than a label column")
+        << issue << QStringList{"AA1          x"} << QStringList{"-"} << QStringList{};
+}
+
+void TestReportSelection::keysGivenByKeyId()
+{
+    QFETCH(int, window);
+    QFETCH(QStringList, keyIds);
+    QFETCH(QStringList, printList);
+    QFETCH(QStringList, pinned);
+    const std::vector<store::LabelledPatternRow> patterns{{"AA1", 1, 1, true, "01010 1", "Master", "ADMIN"},
+                                                          {"AA1", 1, 2, false, "01030 1", "Office", "ADMIN"},
+                                                          {"AA2", 1, 3, false, "01050 1", "Lab", "ADMIN"},
+                                                          {"MK", 1, 4, true, "01070 1", "Top", "ADMIN"}};
+    KeyPrintListFill fill(KeyWindow(window), patterns, 5);
+    for (const QString& id : keyIds) {
+        const int row = keyIdRow(fill.candidates(), id);
+        if (row < 0) {
+            QCOMPARE(printList, QStringList{"-"});
+            return;
+        }
+        QVERIFY(fill.addTo(row));
+    }
+    QCOMPARE(fill.result().printList, printList);
+    QStringList descriptions;
+    for (const PinningEntry& e : fill.result().pinning)
+        descriptions << e.description;
+    QCOMPARE(descriptions, pinned);
+}
+
+// Add All takes the first 600 keys and says where it stopped; Add To of one
+// more is refused.
+void TestReportSelection::fillStopsAtThePinningLimit()
+{
+    std::vector<store::LabelledPatternRow> patterns;
+    for (int i = 1; i <= 602; ++i)
+        patterns.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), 1, i, false, "01010 1",
+                            QStringLiteral("Door %1").arg(i), "ADMIN"});
+    KeyPrintListFill fill(KeyWindow::Pinning, patterns, 5);
+    fill.addAll();
+    QCOMPARE(fill.result().pinning.size(), size_t(600));
+    QCOMPARE(fill.result().printList.size(), 600);
+    QCOMPARE(fill.result().note, pinningAddAllFullText(2, "K601"));
+    QVERIFY(!fill.addTo(601));
+    QCOMPARE(fill.result().printList.size(), 600);
+    // Other windows have no limit.
+    QCOMPARE(allKeys(KeyWindow::KeyIssue, patterns, 5).printList.size(), 602);
+}
+
+// Key users by name: the first candidate with that text; Add All leaves out
+// those without a first name.
+void TestReportSelection::usersGivenByName()
+{
+    const std::vector<Candidate> rows =
+        userCandidates({{"Smith", "Jo", "ADMIN"}, {"Brown", "", "LAB"}, {"Smith", "Jo", "LAB"}});
+    QCOMPARE(userRow(rows, "Smith Jo"), 0);
+    QCOMPARE(userRow(rows, "Brown "), 1);
+    QCOMPARE(userRow(rows, "Jones Al"), -1);
+    SortedList list;
+    const auto any = [](int) { return true; };
+    QVERIFY(addTo(rows, 1, list, any));
+    QVERIFY(!addTo(rows, 1, list, any));
+    QCOMPARE(list.entries(), QStringList{"Brown "});
+    list.clear();
+    QVERIFY(!addAll(rows, list, any));
+    QCOMPARE(list.entries(), (QStringList{"Smith Jo", "Smith Jo"}));
 }
 
 QTEST_MAIN(TestReportSelection)
