@@ -49,29 +49,10 @@ const char* const reportUsageText =
 
 namespace {
 
-constexpr int exitOk = 0;
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
-constexpr int exitNothing = 3;
-
-void writeErr(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
-
 int usage(const QString& problem)
 {
-    writeErr(QStringLiteral("cylindra-cli: ") + problem);
-    std::fputs("Usage:\n", stderr);
-    std::fputs(reportUsageText, stderr);
-    return exitUsage;
-}
-
-int failure(const QString& problem)
-{
-    writeErr(QStringLiteral("cylindra-cli: ") + problem);
-    return exitFailure;
+    static const QByteArray text = QByteArray("Usage:\n") + reportUsageText;
+    return cli::usage(problem, text.constData());
 }
 
 enum class Kind { KeyIssue, KeyList, Pinning, DoorsByKey, KeysByUsers };
@@ -105,31 +86,18 @@ std::optional<QStringList> listItems(const QString& value)
 }
 
 // Reads the options; on bad usage returns the problem in *problem.
-std::optional<Request> parseRequest(QStringList args, QString* problem)
+std::optional<Request> parseRequest(const QStringList& args, QString* problem)
 {
     Request r;
-    // --all is a switch without a value.
-    const qsizetype allCount = args.removeAll(QStringLiteral("--all"));
-    if (allCount > 1) {
-        *problem = QStringLiteral("option '--all' given twice");
-        return std::nullopt;
-    }
-    r.all = allCount == 1;
-    const auto options =
-        parseOptions(args, {"db", "system", "report", "keys", "users", "format", "out", "date"}, problem);
+    static const Command report{"report",
+                                {"db", "system", "report", "keys", "users", "format", "out", "date"},
+                                {"all"},
+                                {"db", "system", "report"}};
+    const auto options = readCommand(report, args, problem);
     if (!options)
         return std::nullopt;
-    for (const char* required : {"db", "system", "report"}) {
-        if (!options->contains(QLatin1String(required))) {
-            *problem = QStringLiteral("report needs --%1").arg(QLatin1String(required));
-            return std::nullopt;
-        }
-    }
+    r.all = options->contains("all");
     r.db = options->value("db");
-    if (r.db.isEmpty()) {
-        *problem = QStringLiteral("--db needs the name of a store file");
-        return std::nullopt;
-    }
     const std::optional<QString> system = wholeNumberText(options->value("system"));
     if (!system) {
         *problem =
@@ -504,7 +472,7 @@ int reportMain(int argc, char* argv[])
             return usage(QStringLiteral("argument '%1' is not text in the file system's encoding")
                              .arg(shown(QFile::decodeName(raw))));
     }
-    QStringList args = QCoreApplication::arguments().mid(2);
+    const QStringList args = QCoreApplication::arguments().mid(2);
     QString problem;
     const std::optional<Request> request = parseRequest(args, &problem);
     if (!request)

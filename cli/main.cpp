@@ -17,14 +17,16 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr int exitOk = 0;
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
+using cli::exitFailure;
+using cli::exitOk;
+using cli::failure;
+using cli::writeErr;
 
 const char* const usageText =
     "Usage:\n"
@@ -37,31 +39,22 @@ const char* const usageText =
     "export  prints every pattern of system N in stored order.\n"
     "N is a whole number. Neither command creates a file: --db names an existing store.\n";
 
-void writeOut(const QByteArray& bytes)
+// The whole usage: this file's commands and the report command.
+const QByteArray& fullUsage()
 {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-void writeErr(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    static const QByteArray text = QByteArray(usageText) + cli::reportUsageText;
+    return text;
 }
 
 int usage(const QString& problem = {})
 {
-    if (!problem.isEmpty())
-        writeErr(QStringLiteral("cylindra-cli: ") + problem);
-    std::fputs(usageText, stderr);
-    std::fputs(cli::reportUsageText, stderr);
-    return exitUsage;
+    return cli::usage(problem, fullUsage().constData());
 }
 
-int failure(const QString& problem)
+void writeOut(const QByteArray& bytes)
 {
-    writeErr(QStringLiteral("cylindra-cli: ") + problem);
-    return exitFailure;
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
 }
 
 bool openStore(const QString& path, store::Store::Access access)
@@ -83,26 +76,14 @@ QString warningText(QString text)
     return QStringLiteral("warning: ") + text.trimmed();
 }
 
-int create(const QStringList& args)
+int create(const QMap<QString, QString>& options)
 {
-    QString problem;
-    const auto options = cli::parseOptions(
-        args, {"db", "name", "address", "brand", "min", "max", "safety", "pins", "increment", "master"},
-        &problem);
-    if (!options)
-        return usage(problem);
-    for (const char* required : {"db", "name", "master"}) {
-        if (!options->contains(QLatin1String(required)))
-            return usage(QStringLiteral("create needs --%1").arg(QLatin1String(required)));
-    }
-    if (options->value("db").isEmpty())
-        return usage(QStringLiteral("--db needs the name of a store file"));
 
     keying::CreationFields fields;
-    fields.systemName = options->value("name");
-    fields.systemAddress = options->value("address");
-    fields.lockBrand = options->value("brand");
-    fields.masterKey = options->value("master");
+    fields.systemName = options.value("name");
+    fields.systemAddress = options.value("address");
+    fields.lockBrand = options.value("brand");
+    fields.masterKey = options.value("master");
     // Each number is taken as a whole number only, then held in its range
     // as the window holds a typed one.
     const struct {
@@ -118,8 +99,8 @@ int create(const QStringList& args)
     };
     for (const auto& field : numeric) {
         const QString option = QLatin1String(field.option);
-        if (options->contains(option)) {
-            const QString typed = options->value(option);
+        if (options.contains(option)) {
+            const QString typed = options.value(option);
             const std::optional<QString> whole = cli::wholeNumberText(typed);
             if (!whole)
                 return usage(
@@ -148,7 +129,7 @@ int create(const QStringList& args)
                                .arg(field.limit));
     }
 
-    if (!openStore(options->value("db"), store::Store::Access::ReadWrite))
+    if (!openStore(options.value("db"), store::Store::Access::ReadWrite))
         return exitFailure;
 
     const keying::CreateChecks checks = keying::checkCreate(fields);
@@ -164,7 +145,7 @@ int create(const QStringList& args)
     keying::CreateOptions createOptions;
     // Typing a brand is what leaves the window's brand field, so the rule runs
     // only for a brand that was given.
-    createOptions.applyBrandRule = options->contains("brand");
+    createOptions.applyBrandRule = options.contains("brand");
     const keying::CreateResult result = keying::createSystem(fields, createOptions);
     if (!result.ok) {
         writeErr(QString::fromLatin1(keying::creationErrorText));
@@ -175,29 +156,19 @@ int create(const QStringList& args)
     return exitOk;
 }
 
-int exportSystem(const QStringList& args)
+int exportSystem(const QMap<QString, QString>& options)
 {
-    QString problem;
-    const auto options = cli::parseOptions(args, {"db", "system", "format"}, &problem);
-    if (!options)
-        return usage(problem);
-    for (const char* required : {"db", "system"}) {
-        if (!options->contains(QLatin1String(required)))
-            return usage(QStringLiteral("export needs --%1").arg(QLatin1String(required)));
-    }
-    if (options->value("db").isEmpty())
-        return usage(QStringLiteral("--db needs the name of a store file"));
-    const std::optional<QString> systemText = cli::wholeNumberText(options->value("system"));
+    const std::optional<QString> systemText = cli::wholeNumberText(options.value("system"));
     if (!systemText)
         return usage(QStringLiteral("--system takes a whole number, not '%1'")
-                         .arg(cli::shown(options->value("system"))));
+                         .arg(cli::shown(options.value("system"))));
     const int systemNumber = systemText->toInt();
-    const QString format = options->value("format", QStringLiteral("csv"));
+    const QString format = options.value("format", QStringLiteral("csv"));
     if (format != QLatin1String("csv") && format != QLatin1String("json"))
         return usage(QStringLiteral("--format is csv or json"));
 
     // Reading only: the store is opened so, and a read-only file serves.
-    const QString path = options->value("db");
+    const QString path = options.value("db");
     if (!openStore(path, store::Store::Access::ReadOnly))
         return exitFailure;
 
@@ -235,6 +206,22 @@ int exportSystem(const QStringList& args)
     return exitOk;
 }
 
+// The commands that run on a plain application object; the report
+// command makes its own.
+struct Entry {
+    cli::Command command;
+    int (*run)(const QMap<QString, QString>& options);
+};
+
+const Entry commands[] = {
+    {{"create",
+      {"db", "name", "address", "brand", "min", "max", "safety", "pins", "increment", "master"},
+      {},
+      {"db", "name", "master"}},
+     create},
+    {{"export", {"db", "system", "format"}, {}, {"db", "system"}}, exportSystem},
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -248,18 +235,21 @@ int main(int argc, char* argv[])
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    int code = exitUsage;
-    if (command == QLatin1String("create"))
-        code = create(args);
-    else if (command == QLatin1String("export"))
-        code = exportSystem(args);
-    else if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-             command == QLatin1String("help")) {
-        writeOut(usageText);
-        writeOut(cli::reportUsageText);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        writeOut(fullUsage());
         return exitOk;
-    } else
+    }
+    const auto entry = std::find_if(std::begin(commands), std::end(commands), [&command](const Entry& e) {
+        return command == QLatin1String(e.command.name);
+    });
+    if (entry == std::end(commands))
         return usage(QStringLiteral("unknown command '%1'").arg(cli::shown(command)));
+    QString problem;
+    const auto options = cli::readCommand(entry->command, args, &problem);
+    if (!options)
+        return usage(problem);
+    const int code = entry->run(*options);
     store::Store::close();
     return code;
 }

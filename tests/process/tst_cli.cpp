@@ -290,6 +290,10 @@ void TestCli::badUsage_data()
                                                  "--name", "M",    "--master", "1"}
                                   << "option '--name' given twice";
     QTest::newRow("stray argument") << QStringList{"create", "x.db"} << "unexpected argument 'x.db'";
+    QTest::newRow("option with one dash")
+        << QStringList{"export", "-db", "x", "--system", "1"} << "unexpected argument '-db'";
+    QTest::newRow("stray argument after the options")
+        << QStringList{"export", "--db", "x", "--system", "1", "csv"} << "unexpected argument 'csv'";
     QTest::newRow("statement for a number") << QStringList{"create", "--db",  "x",
                                                            "--name", "N",     "--master",
                                                            "1",      "--min", "1; DROP TABLE Patterns"}

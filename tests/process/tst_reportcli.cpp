@@ -298,6 +298,7 @@ void TestReportCli::badUsage_data()
     QTest::newRow("both choices") << QStringList{"--system", "1",   "--report", "pinning",
                                                  "--keys",   "AA1", "--all"};
     QTest::newRow("all twice") << QStringList{"--system", "1", "--report", "pinning", "--all", "--all"};
+    QTest::newRow("all with a value") << QStringList{"--system", "1", "--report", "pinning", "--all=yes"};
     QTest::newRow("empty entry") << QStringList{"--system", "1", "--report", "pinning", "--keys", "AA1,,AA2"};
     QTest::newRow("option as a value")
         << QStringList{"--system", "1", "--report", "pinning", "--keys", "--all"};
