@@ -254,7 +254,7 @@ void TestReportSelection::fillStopsAtThePinningLimit()
 void TestReportSelection::usersGivenByName()
 {
     const std::vector<Candidate> rows =
-        userCandidates({{"Smith", "Jo", "ADMIN"}, {"Brown", "", "LAB"}, {"Smith", "Jo", "LAB"}});
+        reports::userCandidates({{"Smith", "Jo", "ADMIN"}, {"Brown", "", "LAB"}, {"Smith", "Jo", "LAB"}});
     QCOMPARE(userRow(rows, "Smith Jo"), 0);
     QCOMPARE(userRow(rows, "Brown "), 1);
     QCOMPARE(userRow(rows, "Jones Al"), -1);
