@@ -349,6 +349,27 @@ qulonglong openMainWindow(ProgramRun& run, const QString& title)
     return run.waitForWindow(title, WindowKind::Form);
 }
 
+qulonglong openFromMenu(ProgramRun& run, qulonglong main, const QStringList& keys, const QString& windowTitle)
+{
+    // A menu shows as a window that was not there before; a window that is
+    // closing meanwhile does not count.
+    auto appeared = [&run](const QStringList& before) {
+        QStringList now = run.visibleNow();
+        for (const QString& name : before)
+            now.removeOne(name);
+        return !now.isEmpty();
+    };
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QStringList before = run.visibleNow();
+        run.press(main, {keys[i]});
+        if (i + 1 < keys.size() && !waitUntil([&] { return appeared(before); })) {
+            qWarning("the menu of %s did not open", qPrintable(keys[i]));
+            return 0;
+        }
+    }
+    return run.waitForWindow(windowTitle, WindowKind::Form);
+}
+
 QString endsCleanly(ProgramRun& run)
 {
     if (!run.waitForEnd(10000))

@@ -123,6 +123,12 @@ bool logOnAsAdministrator(ProgramRun& run);
 // or 0 with a warning saying which window never came.
 qulonglong openMainWindow(ProgramRun& run, const QString& title = QStringLiteral("Cylindra for Acme"));
 
+// Opens a window from the main window's menus: each key but the last opens
+// a menu (or a submenu), pressed once the one before shows; the last picks
+// the entry. Returns the form titled windowTitle, or 0 when none came.
+qulonglong openFromMenu(ProgramRun& run, qulonglong main, const QStringList& keys,
+                        const QString& windowTitle);
+
 // Waits for the program to end; an empty text when it ended normally with
 // status 0, else what happened and what the program said.
 QString endsCleanly(ProgramRun& run);

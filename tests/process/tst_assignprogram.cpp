@@ -13,16 +13,6 @@ namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
 
-// Opens a window from a menu of the main window: the menu's key, then the
-// entry's key once the program has handled the first and shows the menu.
-qulonglong fromMenu(ProgramRun& run, qulonglong main, const QString& menu, const QString& entry,
-                    const QString& windowTitle)
-{
-    run.press(main, {menu});
-    run.press(main, {entry});
-    return run.waitForWindow(windowTitle, WindowKind::Form);
-}
-
 } // namespace
 
 class TestAssignProgram : public ProgramTest {
@@ -44,7 +34,8 @@ private slots:
 
         // Edit, Departments: the first name is chosen; Enter renames, Enter
         // saves, Escape closes.
-        const qulonglong departments = fromMenu(run, main, "alt+e", "d", "Cylindra - Departments - Site 1");
+        const qulonglong departments =
+            openFromMenu(run, main, {"alt+e", "d"}, "Cylindra - Departments - Site 1");
         QVERIFY2(departments, "no departments window");
         run.press(departments, {"Return"});
         run.type(departments, "Stores");
@@ -56,7 +47,7 @@ private slots:
         run.press(departments, {"Escape"});
 
         // Assignments, Doors: the label box has the focus; Enter saves.
-        const qulonglong doors = fromMenu(run, main, "alt+a", "d", "Cylindra - Doors - Site 1");
+        const qulonglong doors = openFromMenu(run, main, {"alt+a", "d"}, "Cylindra - Doors - Site 1");
         QVERIFY2(doors, "no doors window");
         run.type(doors, "101");
         run.press(doors, {"Tab"});
@@ -69,7 +60,7 @@ private slots:
         run.press(doors, {"Escape"});
 
         // Assignments, Key Users: the last name box has the focus; Enter adds.
-        const qulonglong users = fromMenu(run, main, "alt+a", "k", "Cylindra - Key Users - Site 1");
+        const qulonglong users = openFromMenu(run, main, {"alt+a", "k"}, "Cylindra - Key Users - Site 1");
         QVERIFY2(users, "no key users window");
         run.type(users, "Smith");
         run.press(users, {"Tab"});

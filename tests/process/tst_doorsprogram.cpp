@@ -47,11 +47,7 @@ private slots:
         QVERIFY2(main, "no main window");
 
         // Assignments, Doors: the label box has the focus.
-        const qsizetype shown = run.visibleNow().size();
-        run.press(main, {"alt+a"});
-        QVERIFY2(waitUntil([&] { return run.visibleNow().size() > shown; }), "the Assignments menu did not open");
-        run.press(main, {"d"});
-        const qulonglong doors = run.waitForWindow(doorsTitle, WindowKind::Form);
+        const qulonglong doors = openFromMenu(run, main, {"alt+a", "d"}, doorsTitle);
         QVERIFY2(doors, "no doors window");
 
         // "Conference Room 2" cannot be told from Conference Room 1 in the lists.

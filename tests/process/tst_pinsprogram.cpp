@@ -39,9 +39,7 @@ private slots:
         // system's brand. Tab leaves the brand field: the new brand is
         // added and the first size box takes the keys; a period after a
         // size moves on; Enter saves.
-        run.press(main, {"alt+a"});
-        run.press(main, {"p"});
-        const qulonglong sizes = run.waitForWindow("Cylindra - Pin Sizes", WindowKind::Form);
+        const qulonglong sizes = openFromMenu(run, main, {"alt+a", "p"}, "Cylindra - Pin Sizes");
         QVERIFY2(sizes, "no pin-size window");
         run.press(sizes, {"Tab"});
         run.type(sizes, ".11.");
