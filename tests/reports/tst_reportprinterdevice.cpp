@@ -62,10 +62,8 @@ private slots:
     void printerThatCannotStart();
     void fileModes_data();
     void fileModes();
-    void failedDrawKeepsTheOldFile_data();
-    void failedDrawKeepsTheOldFile();
-    void specialFilesAreRefused_data();
-    void specialFilesAreRefused();
+    void replacedOnlyByAWholePdf_data();
+    void replacedOnlyByAWholePdf();
     void twoSidedChartsStartOnNewSheets_data();
     void twoSidedChartsStartOnNewSheets();
     void previewPrintFailureIsReturned();
@@ -189,35 +187,44 @@ void TestReportPrinterDevice::fileModes()
     QCOMPARE(int(written.st_mode & 07777), expected);
 }
 
-// A draw that fails after pages went out leaves the older file as it was
-// and nothing beside it, through Printer Setup and the PDF writer alike.
-void TestReportPrinterDevice::failedDrawKeepsTheOldFile_data()
+// The file at the PDF's name is replaced only by a whole PDF, through
+// Printer Setup and the PDF writer alike: a draw that fails after pages
+// went out leaves the older file as it was, and a FIFO is refused and stays
+// a FIFO (a PDF put in its place would destroy it). Nothing is left beside.
+void TestReportPrinterDevice::replacedOnlyByAWholePdf_data()
 {
     QTest::addColumn<bool>("setupPrinter");
-    QTest::newRow("printer setup") << true;
-    QTest::newRow("pdf writer") << false;
+    QTest::addColumn<bool>("fifo"); // else an older regular file, and the draw fails
+    for (bool setup : {true, false}) {
+        const char* via = setup ? "printer setup" : "pdf writer";
+        QTest::addRow("%s, failed draw", via) << setup << false;
+        QTest::addRow("%s, FIFO", via) << setup << true;
+    }
 }
 
-void TestReportPrinterDevice::failedDrawKeepsTheOldFile()
+void TestReportPrinterDevice::replacedOnlyByAWholePdf()
 {
     QFETCH(bool, setupPrinter);
+    QFETCH(bool, fifo);
     QTemporaryDir dir;
     const QString target = dir.filePath("chart.pdf");
-    {
+    const QByteArray name = QFile::encodeName(target);
+    if (fifo) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    // Two pages drawn, then the draw reports a failure.
-    auto draw = [](QPagedPaintDevice& device) {
+    // Two pages drawn; the draw succeeds only where the name is a FIFO.
+    auto draw = [fifo](QPagedPaintDevice& device) {
         QPainter painter(&device);
         painter.drawText(100, 100, QStringLiteral("first"));
         device.newPage();
         painter.drawText(100, 100, QStringLiteral("second"));
-        painter.end();
         reports::PrintResult r;
+        r.ok = painter.end() && fifo;
         r.pages = 2;
-        r.error = QStringLiteral("The printer reported an error");
         return r;
     };
     reports::PrintResult r;
@@ -232,40 +239,14 @@ void TestReportPrinterDevice::failedDrawKeepsTheOldFile()
     }
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(target), qPrintable(r.error));
-    QCOMPARE(contents(target), QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chart.pdf"});
-}
-
-// A FIFO named as the PDF file is refused and stays a FIFO: a PDF is
-// written whole and then put in place, which would destroy it.
-void TestReportPrinterDevice::specialFilesAreRefused_data()
-{
-    QTest::addColumn<bool>("setupPrinter");
-    QTest::newRow("printer setup") << true;
-    QTest::newRow("pdf writer") << false;
-}
-
-void TestReportPrinterDevice::specialFilesAreRefused()
-{
-    QFETCH(bool, setupPrinter);
-    QTemporaryDir dir;
-    const QString fifo = dir.filePath("chart.pdf");
-    const QByteArray name = QFile::encodeName(fifo);
-    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    reports::PrintResult r;
-    if (setupPrinter) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(fifo);
-        r = ui::printReport(printer, documents(1), "Key List");
-    } else {
-        r = reports::writePdf(fifo, "Key List", documents(1));
-    }
-    QVERIFY(!r.ok);
-    QVERIFY2(r.error.contains("not a regular file"), qPrintable(r.error));
     struct stat st;
     QCOMPARE(::lstat(name.constData(), &st), 0);
-    QVERIFY(S_ISFIFO(st.st_mode));
+    if (fifo) {
+        QVERIFY2(r.error.contains("not a regular file"), qPrintable(r.error));
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else {
+        QCOMPARE(contents(target), QByteArray("old"));
+    }
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{"chart.pdf"});
