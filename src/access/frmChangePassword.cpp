@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -40,7 +41,7 @@ frmChangePassword::frmChangePassword()
     cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmChangePassword::cancel);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::ChangePassword); });
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 14, 16, 14);

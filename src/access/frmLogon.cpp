@@ -9,8 +9,10 @@
 #include "ui/Activation.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -21,6 +23,7 @@
 frmLogon::frmLogon()
 {
     setObjectName(QStringLiteral("frmLogon"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra   Log On"));
     setAttribute(Qt::WA_DeleteOnClose);
 

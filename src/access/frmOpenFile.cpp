@@ -5,8 +5,10 @@
 #include "store/Systems.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,6 +19,7 @@
 frmOpenFile::frmOpenFile()
 {
     setObjectName(QStringLiteral("frmOpenFile"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra - Open File"));
     setAttribute(Qt::WA_DeleteOnClose);
 
