@@ -86,70 +86,70 @@ int main(int argc, char** argv)
     auto mainWindowOrder = [&](int) { store::openPatternsView(n, store::PatternOrder::ByLabel); };
     measure("doors: open, first after the main window", rounds, [&](int) { store::loadDoors(n); }, mainWindowOrder);
     measure("doors: open (views + lists)", rounds, [&](int) { store::loadDoors(n); });
-    const store::DoorLists doorLists = store::RefreshDoorLists(n);
-    measure("doors: refresh lists", rounds, [&](int) { store::RefreshDoorLists(n); });
+    const store::DoorLists doorLists = store::doorLists(n);
+    measure("doors: refresh lists", rounds, [&](int) { store::doorLists(n); });
     measure("doors: choose a key (assigned doors)", rounds,
-            [&](int r) { store::ShowAssignedDoors(n, doorLists.keyIds[r * 97 % doorLists.keyIds.size()]); });
+            [&](int r) { store::assignedDoors(n, doorLists.keyIds[r * 97 % doorLists.keyIds.size()]); });
     measure("doors: choose a label (details)", rounds,
             [&](int r) { store::doorDetails(n, doorLists.doorLabels[r * 89 % doorLists.doorLabels.size()]); });
     measure("doors: save a new door + refresh", rounds, [&](int r) {
         store::SaveDoor(n, QStringLiteral("New %1").arg(r), "Yard", "Gate");
-        store::RefreshDoorLists(n);
+        store::doorLists(n);
     });
     measure("doors: save an existing door + refresh", rounds, [&](int r) {
         store::SaveDoor(n, QStringLiteral("Door 2500"), "Yard", QStringLiteral("Gate %1").arg(r));
-        store::RefreshDoorLists(n);
+        store::doorLists(n);
     });
     measure("doors: assign + assigned doors", rounds, [&](int r) {
         const QString key = doorLists.keyIds[r * 31 % doorLists.keyIds.size()];
         store::assignDoor(n, doorLists.doors[r * 53 % doorLists.doors.size()], key);
-        store::ShowAssignedDoors(n, key);
+        store::assignedDoors(n, key);
     });
     measure("doors: remove + assigned doors", rounds, [&](int r) {
         const QString key = doorLists.keyIds[r * 31 % doorLists.keyIds.size()];
         store::removeDoor(n, doorLists.doors[r * 53 % doorLists.doors.size()], key);
-        store::ShowAssignedDoors(n, key);
+        store::assignedDoors(n, key);
     });
     measure("doors: delete + refresh", rounds, [&](int r) {
         store::deleteDoor(n, QStringLiteral("New %1").arg(r));
-        store::RefreshDoorLists(n);
+        store::doorLists(n);
     });
 
     // Key users.
     measure("key users: open, first after the main window", rounds, [&](int) { store::loadKeyUsers(n); },
             mainWindowOrder);
     measure("key users: open (views + lists)", rounds, [&](int) { store::loadKeyUsers(n); });
-    const QStringList keyEntries = store::FillKeyIDList(n);
+    const QStringList keyEntries = store::keyIdEntries(n);
     auto captionOf = [&](int r) { return store::keyCaption(keyEntries[r * 101 % keyEntries.size()]); };
     measure("key users: choose a key (units, key users)", rounds, [&](int r) {
-        store::ShowKeyUnits(n, captionOf(r));
-        store::ShowUnitUsers(n, captionOf(r));
+        store::unitEntries(n, captionOf(r));
+        store::unitUserEntries(n, captionOf(r));
     });
     measure("key users: add user + departments, holders", rounds, [&](int r) {
         store::addKeyUser(n, QStringLiteral("Bench%1").arg(r), "Ann", "DEPT 02 NORTH");
-        store::FillUserDepartments(n);
-        store::ShowKeyHolders(n);
+        store::departmentEntries(n);
+        store::holderEntries(n);
     });
     measure("key users: delete user + holders", rounds, [&](int r) {
         store::deleteKeyUser(n, store::holderText(QStringLiteral("Bench%1").arg(r), "Ann", "DEPT 02 NORTH"));
-        store::ShowKeyHolders(n);
+        store::holderEntries(n);
     });
     measure("key users: issue unit + units", rounds, [&](int r) {
         store::issueUnit(n, captionOf(r), QStringLiteral("N%1").arg(r));
-        store::ShowKeyUnits(n, captionOf(r));
+        store::unitEntries(n, captionOf(r));
     });
     measure("key users: assign user + key users", rounds, [&](int r) {
         store::assignUser(n, captionOf(r), QStringLiteral("N%1").arg(r), holder(r));
-        store::ShowUnitUsers(n, captionOf(r));
+        store::unitUserEntries(n, captionOf(r));
     });
     measure("key users: remove user + key users", rounds, [&](int r) {
         store::removeUser(n, captionOf(r), store::unitUserEntry(QStringLiteral("N%1").arg(r), holder(r)));
-        store::ShowUnitUsers(n, captionOf(r));
+        store::unitUserEntries(n, captionOf(r));
     });
     measure("key users: delete unit + units, key users", rounds, [&](int r) {
         store::deleteUnit(n, captionOf(r), QStringLiteral("N%1").arg(r));
-        store::ShowKeyUnits(n, captionOf(r));
-        store::ShowUnitUsers(n, captionOf(r));
+        store::unitEntries(n, captionOf(r));
+        store::unitUserEntries(n, captionOf(r));
     });
 
     // Find.

@@ -3,6 +3,8 @@
 #include "access/About.h"
 #include "access/Pictures.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +35,7 @@ QLabel* factRow(QWidget* parent, QGridLayout* grid, const QString& name, const Q
 frmAbout::frmAbout()
 {
     setObjectName(QStringLiteral("frmAbout"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("About Cylindra"));
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -9,6 +9,7 @@
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ frmChangePassword::frmChangePassword()
     cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmChangePassword::cancel);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::ChangePassword); });
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 14, 16, 14);

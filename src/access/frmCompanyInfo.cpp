@@ -1,13 +1,15 @@
 #include "access/frmCompanyInfo.h"
 
-#include "store/Queries.h"
+#include "store/CompanyInfo.h"
 #include "store/RunState.h"
 #include "store/TextRules.h"
 #include "store/Store.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -18,24 +20,22 @@
 namespace {
 
 struct CompanyField {
-    const char* field;
+    QString store::CompanyInfo::*text;
     QLineEdit* frmCompanyInfo::*box;
 };
 const CompanyField companyFields[] = {
-    {"CompanyName", &frmCompanyInfo::txtCompanyName},
-    {"CompanyAddress", &frmCompanyInfo::txtCompanyAddress},
-    {"CompanySlogan", &frmCompanyInfo::txtCompanySlogan},
-    {"CompanyMemo", &frmCompanyInfo::txtCompanyMemo},
+    {&store::CompanyInfo::CompanyName, &frmCompanyInfo::txtCompanyName},
+    {&store::CompanyInfo::CompanyAddress, &frmCompanyInfo::txtCompanyAddress},
+    {&store::CompanyInfo::CompanySlogan, &frmCompanyInfo::txtCompanySlogan},
+    {&store::CompanyInfo::CompanyMemo, &frmCompanyInfo::txtCompanyMemo},
 };
-
-// Stored texts are never left without a value.
-QString storedText(const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
 
 } // namespace
 
 frmCompanyInfo::frmCompanyInfo()
 {
     setObjectName(QStringLiteral("frmCompanyInfo"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra - Your Company Info"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -67,7 +67,7 @@ frmCompanyInfo::frmCompanyInfo()
     cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdSave, &QPushButton::clicked, this, &frmCompanyInfo::saveInfo);
     // The window has no topic number: the help opens at its own section.
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::CompanyInfo); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSave);
@@ -87,17 +87,12 @@ frmCompanyInfo::frmCompanyInfo()
 
 void frmCompanyInfo::loadStored()
 {
-    auto& rs = store::runState();
-    if (rs.FirstRun)
+    if (store::runState().FirstRun)
         return;
     try {
-        if (!rs.CompanyInfoView.isOpen())
-            rs.CompanyInfoView = store::queries::companyInfo();
-        if (rs.CompanyInfoView.RecordCount() == 0)
-            return;
-        rs.CompanyInfoView.MoveFirst();
-        for (const auto& f : companyFields)
-            (this->*f.box)->setText(rs.CompanyInfoView.text(QString::fromLatin1(f.field)));
+        if (const auto info = store::loadCompanyInfo())
+            for (const auto& f : companyFields)
+                (this->*f.box)->setText((*info).*f.text);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
@@ -121,24 +116,16 @@ bool frmCompanyInfo::eventFilter(QObject* watched, QEvent* event)
 
 void frmCompanyInfo::saveInfo()
 {
-    auto& rs = store::runState();
+    store::CompanyInfo info;
+    for (const auto& f : companyFields)
+        info.*f.text = (this->*f.box)->text();
     try {
-        rs.CompanyInfoView = store::queries::companyInfo();
-        // The table keeps one row: the first save adds it, every later one edits it.
-        if (rs.CompanyInfoView.RecordCount() == 0) {
-            rs.CompanyInfoView.AddNew();
-        } else {
-            rs.CompanyInfoView.MoveFirst();
-            rs.CompanyInfoView.Edit();
-        }
-        for (const auto& f : companyFields)
-            rs.CompanyInfoView.set(QString::fromLatin1(f.field), storedText((this->*f.box)->text()));
-        rs.CompanyInfoView.Update();
+        store::saveCompanyInfo(info);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
         return;
     }
-    rs.ProgramTitle = store::programTitle(txtCompanyName->text());
+    store::runState().ProgramTitle = store::programTitle(txtCompanyName->text());
     handedOver = true;
     ui::navigator().open(openedFrom == ui::CompanyInfoFrom::MainWindow ? ui::Window::frmMain : ui::Window::frmLogon);
     close();

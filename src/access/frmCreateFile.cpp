@@ -9,9 +9,11 @@
 #include "store/Systems.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,6 +38,7 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, const QString& text)
 frmCreateFile::frmCreateFile()
 {
     setObjectName(QStringLiteral("frmCreateFile"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra - Create Master Key "));
     setAttribute(Qt::WA_DeleteOnClose);
     // Neither maximised nor minimised.
@@ -157,7 +160,7 @@ frmCreateFile::frmCreateFile()
     connect(cmdRandomMaster, &QPushButton::clicked, this, &frmCreateFile::randomMaster);
     connect(cmdCreate, &QPushButton::clicked, this, &frmCreateFile::create);
     connect(cmdCancel, &QPushButton::clicked, this, &frmCreateFile::cancel);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(helpTopic); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::CreateFile); });
     ui::keyboardButtons(this, cmdCreate, cmdCancel);
 
     ui::placeWindow(this, 4);

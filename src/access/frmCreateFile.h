@@ -45,7 +45,6 @@ public:
     QPushButton* cmdCancel;
     QPushButton* cmdHelp;
 
-    static constexpr int helpTopic = 70;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/Navigator.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "access/About.h"
 #include "ui/Controls.h"
+#include "ui/WindowKeys.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -3,8 +3,10 @@
 #include "store/RunState.h"
 #include "store/TextRules.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 frmLogoff::frmLogoff() : Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmLogoff"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("System Inactivity Detected"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A fixed dialog frame with only a close box, kept out of the task bar.

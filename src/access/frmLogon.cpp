@@ -9,9 +9,11 @@
 #include "ui/Activation.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -22,6 +24,7 @@
 frmLogon::frmLogon()
 {
     setObjectName(QStringLiteral("frmLogon"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra   Log On"));
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -5,9 +5,11 @@
 #include "store/Systems.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -18,6 +20,7 @@
 frmOpenFile::frmOpenFile()
 {
     setObjectName(QStringLiteral("frmOpenFile"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra - Open File"));
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -10,6 +10,7 @@ class QPushButton;
 // The catalogue of key systems: open one, start a new one, or delete one
 // with all its records. Closing it without handing over to another window
 // ends the program.
+// frmOpenFile is the catalogue (the name is its form's).
 class frmOpenFile : public QWidget {
     Q_OBJECT
 public:

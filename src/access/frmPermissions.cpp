@@ -1,12 +1,15 @@
 #include "access/frmPermissions.h"
 
+#include "access/AccountRules.h"
 #include "store/Accounts.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +43,7 @@ bool allowed() { return store::runState().AddEditProgramUsers; }
 frmPermissions::frmPermissions()
 {
     setObjectName(QStringLiteral("frmPermissions"));
+    inactivity::watchWindow(this);
     setWindowTitle(QStringLiteral("Cylindra - Permissions"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -92,7 +96,7 @@ frmPermissions::frmPermissions()
     connect(cmdDelete, &QPushButton::clicked, this, &frmPermissions::deleteUser);
     connect(cmdAutoLog, &QPushButton::clicked, this, &frmPermissions::autoLog);
     // The window has no topic number: the help opens at its own section.
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(0); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::Permissions); });
     connect(cmdExit, &QPushButton::clicked, this, &frmPermissions::exitWindow);
 
     // Account on the left, its rights on the right, commands along the bottom.
@@ -216,7 +220,7 @@ void frmPermissions::add()
     if (!fillUserList())
         return;
     cmbUser->setCurrentIndex(-1);
-    cmbUser->setEditText(newUserPlaceholder);
+    cmbUser->setEditText(accounts::newUserPlaceholder);
     txtPassword->clear();
     txtConfirmPassword->clear();
     // The number shown is a forecast; Save takes the next free one.
@@ -231,32 +235,30 @@ void frmPermissions::save()
 {
     if (!allowed())
         return;
-    if (txtPassword->text() != txtConfirmPassword->text()) {
-        ui::message(QStringLiteral("Password must match ConfirmPassword"));
-        return;
-    }
-    const QString name = cmbUser->currentText().left(50);
+    const QString typedName = cmbUser->currentText();
     const QString password = txtPassword->text();
-    // Both boxes empty keeps the account's password as it is.
     // Checked is true; unchecked or greyed is false.
     store::Rights rights;
     for (const auto& r : rightBoxList)
         rights.*r.right = (this->*r.box)->checkState() == Qt::Checked;
     try {
+        // A number shown after Add is a forecast, no account's.
         const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
+        const auto fault = accounts::checkAccountSave(!account, typedName, password, txtConfirmPassword->text());
+        if (fault != accounts::AccountFault::None) {
+            ui::message(accounts::faultText(fault, typedName));
+            if (fault == accounts::AccountFault::NoName)
+                cmbUser->setFocus();
+            else if (fault == accounts::AccountFault::ShortPassword)
+                txtPassword->setFocus();
+            return;
+        }
+        const QString name = accounts::storedAccountName(typedName);
+        // Both boxes empty keeps an account's password as it is.
         if (account) {
             store::saveAccount(account->id, name, password, rights);
         } else {
-            if (cmbUser->currentText() == newUserPlaceholder) {
-                ui::message(QStringLiteral("You Must enter a Unique User Name"));
-                cmbUser->setFocus();
-                return;
-            }
-            if (password.size() < minimumNewPasswordLength) {
-                ui::message(QStringLiteral("You Must enter a longer Password for ") + cmbUser->currentText());
-                txtPassword->setFocus();
-                return;
-            }
+            // The number is chosen inside the store's writing transaction.
             txtUserID->setText(QString::number(store::addAccount(name, password, rights)));
             adding = false;
         }
@@ -280,7 +282,7 @@ void frmPermissions::deleteUser()
         != ui::Answer::Yes)
         return;
     if (txtPassword->text() != txtConfirmPassword->text()) {
-        ui::message(QStringLiteral("Password must match ConfirmPassword"));
+        ui::message(accounts::faultText(accounts::AccountFault::Mismatch, name));
         return;
     }
     try {

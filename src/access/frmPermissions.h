@@ -19,8 +19,6 @@ public:
     frmPermissions();
 
     static constexpr int administratorId = store::administratorId;
-    static constexpr int minimumNewPasswordLength = 4;
-    static inline const QString newUserPlaceholder = QStringLiteral("Add New User Name");
 
     QLabel* lblUser;
     QComboBox* cmbUser;

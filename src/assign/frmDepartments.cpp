@@ -1,6 +1,5 @@
 #include "assign/frmDepartments.h"
 
-#include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
 #include "store/Departments.h"
@@ -9,9 +8,11 @@
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -69,6 +70,7 @@ QPixmap departmentsPicture(QSize size, qreal dpr)
 frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmDepartments"));
+    inactivity::watchWindow(this);
     setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Departments"), system));
     setAccessibleName(QStringLiteral("Departments"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -103,7 +105,7 @@ frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmDepartments::rename);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDepartments::deleteDepartment);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(helpTopic); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::Departments); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     // A name of blanks only names no department: Save waits for a name.
     connect(txtRename, &QLineEdit::textChanged, this,
@@ -145,7 +147,7 @@ frmDepartments::frmDepartments() : system(store::runState().CurrentSystemNumber)
     QWidget::setTabOrder(cmdDelete, cmdHelp);
     QWidget::setTabOrder(cmdHelp, cmdExit);
 
-    formKeys = new assign::FormKeys(this, [this] {
+    formKeys = new ui::WindowKeys(this, nullptr, [this] {
         if (inRenameMode())
             leaveRenameMode();
         else

@@ -9,11 +9,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace assign {
-class FormKeys;
-}
 namespace ui {
 class MainWindowLink;
+class WindowKeys;
 }
 
 // The departments of the open system: a list mode (the list, Rename, Delete)
@@ -25,9 +23,8 @@ class frmDepartments : public QWidget, public ui::SystemWindow {
 public:
     frmDepartments();
 
-    static constexpr int helpTopic = 80;
 
-    QLabel* Picture1;
+    QLabel* Picture1; // the departments picture
     QListWidget* lstDepartment;
     QLineEdit* txtRename;
     QPushButton* cmdRename;
@@ -45,7 +42,7 @@ public:
     // A name typed in rename mode other than the one being renamed.
     bool holdsTypedText() const override;
 
-    assign::FormKeys* keys() const { return formKeys; }
+    ui::WindowKeys* keys() const { return formKeys; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,5 +62,5 @@ private:
     // The system the window was opened on: it keeps acting on it while
     // another system is opened meanwhile.
     const int system;
-    assign::FormKeys* formKeys;
+    ui::WindowKeys* formKeys;
 };

@@ -1,6 +1,5 @@
 #include "assign/frmDoors.h"
 
-#include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
 #include "store/Doors.h"
@@ -9,9 +8,11 @@
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,6 +42,7 @@ void selectText(QListWidget* list, const QString& text)
 frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmDoors"));
+    inactivity::watchWindow(this);
     setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Doors"), system));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -118,7 +120,10 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
         if (store::runState().IssueKeys)
             remove();
     });
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] {
+        // Not recorded on the main window's Help button, unlike helpCall.
+        ui::showHelp(ui::HelpCommand::ForceFile, ui::helpTopicNumber(ui::HelpTopic::Doors));
+    });
     connect(cmdDone, &QPushButton::clicked, this, &QWidget::close);
 
     // The door's boxes along the top, the three lists below with the
@@ -183,7 +188,7 @@ frmDoors::frmDoors() : system(store::runState().CurrentSystemNumber)
     QWidget::setTabOrder(lstKeyedDoors, cmdHelp);
     QWidget::setTabOrder(cmdHelp, cmdDone);
 
-    formKeys = new assign::FormKeys(this, [this] { close(); });
+    formKeys = new ui::WindowKeys(this, nullptr);
     for (QWidget* field : {static_cast<QWidget*>(cmbDoorLabel), static_cast<QWidget*>(txtDoorLocation),
                            static_cast<QWidget*>(txtDoorDescription)})
         formKeys->setButtonFor(field, cmdSave);
@@ -262,14 +267,14 @@ void frmDoors::RefreshDoorLists()
 {
     ui::storeCall([&] {
         ui::BusyPointer busy;
-        showLists(store::RefreshDoorLists(system));
+        showLists(store::doorLists(system));
     });
 }
 
 void frmDoors::ShowAssignedDoors()
 {
     store::AssignedDoors assigned;
-    if (!ui::storeCall([&] { assigned = store::ShowAssignedDoors(system, selectedText(lstKeyIDs)); }))
+    if (!ui::storeCall([&] { assigned = store::assignedDoors(system, selectedText(lstKeyIDs)); }))
         return;
     lstKeyedDoors->clear();
     lstKeyedDoors->addItems(assigned.entries);

@@ -10,8 +10,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace assign {
-class FormKeys;
+namespace ui {
+class WindowKeys;
 }
 namespace store {
 struct DoorLists;
@@ -54,7 +54,7 @@ public:
     // adds one.
     void SaveDoor();
 
-    assign::FormKeys* keys() const { return formKeys; }
+    ui::WindowKeys* keys() const { return formKeys; }
 
     int boundSystem() const override { return system; }
     // A location or description typed, or a label typed that is no door yet.
@@ -80,5 +80,5 @@ private:
     const int system;
     // The location or description was typed since the boxes were last filled.
     bool boxesTyped = false;
-    assign::FormKeys* formKeys;
+    ui::WindowKeys* formKeys;
 };

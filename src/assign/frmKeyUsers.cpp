@@ -1,6 +1,5 @@
 #include "assign/frmKeyUsers.h"
 
-#include "assign/FormKeys.h"
 #include "assign/Lists.h"
 #include "assign/Placement.h"
 #include "store/Departments.h"
@@ -11,9 +10,11 @@
 #include "store/TextRules.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -58,6 +59,7 @@ void refill(QListWidget* list, const QStringList& entries)
 frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmKeyUsers"));
+    inactivity::watchWindow(this);
     setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Key Users"), system));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -120,7 +122,10 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     connect(lstUnitID, &QListWidget::itemDoubleClicked, this, &frmKeyUsers::assignUser);
     connect(cmdRemove, &QPushButton::clicked, this, &frmKeyUsers::removeUser);
     connect(lstKeyUsers, &QListWidget::itemDoubleClicked, this, &frmKeyUsers::removeUser);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::showHelp(ui::HelpCommand::ForceFile); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] {
+        // Not recorded on the main window's Help button, unlike helpCall.
+        ui::showHelp(ui::HelpCommand::ForceFile, ui::helpTopicNumber(ui::HelpTopic::KeyUsers));
+    });
     connect(cmdDone, &QPushButton::clicked, this, &QWidget::close);
     cmbDepartment->installEventFilter(this);
 
@@ -212,7 +217,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    formKeys = new assign::FormKeys(this, [this] { close(); });
+    formKeys = new ui::WindowKeys(this, nullptr);
     for (QWidget* field : {static_cast<QWidget*>(txtLastName), static_cast<QWidget*>(txtFirstName),
                            static_cast<QWidget*>(cmbDepartment)})
         formKeys->setButtonFor(field, cmdAddUser);
@@ -280,13 +285,13 @@ QString frmKeyUsers::keyCaption() const
 
 bool frmKeyUsers::FillKeyIDList()
 {
-    return ui::storeCall([this] { refill(lstKeyIDs, store::FillKeyIDList(system)); });
+    return ui::storeCall([this] { refill(lstKeyIDs, store::keyIdEntries(system)); });
 }
 
 bool frmKeyUsers::FillUserDepartments()
 {
     return ui::storeCall([this] {
-        const QStringList names = store::FillUserDepartments(system);
+        const QStringList names = store::departmentEntries(system);
         const QString typed = cmbDepartment->currentText();
         cmbDepartment->clear();
         ui::addItems(cmbDepartment, names, false);
@@ -297,17 +302,17 @@ bool frmKeyUsers::FillUserDepartments()
 
 bool frmKeyUsers::ShowKeyHolders()
 {
-    return ui::storeCall([this] { refill(lstKeyHolders, store::ShowKeyHolders(system)); });
+    return ui::storeCall([this] { refill(lstKeyHolders, store::holderEntries(system)); });
 }
 
 bool frmKeyUsers::ShowKeyUnits()
 {
-    return ui::storeCall([this] { refill(lstUnitID, store::ShowKeyUnits(system, keyCaption())); });
+    return ui::storeCall([this] { refill(lstUnitID, store::unitEntries(system, keyCaption())); });
 }
 
 bool frmKeyUsers::ShowUnitUsers()
 {
-    return ui::storeCall([this] { refill(lstKeyUsers, store::ShowUnitUsers(system, keyCaption())); });
+    return ui::storeCall([this] { refill(lstKeyUsers, store::unitUserEntries(system, keyCaption())); });
 }
 
 void frmKeyUsers::chooseKey()

@@ -10,8 +10,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace assign {
-class FormKeys;
+namespace ui {
+class WindowKeys;
 }
 
 // The key users of the open system, the units issued for each Key ID and
@@ -59,7 +59,7 @@ public:
     bool ShowKeyUnits();
     bool ShowUnitUsers();
 
-    assign::FormKeys* keys() const { return formKeys; }
+    ui::WindowKeys* keys() const { return formKeys; }
 
     int boundSystem() const override { return system; }
     // A name, department or unit ID typed and not yet added or issued.
@@ -85,5 +85,5 @@ private:
     // The system the window was opened on: it keeps acting on it, and on
     // the lists it shows, while another system is opened meanwhile.
     const int system;
-    assign::FormKeys* formKeys;
+    ui::WindowKeys* formKeys;
 };

@@ -6,9 +6,11 @@
 #include "store/Store.h"
 #include "store/SystemRows.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,13 +30,14 @@
 namespace {
 
 constexpr int SizeWidth = 4;
-constexpr int HelpTopic = 370;
 
 } // namespace
 
 frmManufacturer::frmManufacturer()
 {
     setObjectName(QStringLiteral("frmManufacturer"));
+    // Over this window its Save button counts too.
+    inactivity::watchWindow(this, [](const QWidget* w) { return w->objectName() == QLatin1String("cmdRecord"); });
     setWindowTitle(QStringLiteral("Cylindra - Pin Sizes"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -85,12 +88,11 @@ frmManufacturer::frmManufacturer()
     lblTopNumber[0]->hide();
 
     cmdRecord = ui::button(this, QStringLiteral("cmdRecord"), QStringLiteral("&Save"));
-    cmdRecord->setDefault(true);
     Command1 = ui::button(this, QStringLiteral("Command1"), QStringLiteral("&Delete"));
     cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     connect(cmdRecord, &QPushButton::clicked, this, &frmManufacturer::saveSizes);
     connect(Command1, &QPushButton::clicked, this, &frmManufacturer::deleteBrand);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(HelpTopic); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::PinSizes); });
     connect(cmbLockBrand, &QComboBox::activated, this, &frmManufacturer::chooseBrand);
 
     auto* brandRow = new QHBoxLayout;
@@ -134,6 +136,12 @@ frmManufacturer::frmManufacturer()
 
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // Enter saves (a button with the focus is pressed instead); Escape leaves
+    // as the window's frame does, asking first about sizes typed.
+    new ui::WindowKeys(this, cmdRecord, [this] {
+        if (close())
+            backToMain();
+    });
 
     const int w = std::max(sizeHint().width(), ui::twips(4200));
     setFixedSize(w, layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : sizeHint().height());
@@ -377,23 +385,6 @@ void frmManufacturer::deleteBrand()
 bool frmManufacturer::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
-            break;
-        if (key->key() == Qt::Key_Escape) {
-            if (close())
-                backToMain();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // A button with the focus is pressed; anywhere else Save is.
-            auto* button = qobject_cast<QPushButton*>(watched);
-            (button ? button : cmdRecord)->click();
-            return true;
-        }
-        break;
-    }
     case QEvent::FocusIn:
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && box != cmbLockBrand->lineEdit()) {
             // After the click that brought the focus, which would place the cursor.

@@ -14,6 +14,7 @@ class QPushButton;
 // number. Typing a new brand name adds the brand; Save writes the sizes to
 // every row of that name and hides the window; Delete asks, then removes the
 // brand and closes it. What the user typed is only dropped when they say so.
+// frmManufacturer is the pin sizes window (named after the Manufacturer table).
 class frmManufacturer : public QWidget {
     Q_OBJECT
 public:
@@ -53,7 +54,7 @@ public:
     QLineEdit* txtBottom[10];
     QLineEdit* txtTop[10];
     QPushButton* cmdRecord;
-    QPushButton* Command1;
+    QPushButton* Command1; // Delete (the brand and its sizes)
     QPushButton* cmdHelp;
 
     // The twenty boxes' texts: Bottom0..Bottom9, then Top0..Top9.

@@ -6,21 +6,21 @@
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +50,7 @@ QLabel* captionFor(QWidget* parent, const QString& name, const QString& caption,
 frmFindKey::frmFindKey() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmFindKey"));
+    inactivity::watchWindow(this);
     setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Find Key or User"), system));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -168,22 +169,14 @@ frmFindKey::frmFindKey() : system(store::runState().CurrentSystemNumber)
     connect(lstUserList, &QListWidget::itemClicked, this, &frmFindKey::listKeysOfUser);
     connect(lstDepartment, &QListWidget::currentItemChanged, this, &frmFindKey::listKeysOfDepartment);
     connect(lstDepartment, &QListWidget::itemClicked, this, &frmFindKey::listKeysOfDepartment);
-    connect(Command3, &QPushButton::clicked, this, [] { ui::helpCall(helpTopic); });
+    connect(Command3, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::FindKey); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
-    // Enter and Escape act the same whichever control has the focus.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WindowShortcut);
-        connect(enter, &QShortcut::activated, this, &frmFindKey::pressEnter);
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->window() == this)
-            markEnterButton();
-    });
+    // Enter presses the Go of the search whose field has the focus; Escape closes.
+    keys = new ui::WindowKeys(this, nullptr);
+    keys->setButtonFor(txtLabel, cmdFindLable);
+    keys->setButtonFor(txtCuts, cmdFindCuts);
+    keys->setButtonFor(lstDescriptions, Command1);
 
     txtLabel->setFocus();
 }
@@ -218,7 +211,7 @@ bool frmFindKey::formLoad()
     lstUserList->addItems(lists.users);
     lstDepartment->addItems(lists.departments);
     lstDescriptions->addItems(lists.descriptions);
-    markEnterButton();
+    keys->markDefault();
     store::followChanges(this, system,
                          store::RecordKinds(store::RecordKind::Keys) | store::RecordKind::Departments
                              | store::RecordKind::KeyUsers,
@@ -387,35 +380,7 @@ void frmFindKey::listKeysOf(const QListWidget* list, const QString& kind,
 
 QPushButton* frmFindKey::enterButton() const
 {
-    QWidget* focus = focusWidget();
-    if (auto* b = qobject_cast<QPushButton*>(focus))
-        return b;
-    if (focus == txtLabel)
-        return cmdFindLable;
-    if (focus == txtCuts)
-        return cmdFindCuts;
-    if (focus == lstDescriptions)
-        return Command1;
-    return nullptr;
-}
-
-void frmFindKey::pressEnter()
-{
-    QPushButton* b = enterButton();
-    if (b && b->isVisible() && b->isEnabled())
-        b->click();
-}
-
-void frmFindKey::markEnterButton()
-{
-    QPushButton* now = enterButton();
-    if (now == markedDefault)
-        return;
-    if (markedDefault)
-        markedDefault->setDefault(false);
-    markedDefault = now;
-    if (now)
-        now->setDefault(true);
+    return keys->enterButton();
 }
 
 void frmFindKey::closeEvent(QCloseEvent* event)

@@ -2,7 +2,6 @@
 
 #include "ui/SystemWindow.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -13,6 +12,9 @@ class QPushButton;
 
 namespace store {
 struct FoundKey;
+}
+namespace ui {
+class WindowKeys;
 }
 
 // Find Key or User: finds a key of the open system by its Key ID, its cuts
@@ -25,7 +27,6 @@ class frmFindKey : public QWidget, public ui::SystemWindow {
 public:
     frmFindKey();
 
-    static constexpr int helpTopic = 110;
 
     // Loading: opens the shared views again and fills the three lists.
     // False (after showing the store's text) when the system cannot be read.
@@ -44,7 +45,7 @@ public:
     QPushButton* cmdFindCuts;
     QLabel* lblDescription;
     QListWidget* lstDescriptions;
-    QPushButton* Command1;
+    QPushButton* Command1; // Go of the description search
     QFrame* Line1;
     QLabel* lblKeyUser;
     QListWidget* lstUserList;
@@ -52,7 +53,7 @@ public:
     QListWidget* lstDepartment;
     QLabel* lblListLabel;
     QListWidget* lstKeys;
-    QPushButton* Command3;
+    QPushButton* Command3; // Help
     QPushButton* cmdExit;
 
     // The button Enter presses now: the one with the focus, else the Go of
@@ -75,8 +76,6 @@ private:
     void listKeysOf(const QListWidget* list, const QString& kind,
                     QStringList (*keysOf)(int systemNumber, const QString& entry));
     void setListLabel(const QString& text);
-    void pressEnter();
-    void markEnterButton();
     // Another window changed the keys, departments or users: the three
     // lists, and the keys listed for a user or department, follow the store.
     void followStore();
@@ -90,7 +89,7 @@ private:
     // Set once a key was found: the window goes without showing the main
     // window a second time.
     bool leavingWithKey = false;
-    QPointer<QPushButton> markedDefault;
+    ui::WindowKeys* keys;
     // What lstKeys lists now ("user" or "department" and the entry), so that
     // a click on the entry listed already reads nothing again.
     QString listedFor;

@@ -61,6 +61,13 @@ mainview::MenuRights menuRights(const store::RunState& rs)
 frmMain::frmMain()
 {
     setObjectName(QStringLiteral("frmMain"));
+    // Over the main window only its surface, its page frame and its key cells count.
+    inactivity::watchWindow(
+        this,
+        [](const QWidget* w) {
+            return w->objectName() == QLatin1String("frmPage") || w->objectName().startsWith(QLatin1String("ChgKey("));
+        },
+        inactivity::Tracking::SurfaceAndPlaces);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::followFocusWindows();
 

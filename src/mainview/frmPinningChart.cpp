@@ -7,11 +7,13 @@
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Printer.h"
 #include "ui/ReportPrinterDevice.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr int HelpTopic = 300;
 
 const QString MasterLevelText =
     QStringLiteral(" This Key is a Master Level Key! You should not key a cylinder to this Pattern!");
@@ -65,6 +66,7 @@ QFont largeFont(const QFont& base)
 frmPinningChart::frmPinningChart() : system(store::runState().CurrentSystemNumber)
 {
     setObjectName(QStringLiteral("frmPinningChart"));
+    inactivity::watchWindow(this);
     setWindowTitle(ui::systemCaption(QStringLiteral("Cylindra - Pinning Pattern"), system));
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette white = palette();
@@ -138,8 +140,7 @@ frmPinningChart::frmPinningChart() : system(store::runState().CurrentSystemNumbe
     cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdPrint = ui::button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     cmdOK = ui::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
-    cmdOK->setDefault(true);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(HelpTopic); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::Pinning); });
     connect(cmdPrint, &QPushButton::clicked, this, &frmPinningChart::printChart);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // Back to the main window that asked; with none loaded, OK only
@@ -204,9 +205,8 @@ frmPinningChart::frmPinningChart() : system(store::runState().CurrentSystemNumbe
     layout->addStretch();
     layout->addLayout(buttons);
 
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // Escape is OK too: both go back to the main window.
+    ui::keyboardButtons(this, cmdOK, cmdOK);
     cmdOK->setFocus();
 
     setFixedSize(std::max(sizeHint().width(), ui::twips(5400)), sizeHint().height() + ui::twips(120));
@@ -348,25 +348,4 @@ void frmPinningChart::printChart()
     }
     if (!printed)
         ui::message(PrintFailedText, ui::Buttons::OK, ui::Icon::Exclamation);
-}
-
-// ---------------------------------------------------------------- keyboard
-
-bool frmPinningChart::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & ~Qt::KeypadModifier)) {
-            if (key->key() == Qt::Key_Escape) {
-                cmdOK->click();
-                return true;
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                auto* button = qobject_cast<QPushButton*>(watched);
-                (button && button->isVisible() ? button : cmdOK)->click();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

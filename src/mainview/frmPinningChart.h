@@ -60,7 +60,6 @@ public:
     static bool printImage(QWidget* window, QPagedPaintDevice& printer);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

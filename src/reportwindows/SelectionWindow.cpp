@@ -6,9 +6,11 @@
 #include "store/Store.h"
 #include "ui/Busy.h"
 #include "ui/Controls.h"
+#include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,6 +56,7 @@ SelectionWindow::SelectionWindow(const SelectionKind& kind)
     : kind(kind), system(store::runState().CurrentSystemNumber)
 {
     setObjectName(kind.name);
+    inactivity::watchWindow(this);
     setWindowTitle(kind.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -5,6 +5,7 @@
 #include "reports/ReportText.h"
 #include "reports/Selection.h"
 #include "reportwindows/ReportOutput.h"
+#include "ui/HelpTopics.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,7 +30,7 @@ struct SelectionKind {
     QString reportTitle; // the document's name for the spooler and the preview
     // Why a print list can give a report with nothing on it.
     QString nothingToPrint = QStringLiteral("the chosen entries have nothing to print");
-    int helpTopic = 0;
+    ui::HelpTopic helpTopic = ui::HelpTopic::Contents;
     bool needsPinningRight = false; // ReadPrintPinning besides RunReports
     // Where the hourglass pointer shows.
     bool busyLoad = false;

@@ -18,7 +18,7 @@ reportwindows::SelectionKind doorsKind()
     k.printHeading = QStringLiteral("Print Chart");
     k.printListName = QStringLiteral("lstPrintKeys");
     k.reportTitle = QStringLiteral("Doors by Key");
-    k.helpTopic = 160;
+    k.helpTopic = ui::HelpTopic::KeyIssueChart;
     // The lists keep the normal pointer; printing the doors of a master takes a while.
     k.busyPrint = true;
     return k;

@@ -15,7 +15,7 @@ reportwindows::SelectionKind usersKind()
     k.printHeading = QStringLiteral("Print Chart");
     k.printListName = QStringLiteral("lstPrintUsers");
     k.reportTitle = QStringLiteral("Keys by Users");
-    k.helpTopic = 150;
+    k.helpTopic = ui::HelpTopic::KeysByUsers;
     // This window and its report keep the normal pointer throughout.
     return k;
 }

@@ -15,7 +15,7 @@ reportwindows::SelectionKind keyIssueKind()
     k.printListName = QStringLiteral("lstPrintKeys");
     k.reportTitle = QStringLiteral("Key Issue Chart");
     k.nothingToPrint = QString::fromLatin1(reports::keyIssueNothingText);
-    k.helpTopic = 160;
+    k.helpTopic = ui::HelpTopic::KeyIssueChart;
     k.busyLoad = k.busyAddToButton = k.busyAddToDoubleClick = k.busyAddAll = k.busyRemove = true;
     k.busyPrint = true;
     return k;

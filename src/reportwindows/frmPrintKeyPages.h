@@ -4,6 +4,7 @@
 
 // Chooses the keys whose Key Issue Charts to print: each chart lists the
 // units issued of a key and who holds them.
+// The Key Issue Chart window (the name is its form's).
 class frmPrintKeyPages : public reportwindows::SelectionWindow {
     Q_OBJECT
 public:

@@ -20,7 +20,7 @@ reportwindows::SelectionKind pinningKind()
     k.printHeading = QStringLiteral("Print Pinning");
     k.printListName = QStringLiteral("lstPrintKeys");
     k.reportTitle = QStringLiteral("Pinning Chart");
-    k.helpTopic = 300;
+    k.helpTopic = ui::HelpTopic::Pinning;
     k.needsPinningRight = true;
     k.busyLoad = k.busyAddToDoubleClick = k.busyRemove = k.busyPrint = true;
     return k;

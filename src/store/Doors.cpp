@@ -109,7 +109,7 @@ QString doorEntry(const QString& doorLabel, const QString& doorDescription)
     return labelColumn(doorLabel) + doorDescription;
 }
 
-DoorLists RefreshDoorLists(int n)
+DoorLists doorLists(int n)
 {
     DoorLists lists;
     lists.hasPatterns =
@@ -148,10 +148,10 @@ DoorLists RefreshDoorLists(int n)
 DoorLists loadDoors(int n)
 {
     openDoorsViews(n);
-    return RefreshDoorLists(n);
+    return doorLists(n);
 }
 
-AssignedDoors ShowAssignedDoors(int n, const QString& keyEntry)
+AssignedDoors assignedDoors(int n, const QString& keyEntry)
 {
     AssignedDoors result;
     result.anyDoors =

@@ -30,7 +30,7 @@ QString doorLabelFaultText(DoorLabelFault fault);
 QString doorKeyEntry(const QString& label, const QString& description);
 QString doorEntry(const QString& doorLabel, const QString& doorDescription);
 
-// What the doors window lists (RefreshDoorLists), each list in the order
+// What the doors window lists (its RefreshDoorLists), each list in the order
 // the sorted list shows it.
 struct DoorLists {
     bool hasPatterns = false; // the system has patterns: the four edit buttons follow IssueKeys
@@ -43,20 +43,21 @@ struct DoorLists {
 // two blanks are not listed. Raises the run state's DoorSequence to the
 // highest door sequence number (Doorid - SystemNumber x 10000) of the
 // system's doors, listed or not. Throws StoreError.
-DoorLists RefreshDoorLists(int systemNumber);
+DoorLists doorLists(int systemNumber);
 
 // Loading the doors window: opens its shared views (PatternsView by page)
-// and returns RefreshDoorLists. Throws StoreError.
+// and returns doorLists. Throws StoreError.
 DoorLists loadDoors(int systemNumber);
 
-// The doors assigned to the Key ID of a Key ID entry (ShowAssignedDoors):
+// The doors assigned to the Key ID of a Key ID entry (the doors window's
+// ShowAssignedDoors):
 // every door whose CutsLabel, as a label column, is the entry's first 12
 // characters. An entry whose label column is blank has no assigned doors.
 struct AssignedDoors {
     bool anyDoors = false; // the system has a door: Delete is enabled
     QStringList entries;   // door entries, in the order the sorted list shows them
 };
-AssignedDoors ShowAssignedDoors(int systemNumber, const QString& keyEntry);
+AssignedDoors assignedDoors(int systemNumber, const QString& keyEntry);
 
 // The location and description of the first door (stored order) whose
 // label is exactly label; nullopt when there is none. Throws StoreError.

@@ -77,7 +77,7 @@ bool holderIsInDepartment(const QString& storedHolder, const QString& department
 
 QString unitUserEntry(const QString& unitId, const QString& userId) { return unitId + QStringLiteral(" - ") + userId; }
 
-QStringList FillKeyIDList(int n)
+QStringList keyIdEntries(int n)
 {
     QStringList entries = textsOf(QStringLiteral("SELECT ") + labelColumnSql(QStringLiteral("Label"))
                                       + QStringLiteral(" || '-  ' || coalesce(Description, '') FROM Patterns "
@@ -89,7 +89,7 @@ QStringList FillKeyIDList(int n)
     return entries;
 }
 
-QStringList FillUserDepartments(int n)
+QStringList departmentEntries(int n)
 {
     QStringList names = textsOf(QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? "
                                                "AND Department <> '' AND substr(Department, 1, 1) <> ' ' "
@@ -99,7 +99,7 @@ QStringList FillUserDepartments(int n)
     return names;
 }
 
-QStringList ShowKeyHolders(int n)
+QStringList holderEntries(int n)
 {
     QStringList holders =
         textsOf(QStringLiteral("SELECT ") + holderSql + QStringLiteral(" FROM KeyUsers WHERE SystemNumber = ? "
@@ -109,7 +109,7 @@ QStringList ShowKeyHolders(int n)
     return holders;
 }
 
-QStringList ShowKeyUnits(int n, const QString& caption)
+QStringList unitEntries(int n, const QString& caption)
 {
     QStringList units = textsOf(QStringLiteral("SELECT UnitID FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
                                     + QStringLiteral(" ORDER BY rowid"),
@@ -118,7 +118,7 @@ QStringList ShowKeyUnits(int n, const QString& caption)
     return units;
 }
 
-QStringList ShowUnitUsers(int n, const QString& caption)
+QStringList unitUserEntries(int n, const QString& caption)
 {
     QStringList entries = textsOf(QStringLiteral("SELECT ") + unitUserSql
                                       + QStringLiteral(" FROM UsertoUnit WHERE SystemNumber = ? AND ")
@@ -131,7 +131,7 @@ QStringList ShowUnitUsers(int n, const QString& caption)
 KeyUsersLists loadKeyUsers(int n)
 {
     openKeyUsersViews(n);
-    return {FillKeyIDList(n), FillUserDepartments(n), ShowKeyHolders(n), ShowUnitUsers(n, QString())};
+    return {keyIdEntries(n), departmentEntries(n), holderEntries(n), unitUserEntries(n, QString())};
 }
 
 AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, const QString& department)

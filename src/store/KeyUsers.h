@@ -42,13 +42,13 @@ bool holderIsInDepartment(const QString& storedHolder, const QString& department
 QString unitUserEntry(const QString& unitId, const QString& userId);
 
 // The lists of the window, each in the order the sorted list shows it.
-QStringList FillKeyIDList(int systemNumber);       // every labelled key, masters included
-QStringList FillUserDepartments(int systemNumber); // Department rows not empty, not beginning with a blank
-QStringList ShowKeyHolders(int systemNumber);      // the holder text of every key user
-QStringList ShowKeyUnits(int systemNumber, const QString& keyCaption); // UnitIDs of the caption's Key ID
+QStringList keyIdEntries(int systemNumber);      // every labelled key, masters included
+QStringList departmentEntries(int systemNumber); // Department rows not empty, not beginning with a blank
+QStringList holderEntries(int systemNumber);     // the holder text of every key user
+QStringList unitEntries(int systemNumber, const QString& keyCaption); // UnitIDs of the caption's Key ID
 // The holder entries of every holder row whose KeyID is the beginning of the
 // key caption.
-QStringList ShowUnitUsers(int systemNumber, const QString& keyCaption);
+QStringList unitUserEntries(int systemNumber, const QString& keyCaption);
 
 struct KeyUsersLists {
     QStringList keyIds;
@@ -111,7 +111,7 @@ enum class AssignOutcome { Assigned, Incomplete, AlreadyAssigned };
 AssignOutcome assignUser(int systemNumber, const QString& keyCaption, const QString& unitId, const QString& holderText);
 
 // Remove User: deletes every holder row listed for the caption (see
-// ShowUnitUsers) whose entry, UnitID + " - " + UserID, is the beginning of
+// unitUserEntries) whose entry, UnitID + " - " + UserID, is the beginning of
 // unitUserEntry. Returns how many. One transaction. Throws StoreError.
 int removeUser(int systemNumber, const QString& keyCaption, const QString& unitUserEntry);
 

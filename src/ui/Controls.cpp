@@ -148,60 +148,6 @@ private:
     bool moving = false;
 };
 
-// Enter and Escape of one window, as they come back unused from its controls.
-class WindowKeys final : public QObject {
-public:
-    WindowKeys(QWidget* window, QPushButton* enter, QAbstractButton* escape)
-        : QObject(window), window(window), enter(enter), escape(escape)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != window || event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (mods != Qt::NoModifier)
-            return false;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            QPushButton* target = enter;
-            // The button that has the focus is the one Enter presses.
-            if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-                focused && focused->window() == window)
-                target = focused;
-            if (target && target->isEnabled() && target->isVisible()) {
-                // As a click would: the field being left finishes first.
-                if (target->focusPolicy() != Qt::NoFocus)
-                    target->setFocus(Qt::OtherFocusReason);
-                target->click();
-                return true;
-            }
-            return false;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            if (escape) {
-                if (escape->isEnabled() && escape->isVisible()) {
-                    if (escape->focusPolicy() != Qt::NoFocus)
-                        escape->setFocus(Qt::OtherFocusReason);
-                    escape->click();
-                }
-            } else {
-                window->close();
-            }
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QWidget* window;
-    QPointer<QPushButton> enter;
-    QPointer<QAbstractButton> escape;
-};
-
 // Draws a list's entries without their trailing blanks, cut with "…" to the
 // list's width.
 class FittedEntries final : public QStyledItemDelegate {
@@ -469,13 +415,6 @@ void placeWindow(QWidget* window, int k, int kTop)
         new FirstShowWatch(window);
     else
         keepOnScreen(window);
-}
-
-void keyboardButtons(QWidget* window, QPushButton* enter, QAbstractButton* escape)
-{
-    if (enter)
-        enter->setDefault(true);
-    new WindowKeys(window, enter, escape);
 }
 
 } // namespace ui

@@ -85,13 +85,6 @@ void labelFor(QLabel* label, QWidget* control);
 // known.
 void placeWindow(QWidget* window, int k, int kTop = 0);
 
-// The keyboard of a window: Enter presses `enter` (or the button that has
-// the focus), Escape presses `escape`, or closes the window when there is no
-// such button. A disabled or hidden button is not pressed. Either may be
-// null; keys that a control uses itself (Enter in a multi-line box, in an
-// open list) stay with it.
-void keyboardButtons(QWidget* window, QPushButton* enter, QAbstractButton* escape);
-
 } // namespace ui
 
 namespace ui {

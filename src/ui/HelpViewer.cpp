@@ -1,6 +1,7 @@
 #include "ui/HelpViewer.h"
 
 #include "ui/Controls.h"
+#include "ui/WindowKeys.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -15,20 +16,15 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace ui {
 namespace {
@@ -197,9 +193,8 @@ HelpViewer::HelpViewer()
         QTimer::singleShot(0, this, &HelpViewer::followScroll);
     });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &HelpViewer::followScroll);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Escape closes; Enter presses the button with the focus.
+    keyboardButtons(this, nullptr, nullptr);
 
     // Wide enough for the pictures of the windows beside the side panel, and
     // never larger than the screen.
@@ -281,96 +276,36 @@ QString HelpViewer::load(const QString& file)
     navigatedAnchor.clear();
     view->setSource(documentUrl, QTextDocument::HtmlResource);
     view->clearHistory();
+    doc = HelpDocument(*view->document(), html);
     buildContents();
-    buildIndex(html);
+    buildIndex();
     return {};
 }
 
 void HelpViewer::buildContents()
 {
-    sectionList.clear();
-    anchorPositions.clear();
     tvwContents->clear();
-    QTextDocument* doc = view->document();
     QTreeWidgetItem* chapter = nullptr;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            for (const QString& name : it.fragment().charFormat().anchorNames())
-                if (!anchorPositions.contains(name))
-                    anchorPositions.insert(name, it.fragment().position());
-        const int level = block.blockFormat().headingLevel();
-        if (level < 1 || level > 3)
-            continue;
-        Section s;
-        s.level = level;
-        s.start = block.position();
-        s.title = block.text().simplified();
-        for (auto it = block.begin(); !it.atEnd() && s.anchor.isEmpty(); ++it) {
-            const QStringList names = it.fragment().charFormat().anchorNames();
-            if (!names.isEmpty())
-                s.anchor = names.first();
-        }
-        if (!sectionList.isEmpty())
-            sectionList.last().end = s.start;
-        sectionList.append(s);
-
+    const QList<Section>& sections = doc.sections();
+    for (int i = 0; i < sections.size(); ++i) {
+        const Section& s = sections[i];
         auto* item = new QTreeWidgetItem(QStringList(s.title));
         item->setData(0, anchorRole, s.anchor);
-        item->setData(0, sectionRole, int(sectionList.size() - 1));
-        if (level == 3 && chapter) {
+        item->setData(0, sectionRole, i);
+        if (s.level == 3 && chapter) {
             chapter->addChild(item);
         } else {
             tvwContents->addTopLevelItem(item);
             chapter = item;
         }
     }
-    if (!sectionList.isEmpty())
-        sectionList.last().end = doc->characterCount();
     tvwContents->expandAll();
 }
 
-QList<HelpViewer::IndexEntry> HelpViewer::readIndex(const QString& html)
+void HelpViewer::buildIndex()
 {
-    static const QRegularExpression marks(
-        QStringLiteral(R"re(<a\s[^>]*?\bname\s*=\s*"([^"]+)"|<!--\s*index:(.*?)-->)re"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    QList<IndexEntry> entries;
-    QString anchor;
-    for (auto it = marks.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            anchor = m.captured(1);
-            continue;
-        }
-        for (const QString& word : m.captured(2).split(QLatin1Char(';'))) {
-            const QString keyword = word.simplified();
-            if (!keyword.isEmpty())
-                entries.append({keyword, anchor});
-        }
-    }
-    return entries;
-}
-
-void HelpViewer::buildIndex(const QString& html)
-{
-    indexEntries = readIndex(html);
-    QHash<QString, int> uses;
-    for (const IndexEntry& e : indexEntries)
-        ++uses[e.keyword.toCaseFolded()];
-    // A keyword found in several places names the section of each.
-    QList<QPair<QString, QString>> items;
-    for (const IndexEntry& e : indexEntries) {
-        QString text = e.keyword;
-        if (uses.value(e.keyword.toCaseFolded()) > 1)
-            if (const Section* s = sectionAt(anchorPosition(e.anchor)))
-                text += QStringLiteral(" (") + s->title + QLatin1Char(')');
-        items.append({text, e.anchor});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
     lstIndex->clear();
-    for (const auto& [text, anchor] : items) {
+    for (const auto& [text, anchor] : doc.indexItems()) {
         auto* item = new QListWidgetItem(text, lstIndex);
         item->setData(anchorRole, anchor);
     }
@@ -380,53 +315,36 @@ void HelpViewer::buildIndex(const QString& html)
 
 bool HelpViewer::hasAnchor(const QString& anchor) const
 {
-    return anchorPosition(anchor) >= 0;
-}
-
-int HelpViewer::anchorPosition(const QString& anchor) const
-{
-    return anchorPositions.value(anchor, -1);
-}
-
-const HelpViewer::Section* HelpViewer::sectionAt(int position) const
-{
-    const Section* found = nullptr;
-    for (const Section& s : sectionList) {
-        if (s.start > position)
-            break;
-        found = &s;
-    }
-    return found;
+    return doc.hasAnchor(anchor);
 }
 
 QString HelpViewer::currentSection() const
 {
     const QScrollBar* bar = view->verticalScrollBar();
     const QRect viewport = view->viewport()->rect();
-    const int navigated = anchorPosition(navigatedAnchor);
+    const int navigated = doc.anchorPosition(navigatedAnchor);
     if (navigated >= 0 && bar->value() >= bar->maximum()) {
         // At the end of the document the anchor gone to may sit below the top.
         QTextCursor c(view->document());
         c.setPosition(navigated);
         if (viewport.contains(view->cursorRect(c).topLeft()))
-            if (const Section* s = sectionAt(navigated))
+            if (const Section* s = doc.sectionAt(navigated))
                 return s->anchor;
     }
-    const Section* s = sectionAt(view->cursorForPosition(QPoint(4, 4)).position());
+    const Section* s = doc.sectionAt(view->cursorForPosition(QPoint(4, 4)).position());
     return s ? s->anchor : QString();
 }
 
 QString HelpViewer::sectionOf(const QString& anchor) const
 {
-    const Section* s = sectionAt(anchorPosition(anchor));
-    return s ? s->anchor : QString();
+    return doc.sectionOf(anchor);
 }
 
 void HelpViewer::followScroll()
 {
     const QString anchor = currentSection();
     QString title = baseTitle;
-    for (const Section& s : sectionList)
+    for (const Section& s : doc.sections())
         if (s.anchor == anchor && !anchor.isEmpty()) {
             if (s.title != baseTitle)
                 title += QStringLiteral(" - ") + s.title;
@@ -474,16 +392,10 @@ void HelpViewer::showIndex(const QString& keyword)
 
 void HelpViewer::indexKeyChanged(const QString& text)
 {
-    const QString key = text.trimmed();
-    if (key.isEmpty() || lstIndex->count() == 0)
-        return;
-    int row = -1;
-    for (int i = 0; i < lstIndex->count() && row < 0; ++i)
-        if (lstIndex->item(i)->text().startsWith(key, Qt::CaseInsensitive))
-            row = i;
-    for (int i = 0; i < lstIndex->count() && row < 0; ++i)
-        if (lstIndex->item(i)->text().contains(key, Qt::CaseInsensitive))
-            row = i;
+    QList<HelpDocument::IndexItem> items;
+    for (int i = 0; i < lstIndex->count(); ++i)
+        items.append({lstIndex->item(i)->text(), lstIndex->item(i)->data(anchorRole).toString()});
+    const int row = HelpDocument::indexRowFor(items, text);
     if (row < 0)
         return;
     lstIndex->setCurrentRow(row);
@@ -498,21 +410,14 @@ void HelpViewer::displayIndexEntry()
 
 int HelpViewer::search(const QString& words)
 {
-    lastWords = words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    lastWords = HelpDocument::searchWords(words);
     lstFound->clear();
     if (lastWords.isEmpty()) {
         lblFound->setText(QStringLiteral("Type one or more words, then press Enter."));
         return 0;
     }
-    const QString text = view->document()->toPlainText();
-    for (int i = 0; i < sectionList.size(); ++i) {
-        const Section& s = sectionList[i];
-        const QString body = text.mid(s.start, s.end - s.start);
-        const bool all = std::all_of(lastWords.cbegin(), lastWords.cend(),
-                                     [&](const QString& w) { return body.contains(w, Qt::CaseInsensitive); });
-        if (!all)
-            continue;
-        auto* item = new QListWidgetItem(s.title, lstFound);
+    for (const int i : doc.sectionsWithAll(lastWords)) {
+        auto* item = new QListWidgetItem(doc.sections()[i].title, lstFound);
         item->setData(sectionRole, i);
     }
     const int n = lstFound->count();
@@ -532,9 +437,9 @@ void HelpViewer::displayFound()
     if (!item)
         return;
     const int i = item->data(sectionRole).toInt();
-    if (i < 0 || i >= sectionList.size())
+    if (i < 0 || i >= doc.sections().size())
         return;
-    const Section section = sectionList[i];
+    const Section section = doc.sections()[i];
     goToAnchor(section.anchor);
     highlight(section, lastWords);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/HelpDocument.h"
 #include "ui/Services.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -19,24 +19,14 @@ class QTreeWidget;
 namespace ui {
 
 // The help window: the program's help document on the right, and beside it
-// Contents (the document's headings), Index (keywords marked in the document
-// with <!-- index: word; word -->, each pointing at the anchor before it) and
-// Search (the sections that hold every word typed). A topic number N is the
-// anchor "topicN".
+// Contents (the document's headings), Index (its keywords) and Search (the
+// sections that hold every word typed), as ui::HelpDocument reads them. A
+// topic number N is the anchor "topicN".
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
-    struct Section {
-        QString anchor;
-        QString title;
-        int level = 0; // heading level 1 to 3
-        int start = 0; // document positions of the heading and of the next heading
-        int end = 0;
-    };
-    struct IndexEntry {
-        QString keyword;
-        QString anchor;
-    };
+    using Section = HelpDocument::Section;
+    using IndexEntry = HelpDocument::IndexEntry;
 
     // Opens the document at topic (0: its first page). Does nothing when the
     // file cannot be read.
@@ -51,10 +41,11 @@ public:
     static HelpViewer* instance();
     static QString topicAnchor(int topic) { return QStringLiteral("topic%1").arg(topic); }
     // The keywords of a help document's source, in document order.
-    static QList<IndexEntry> readIndex(const QString& html);
+    static QList<IndexEntry> readIndex(const QString& html) { return HelpDocument::readIndex(html); }
 
     QTextBrowser* browser() const { return view; }
-    const QList<Section>& sections() const { return sectionList; }
+    const HelpDocument& document() const { return doc; }
+    const QList<Section>& sections() const { return doc.sections(); }
     bool hasAnchor(const QString& anchor) const;
     // The section shown at the top of the text, and the one holding anchor.
     QString currentSection() const;
@@ -82,10 +73,8 @@ private:
     // Empty when loaded, else what is wrong with the file.
     QString load(const QString& file);
     void buildContents();
-    void buildIndex(const QString& html);
+    void buildIndex();
     void firstPage();
-    const Section* sectionAt(int position) const;
-    int anchorPosition(const QString& anchor) const;
     void followScroll();
     void showSectionOf(const QString& anchor);
     void indexKeyChanged(const QString& text);
@@ -96,9 +85,7 @@ private:
     QTextBrowser* view;
     QString loadedFile;
     QUrl documentUrl;
-    QList<Section> sectionList;
-    QHash<QString, int> anchorPositions;
-    QList<IndexEntry> indexEntries;
+    HelpDocument doc;
     QStringList lastWords;
     // The anchor last gone to, and the scroll position it left: near the end
     // of the document the anchor cannot reach the top, yet it is the section

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 void InactivityTick()
@@ -24,24 +23,22 @@ void InactivityTick()
 namespace inactivity {
 namespace {
 
-const QString mainWindowName = QStringLiteral("frmMain");
+// What a window registered: kept as a child of the window, gone with it.
+class Registration final : public QObject {
+public:
+    Registration(QWidget* window, Place places, Tracking tracking)
+        : QObject(window), places(places), tracking(tracking)
+    {
+        setObjectName(QStringLiteral("inactivityWatch"));
+    }
+    const Place places;
+    const Tracking tracking;
+};
 
-// The windows over which any mouse movement counts as activity. The splash,
-// welcome and exit windows are left out on purpose.
-const QSet<QString>& watchedWindows()
+const Registration* registrationOf(const QWidget* window)
 {
-    static const QSet<QString> names{
-        QStringLiteral("frmLogon"),        QStringLiteral("frmPermissions"),   QStringLiteral("frmOpenFile"),
-        QStringLiteral("frmCompanyInfo"),  QStringLiteral("frmDoors"),         QStringLiteral("frmKeyUsers"),
-        QStringLiteral("frmCreateFile"),   QStringLiteral("frmDepartments"),   QStringLiteral("frmManufacturer"),
-        QStringLiteral("frmFindKey"),      QStringLiteral("frmPinningChart"),  QStringLiteral("frmPrintKeyPages"),
-        QStringLiteral("frmPrintPinning"), QStringLiteral("frmDoorsList"),     QStringLiteral("frmKeysbyUsers"),
-        QStringLiteral("frmAbout"),        QStringLiteral("frmLogoff"),
-    };
-    return names;
+    return window->findChild<const Registration*>(QStringLiteral("inactivityWatch"), Qt::FindDirectChildrenOnly);
 }
-
-bool isKeyCell(const QWidget* w) { return w->objectName().startsWith(QStringLiteral("ChgKey(")); }
 
 // A bare container (such as a main window's central widget) is part of the
 // window's surface; a named widget, or one of any other kind, is a control.
@@ -50,9 +47,11 @@ bool isSurface(const QWidget* w, const QWidget* window)
     return w == window || (w->metaObject() == &QWidget::staticMetaObject && w->objectName().isEmpty());
 }
 
+bool noPlace(const QWidget*) { return false; }
+
 // Whether a point of a window lies on its surface, or on one of the places
 // given by counts (a control over which movement counts all the same).
-bool surfaceSpot(const QWidget* window, const QPoint& globalPos, bool (*counts)(const QWidget*))
+bool surfaceSpot(const QWidget* window, const QPoint& globalPos, Place counts)
 {
     const QWidget* under = window->childAt(window->mapFromGlobal(globalPos));
     if (!under || isSurface(under, window))
@@ -63,24 +62,13 @@ bool surfaceSpot(const QWidget* window, const QPoint& globalPos, bool (*counts)(
     return false;
 }
 
-// Over the main window its page view frame and its key cells count too.
-bool mainWindowPlace(const QWidget* w) { return w->objectName() == QStringLiteral("frmPage") || isKeyCell(w); }
-// Over the pin-size window its Save button counts too.
-bool pinSizePlace(const QWidget* w) { return w->objectName() == QStringLiteral("cmdRecord"); }
-bool noPlace(const QWidget*) { return false; }
-
-void trackMouse(QWidget* window)
+void trackMouse(QWidget* window, const Registration& r)
 {
     // Moves without a button pressed reach a widget only when it tracks the mouse.
     window->setMouseTracking(true);
-    if (window->objectName() == mainWindowName) {
-        for (QWidget* w : window->findChildren<QWidget*>())
-            if (w->objectName() == QStringLiteral("frmPage") || isKeyCell(w) || isSurface(w, window))
-                w->setMouseTracking(true);
-        return;
-    }
     for (QWidget* w : window->findChildren<QWidget*>())
-        w->setMouseTracking(true);
+        if (r.tracking == Tracking::Everything || isSurface(w, window) || (r.places && r.places(w)))
+            w->setMouseTracking(true);
 }
 
 class Watch final : public QObject {
@@ -96,20 +84,15 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show) {
-            if (widget->isWindow() && isWatched(widget))
-                trackMouse(widget);
+            if (widget->isWindow())
+                if (const Registration* r = registrationOf(widget))
+                    trackMouse(widget, *r);
             return false;
         }
         const auto* move = static_cast<QMouseEvent*>(event);
         if (movementResets(widget, move->globalPosition().toPoint()))
             store::runState().InactivityCount = 0;
         return false;
-    }
-
-private:
-    static bool isWatched(const QWidget* window)
-    {
-        return window->objectName() == mainWindowName || watchedWindows().contains(window->objectName());
     }
 };
 
@@ -124,17 +107,23 @@ void installWatch()
     qApp->installEventFilter(watch);
 }
 
+void watchWindow(QWidget* window, Place places, Tracking tracking)
+{
+    if (!registrationOf(window))
+        new Registration(window, places, tracking);
+}
+
+bool isWatched(const QWidget* window) { return window && registrationOf(window); }
+
 bool movementResets(const QWidget* widget, const QPoint& globalPos)
 {
     if (!widget)
         return false;
     const QWidget* window = widget->window();
-    const QString name = window->objectName();
-    if (name == mainWindowName)
-        return surfaceSpot(window, globalPos, mainWindowPlace);
-    if (!watchedWindows().contains(name))
+    const Registration* r = registrationOf(window);
+    if (!r)
         return false;
-    return surfaceSpot(window, globalPos, name == QStringLiteral("frmManufacturer") ? pinSizePlace : noPlace);
+    return surfaceSpot(window, globalPos, r->places ? r->places : noPlace);
 }
 
 } // namespace inactivity

@@ -53,6 +53,8 @@ void setProgramNavigator(Navigator* navigator) { theProgramNavigator = navigator
 
 Navigator* programNavigator() { return theProgramNavigator; }
 
+void helpCall(HelpTopic topic) { helpCall(helpTopicNumber(topic)); }
+
 void helpCall(int topic)
 {
     if (MainWindowLink* main = navigator().mainWindow())

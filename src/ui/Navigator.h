@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/HelpTopics.h"
+
 #include <QString>
 
 // How one window asks for another. A window never includes another window's
@@ -149,5 +151,6 @@ Navigator* programNavigator();
 // command, with the caller's topic recorded on the main window's Help button
 // when the main window is loaded. Failures are ignored.
 void helpCall(int topic);
+void helpCall(HelpTopic topic);
 
 } // namespace ui

@@ -7,13 +7,13 @@
 
 #include "MainKit.h"
 
-#include "assign/FormKeys.h"
 #include "assign/frmDepartments.h"
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
 #include "store/KeyUsers.h"
 #include "store/TextRules.h"
 #include "ui/Busy.h"
+#include "ui/WindowKeys.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -1,14 +1,15 @@
-// The help document and its window: every topic number the program's windows
-// pass has its section, the document holds together, and the window opens at
+// The help document and its window: every help topic of the windows has its
+// section, the document holds together, and the window opens at
 // the asked section, finds keywords and words, and works from the keyboard.
 #include "support/GuiTest.h"
 #include "support/TestStore.h"
+#include "ui/HelpDocument.h"
+#include "ui/HelpTopics.h"
 #include "ui/HelpViewer.h"
 #include "ui/Services.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,10 +23,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <map>
 
 namespace {
 
@@ -37,241 +37,6 @@ QString readText(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
-}
-
-// ---------------------------------------------------------------------------
-// Finding the topic numbers that the program's code passes to the help.
-
-// The source with its comments blanked out (strings kept), so that a help
-// call in a comment does not count and line numbers stay.
-QString withoutComments(const QString& code)
-{
-    QString out = code;
-    enum { Code, Line, Block, String, Char } state = Code;
-    for (int i = 0; i < out.size(); ++i) {
-        const QChar c = out[i];
-        const QChar next = i + 1 < out.size() ? out[i + 1] : QChar();
-        switch (state) {
-        case Code:
-            if (c == QLatin1Char('/') && next == QLatin1Char('/'))
-                state = Line;
-            else if (c == QLatin1Char('/') && next == QLatin1Char('*'))
-                state = Block;
-            else if (c == QLatin1Char('"'))
-                state = String;
-            else if (c == QLatin1Char('\''))
-                state = Char;
-            if (state == Line || state == Block)
-                out[i] = QLatin1Char(' ');
-            break;
-        case Line:
-            if (c == QLatin1Char('\n'))
-                state = Code;
-            else
-                out[i] = QLatin1Char(' ');
-            break;
-        case Block:
-            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
-                out[i] = out[i + 1] = QLatin1Char(' ');
-                ++i;
-                state = Code;
-            } else if (c != QLatin1Char('\n')) {
-                out[i] = QLatin1Char(' ');
-            }
-            break;
-        case String:
-        case Char:
-            if (c == QLatin1Char('\\'))
-                ++i;
-            else if (c == QLatin1Char(state == String ? '"' : '\''))
-                state = Code;
-            break;
-        }
-    }
-    return out;
-}
-
-// The arguments of the call whose opening parenthesis is at open, split at
-// the top level; the end of the call in end.
-QStringList callArguments(const QString& code, int open, int* end)
-{
-    QStringList args;
-    QString current;
-    int depth = 0;
-    for (int i = open; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) {
-            if (depth++ > 0)
-                current += c;
-        } else if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
-            if (--depth == 0) {
-                if (!current.trimmed().isEmpty() || !args.isEmpty())
-                    args << current.trimmed();
-                *end = i;
-                return args;
-            }
-            current += c;
-        } else if (c == QLatin1Char(',') && depth == 1) {
-            args << current.trimmed();
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    *end = code.size();
-    return args;
-}
-
-struct TopicScan {
-    std::map<int, QStringList> topics; // topic number -> where it is passed
-    QStringList unresolved;            // help calls whose topic cannot be told
-};
-
-// Reads every help call in files (path -> source). A help call is a call of a
-// function whose name holds "help" (ui::showHelp, frmMain::helpCall, ...)
-// with an argument naming a HelpCommand, the argument after it being the
-// topic; or a one-argument call (helpCall(210)); or the HelpContextID property
-// set on a Help button. A topic is a number, a named constant (constexpr or
-// const), or a parameter passed through from the caller.
-TopicScan scanTopics(const std::map<QString, QString>& files)
-{
-    std::map<QString, QString> code;
-    for (const auto& [path, text] : files)
-        code[path] = withoutComments(text);
-
-    // Named constants by name, with the file of each: two windows may both
-    // call theirs HelpTopic.
-    QHash<QString, QList<QPair<QString, int>>> constants;
-    static const QRegularExpression constantDecl(QString::fromLatin1(
-        "\\b(?:constexpr|const)\\b[^;=(){}]*?\\b(\\w+)\\s*(?:=\\s*|\\{\\s*)(\\d+)\\s*\\}?\\s*;"));
-    for (const auto& [path, text] : code)
-        for (auto it = constantDecl.globalMatch(text); it.hasNext();) {
-            const auto m = it.next();
-            constants[m.captured(1)].append({path, m.captured(2).toInt()});
-        }
-
-    // A topic kept in a field of a description (kind.helpTopic = 160;): each
-    // number assigned is a topic, and a call passing the field passes them on.
-    QSet<QString> topicFields;
-    static const QRegularExpression fieldAssignment(
-        QString::fromLatin1("[.>](\\w*[Hh]elp[Tt]opic)\\s*=\\s*(\\d+)\\s*;"));
-    QList<QPair<int, QString>> assignedTopics; // topic, where
-    for (const auto& [path, text] : code)
-        for (auto it = fieldAssignment.globalMatch(text); it.hasNext();) {
-            const auto m = it.next();
-            topicFields << m.captured(1);
-            assignedTopics.append({m.captured(2).toInt(),
-                                   QStringLiteral("%1:%2")
-                                       .arg(QFileInfo(path).fileName())
-                                       .arg(text.left(m.capturedStart(0)).count(QLatin1Char('\n')) + 1)});
-        }
-
-    static const QRegularExpression helpCall(QString::fromLatin1("\\b(\\w*[Hh]elp\\w*)\\s*\\("));
-    static const QRegularExpression property(QString::fromLatin1("\"HelpContextID\"\\s*,\\s*([^)]+)\\)"));
-    static const QRegularExpression declaration(
-        QString::fromLatin1("^(?:const\\s+)?[A-Za-z_][\\w:<>]*\\s*[&*]?\\s+[&*]?[A-Za-z_]\\w*(?:\\s*=.*)?$"));
-    static const QRegularExpression number(QString::fromLatin1("^\\d+$"));
-    static const QRegularExpression name(QString::fromLatin1("^[A-Za-z_][\\w:]*$"));
-
-    TopicScan scan;
-    for (const auto& [path, text] : code) {
-        const auto where = [&](int pos) {
-            return QStringLiteral("%1:%2")
-                .arg(QFileInfo(path).fileName())
-                .arg(text.left(pos).count(QLatin1Char('\n')) + 1);
-        };
-        // A topic argument: its number, -1 when it is passed through, or -2
-        // when it cannot be told.
-        const auto topicOf = [&](const QString& arg, int pos) {
-            if (number.match(arg).hasMatch())
-                return arg.toInt();
-            static const QRegularExpression member(
-                QString::fromLatin1("^[\\w:]+(?:(?:\\.|->)\\w+)*(?:\\.|->)(\\w+)$"));
-            if (const auto m = member.match(arg); m.hasMatch() && topicFields.contains(m.captured(1)))
-                return -1;
-            if (!name.match(arg).hasMatch())
-                return -2;
-            const QString id = arg.section(QStringLiteral("::"), -1);
-            // The constant of this file or of its header, else the only one
-            // of that name; several elsewhere cannot be told apart.
-            const QString stem =
-                QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName();
-            QList<int> values;
-            for (const auto& [file, value] : constants.value(id))
-                if (QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() == stem)
-                    values << value;
-            if (values.isEmpty())
-                for (const auto& [file, value] : constants.value(id))
-                    values << value;
-            if (values.size() == 1)
-                return values.first();
-            if (values.size() > 1)
-                return -2;
-            // A parameter or local of the enclosing function, read back from
-            // the call: a declared value counts, a bare declaration passes
-            // the caller's number on.
-            const QString before = text.left(pos);
-            const QRegularExpression local(
-                QString::fromLatin1("\\b[\\w:<>]+[\\s&*]+%1\\s*(?:=\\s*(\\d+))?\\s*[,)=;]")
-                    .arg(QRegularExpression::escape(id)));
-            QRegularExpressionMatch last;
-            for (auto it = local.globalMatch(before.right(3000)); it.hasNext();)
-                last = it.next();
-            if (last.hasMatch())
-                return last.captured(1).isEmpty() ? -1 : last.captured(1).toInt();
-            return -2;
-        };
-        const auto record = [&](const QString& arg, int pos) {
-            const int topic = topicOf(arg, pos);
-            if (topic == -2)
-                scan.unresolved << where(pos) + QStringLiteral(": ") + arg;
-            else if (topic > 0)
-                scan.topics[topic] << where(pos);
-        };
-
-        for (auto it = helpCall.globalMatch(text); it.hasNext();) {
-            const auto m = it.next();
-            int end = 0;
-            const QStringList args = callArguments(text, m.capturedEnd(0) - 1, &end);
-            if (args.isEmpty())
-                continue;
-            if (std::any_of(args.cbegin(), args.cend(),
-                            [](const QString& a) { return declaration.match(a).hasMatch(); }))
-                continue; // a declaration or definition, not a call
-            int command = -1;
-            for (int i = 0; i < args.size() && command < 0; ++i)
-                if (args[i].contains(QStringLiteral("HelpCommand")))
-                    command = i;
-            if (command >= 0) {
-                if (command + 1 < args.size())
-                    record(args[command + 1], m.capturedStart(0));
-            } else if (args.size() == 1 && !args[0].contains(QLatin1Char('"'))) {
-                record(args[0], m.capturedStart(0));
-            }
-        }
-        for (auto it = property.globalMatch(text); it.hasNext();) {
-            const auto m = it.next();
-            record(m.captured(1).trimmed(), m.capturedStart(0));
-        }
-    }
-    for (const auto& [topic, where] : assignedTopics)
-        scan.topics[topic] << where;
-    return scan;
-}
-
-std::map<QString, QString> programSources()
-{
-    std::map<QString, QString> files;
-    for (const QString& folder : {QStringLiteral("src"), QStringLiteral("app")}) {
-        QDirIterator it(QDir(QStringLiteral(CYL_SOURCE_DIR)).filePath(folder),
-                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            files[path] = readText(path);
-        }
-    }
-    return files;
 }
 
 QSet<QString> documentAnchors(const QString& html)
@@ -303,6 +68,28 @@ QString sectionTitle(ui::HelpViewer* v, const QString& anchor)
     return {};
 }
 
+// A small help document: three levels of heading, a heading without an
+// anchor, keywords used once and twice.
+const char* const sampleHelp = R"(<html><body>
+<h1><a name="topic10"></a>Cylindra Help</h1>
+<p>Welcome to the keys.</p>
+<!-- index: welcome -->
+<h2><a name="doors"></a>Doors</h2>
+<p>A door has a label and a location.</p>
+<!-- index: door; label -->
+<h3><a name="doorsbykey"></a>Doors by Key</h3>
+<p>Prints each key with its doors.<a name="printing"></a> The printer asks first.</p>
+<!-- index: Door; printing -->
+<h2>Without anchor</h2>
+<p>Nothing to find here but a key.</p>
+</body></html>)";
+
+ui::HelpDocument sampleDocument(QTextDocument& laidOut)
+{
+    laidOut.setHtml(QString::fromUtf8(sampleHelp));
+    return ui::HelpDocument(laidOut, QString::fromUtf8(sampleHelp));
+}
+
 } // namespace
 
 class TestHelp : public QObject {
@@ -310,109 +97,113 @@ class TestHelp : public QObject {
 private slots:
     void cleanup() { closeViewer(); }
 
-    // ---- the topic numbers of the code ----
+    // ---- the help topics of the windows ----
 
-    void scannerReadsEveryShapeOfHelpCall_data()
+    // Every topic a Help button can ask for has its section, and the help
+    // opens there: at "topicN" for a number, else at the section named after
+    // the asking window.
+    void everyTopicHasItsSection()
     {
-        QTest::addColumn<QStringList>("files"); // path, source, path, source, ...
-        QTest::addColumn<QList<int>>("topics");
-        QTest::addColumn<int>("unresolved");
-        QTest::newRow("number") << QStringList{"a.cpp",
-                                               "void f() { ui::showHelp(ui::HelpCommand::Context, 80); }"}
-                                << QList<int>{80} << 0;
-        QTest::newRow("constant in the header")
-            << QStringList{"a.h", "class A { static constexpr int helpTopic = 370; };", "a.cpp",
-                           "void A::help() { ui::showHelp(ui::HelpCommand::Context, helpTopic); }"}
-            << QList<int>{370} << 0;
-        QTest::newRow("two windows, each with its HelpTopic")
-            << QStringList{"p/frmPinningChart.cpp",
-                           "constexpr int HelpTopic = 300;\nvoid f() { ui::helpCall(HelpTopic); }",
-                           "a/frmManufacturer.cpp",
-                           "namespace { constexpr int HelpTopic = 370; }\nvoid g() { "
-                           "ui::helpCall(HelpTopic); }",
-                           "a/frmDepartments.h",
-                           "struct D { static constexpr int helpTopic = 80; };",
-                           "a/frmDepartments.cpp",
-                           "void D::help() { ui::helpCall(helpTopic); }"}
-            << QList<int>{80, 300, 370} << 0;
-        QTest::newRow("a name two other files give different numbers")
-            << QStringList{"a.h",   "constexpr int Topic = 1;",         "b.h", "constexpr int Topic = 2;",
-                           "c.cpp", "void f() { ui::helpCall(Topic); }"}
-            << QList<int>{} << 1;
-        QTest::newRow("one-argument helper")
-            << QStringList{"a.cpp", "void f() { frmMain::helpCall(160); }"} << QList<int>{160} << 0;
-        QTest::newRow("topic passed on from the caller")
-            << QStringList{"a.cpp", "void frmMain::helpCall(int topic)\n{\n    "
-                                    "ui::showHelp(ui::HelpCommand::ForceFile, topic);\n}"}
-            << QList<int>{} << 0;
-        QTest::newRow("local with a value")
-            << QStringList{"a.cpp",
-                           "void f() { int topic = 110; ui::showHelp(ui::HelpCommand::Context, topic); }"}
-            << QList<int>{110} << 0;
-        QTest::newRow("recorded on the Help button")
-            << QStringList{"a.cpp", "void f() { cmdHelp->setProperty(\"HelpContextID\", 150); }"}
-            << QList<int>{150} << 0;
-        QTest::newRow("kept in a field of a description")
-            << QStringList{"w/frmDoorsList.cpp",    "void f(Kind& k) { k.helpTopic = 160; }",
-                           "w/frmKeysbyUsers.cpp",  "void g(Kind& k) { k.helpTopic = 150; }",
-                           "w/SelectionWindow.cpp", "void h() { ui::helpCall(this->kind.helpTopic); }"}
-            << QList<int>{150, 160} << 0;
-        QTest::newRow("a field no topic is assigned to")
-            << QStringList{"a.cpp", "void f() { ui::helpCall(this->kind.topic); }"} << QList<int>{} << 1;
-        QTest::newRow("no topic") << QStringList{"a.cpp",
-                                                 "void f() { ui::showHelp(ui::HelpCommand::ForceFile); }"}
-                                  << QList<int>{} << 0;
-        QTest::newRow("in a comment")
-            << QStringList{"a.cpp", "// ui::showHelp(ui::HelpCommand::Context, 999);\n/* helpCall(998); */"}
-            << QList<int>{} << 0;
-        QTest::newRow("declaration") << QStringList{"a.h",
-                                                    "void showHelp(HelpCommand command, int topic = 0);"}
-                                     << QList<int>{} << 0;
-        QTest::newRow("topic the scan cannot tell")
-            << QStringList{"a.cpp", "void f() { ui::showHelp(ui::HelpCommand::Context, topicFor(kind)); }"}
-            << QList<int>{} << 1;
-        QTest::newRow("several files and calls")
-            << QStringList{"a.cpp",
-                           "void f() { helpCall(10); ui::showHelp(ui::HelpCommand::PartialKey, 0); }",
-                           "b.cpp", "void g() { helpCall(210); }"}
-            << QList<int>{10, 210} << 0;
-    }
-    void scannerReadsEveryShapeOfHelpCall()
-    {
-        QFETCH(QStringList, files);
-        QFETCH(QList<int>, topics);
-        QFETCH(int, unresolved);
-        std::map<QString, QString> sources;
-        for (int i = 0; i + 1 < files.size(); i += 2)
-            sources[files[i]] = files[i + 1];
-        const TopicScan scan = scanTopics(sources);
-        QList<int> found;
-        for (const auto& [topic, places] : scan.topics)
-            found << topic;
-        QCOMPARE(found, topics);
-        QCOMPARE(scan.unresolved.size(), unresolved);
-    }
-
-    void everyTopicTheCodePassesHasItsSection()
-    {
-        const TopicScan scan = scanTopics(programSources());
-        QVERIFY2(scan.unresolved.isEmpty(),
-                 qPrintable(
-                     QStringLiteral("Help calls whose topic number cannot be read; write it as a number or a "
-                                    "named constant: ") +
-                     scan.unresolved.join(QStringLiteral("; "))));
-        // The main window's Help button and Help menu always pass topics.
-        QVERIFY2(!scan.topics.empty(), "no help call with a topic number found in the sources");
         const QSet<QString> anchors = documentAnchors(readText(helpFile));
         QVERIFY2(!anchors.isEmpty(), qPrintable(QStringLiteral("cannot read ") + helpFile));
-        QStringList missing;
-        for (const auto& [topic, places] : scan.topics) {
-            qInfo("topic %d: %s", topic, qPrintable(places.join(QStringLiteral(", "))));
-            if (!anchors.contains(ui::HelpViewer::topicAnchor(topic)))
-                missing << QStringLiteral("topic %1 (%2)").arg(topic).arg(places.join(QStringLiteral(", ")));
+        QSet<int> topicsSeen;
+        for (const ui::HelpTopicEntry& e : ui::helpTopics()) {
+            const QString anchor = QString::fromLatin1(e.anchor);
+            QVERIFY2(anchors.contains(anchor), qPrintable(QStringLiteral("no section ") + anchor));
+            QVERIFY2(!topicsSeen.contains(int(e.topic)), e.anchor);
+            topicsSeen.insert(int(e.topic));
+            QCOMPARE(ui::helpTopicAnchor(e.topic), anchor);
+            QCOMPARE(ui::helpTopicNumber(e.topic), e.number);
+            if (e.number > 0)
+                QCOMPARE(anchor, ui::HelpViewer::topicAnchor(e.number));
+
+            ui::HelpViewer* v =
+                openViewer(ui::HelpCommand::ForceFile, e.number, e.number > 0 ? QString() : anchor);
+            QVERIFY(v);
+            QCOMPARE(v->currentSection(), v->sectionOf(anchor));
+            closeViewer();
         }
-        QVERIFY2(missing.isEmpty(),
-                 qPrintable(QStringLiteral("no section for ") + missing.join(QStringLiteral("; "))));
+        QCOMPARE(topicsSeen.size(), int(ui::HelpTopic::KeyUsers) + 1);
+    }
+
+    // ---- the document without its window ----
+
+    void documentReadsSectionsAndAnchors()
+    {
+        QTextDocument laidOut;
+        const ui::HelpDocument doc = sampleDocument(laidOut);
+        QStringList read;
+        for (const auto& s : doc.sections())
+            read << QStringLiteral("%1 %2 %3").arg(s.level).arg(s.anchor, s.title);
+        QCOMPARE(read, QStringList({"1 topic10 Cylindra Help", "2 doors Doors", "3 doorsbykey Doors by Key",
+                                    "2  Without anchor"}));
+        for (qsizetype i = 0; i + 1 < doc.sections().size(); ++i)
+            QCOMPARE(doc.sections()[i].end, doc.sections()[i + 1].start);
+        QVERIFY(doc.hasAnchor("printing"));
+        QVERIFY(!doc.hasAnchor("nowhere"));
+        QCOMPARE(doc.anchorPosition("nowhere"), -1);
+        // An anchor inside a section belongs to it.
+        QCOMPARE(doc.sectionOf("printing"), QStringLiteral("doorsbykey"));
+        QCOMPARE(doc.sectionOf("doors"), QStringLiteral("doors"));
+        QCOMPARE(doc.sectionOf("nowhere"), QString());
+    }
+
+    void documentIndexListsKeywords()
+    {
+        QTextDocument laidOut;
+        const ui::HelpDocument doc = sampleDocument(laidOut);
+        QStringList listed;
+        for (const auto& item : doc.indexItems())
+            listed << item.text + QLatin1Char('>') + item.anchor;
+        // Sorted without regard to case; "door" is marked twice, so each
+        // names its section.
+        QCOMPARE(listed, QStringList({"Door (Doors by Key)>printing", "door (Doors)>doors", "label>doors",
+                                      "printing>printing", "welcome>topic10"}));
+    }
+
+    void indexGoesToTheTypedKeyword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("beginning") << "lab" << 2;
+        QTest::newRow("without regard to case") << "WEL" << 4;
+        QTest::newRow("a later entry that begins with it") << "print" << 3;
+        QTest::newRow("held inside when none begins with it") << "Key" << 0;
+        QTest::newRow("blanks around") << "  label " << 2;
+        QTest::newRow("nothing typed") << "" << -1;
+        QTest::newRow("not there") << "zebra" << -1;
+    }
+    void indexGoesToTheTypedKeyword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QTextDocument laidOut;
+        const ui::HelpDocument doc = sampleDocument(laidOut);
+        QCOMPARE(ui::HelpDocument::indexRowFor(doc.indexItems(), typed), row);
+    }
+
+    void searchFindsSectionsWithEveryWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("one word in several") << "key" << QStringList{"topic10", "doorsbykey", ""};
+        QTest::newRow("every word must be there") << "key printer" << QStringList{"doorsbykey"};
+        QTest::newRow("without regard to case") << "LABEL" << QStringList{"doors"};
+        QTest::newRow("blanks between words") << "  door   label " << QStringList{"doors"};
+        QTest::newRow("a heading counts as its section's") << "anchor" << QStringList{""};
+        QTest::newRow("none") << "zebra" << QStringList{};
+        QTest::newRow("nothing typed") << "   " << QStringList{};
+    }
+    void searchFindsSectionsWithEveryWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, sections);
+        QTextDocument laidOut;
+        const ui::HelpDocument doc = sampleDocument(laidOut);
+        QStringList found;
+        for (const int i : doc.sectionsWithAll(ui::HelpDocument::searchWords(typed)))
+            found << doc.sections()[i].anchor;
+        QCOMPARE(found, sections);
     }
 
     // ---- the document holds together ----

@@ -1,4 +1,5 @@
 #include "AccessKit.h"
+#include "MainKit.h"
 
 #include "flow/WindowFlow.h"
 #include "ui/Navigator.h"
@@ -7,6 +8,7 @@
 #include "access/frmLogon.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMap>
 #include <QTimer>
 
@@ -20,38 +22,52 @@ void tick(int times)
         InactivityTick();
 }
 
-// A window of another part of the program, as far as the watch sees it.
-QWidget* standInWindow(const QString& name)
+// A point of a window's own surface: no control under it (a bare container
+// is surface too). Searched from the top left corner.
+QPoint surfacePoint(const QWidget* w)
 {
-    auto* w = new QWidget;
-    w->setObjectName(name);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    auto* box = new QLineEdit(w);
-    box->setObjectName("txtSomething");
-    box->setGeometry(10, 10, 100, 24);
-    w->resize(300, 200);
-    w->show();
-    return w;
+    for (int y = 2; y < w->height(); y += 3)
+        for (int x = 2; x < w->width(); x += 3) {
+            const QWidget* under = w->childAt(QPoint(x, y));
+            if (!under ||
+                (under->metaObject() == &QWidget::staticMetaObject && under->objectName().isEmpty()))
+                return {x, y};
+        }
+    return {-1, -1};
 }
 
-// The main window's parts that count and one that does not.
-QWidget* mainWindowFixture()
+// Moves the mouse over a widget at `at` and says whether that counted as
+// activity. The move is sent to the widget itself, as the window system does
+// to a widget that tracks the mouse, so that another window of the program
+// under the same point cannot take it.
+bool moveResets(QWidget* widget, QPoint at)
 {
-    auto* w = new QWidget;
-    w->setObjectName("frmMain");
-    auto* page = new QWidget(w);
-    page->setObjectName("frmPage");
-    page->setGeometry(0, 0, 200, 200);
-    auto* cell = new QLabel("key", page);
-    cell->setObjectName("ChgKey(7)");
-    cell->setGeometry(10, 10, 40, 40);
-    auto* box = new QLineEdit(w);
-    box->setObjectName("txtKeyID");
-    box->setGeometry(220, 10, 100, 24);
-    w->resize(400, 300);
-    w->show();
-    return w;
+    store::runState().InactivityCount = 7;
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    return store::runState().InactivityCount == 0;
 }
+
+// The program's windows, opened as the program opens them on a system
+// shown in the main window.
+struct Program {
+    FreshStore fs;
+    GuiServices services;
+    int n = 0;
+    QWidget* main = nullptr;
+
+    Program()
+    {
+        inactivity::installWatch();
+        n = createSystem(fivePins());
+        main = mainkit::openMain(n);
+    }
+    QWidget* open(ui::Window window)
+    {
+        ui::navigator().open(window);
+        return visibleWindow(ui::windowName(window));
+    }
+};
 
 } // namespace
 
@@ -182,48 +198,67 @@ private slots:
         QCOMPARE(services.end.count, 0);
     }
 
-    void mouseMovementResetsOverTheWatchedWindows_data()
+    // Over a working window only its surface counts, and over the pin-size
+    // window its Save button too; each window registers itself for that.
+    void mouseMovementResetsOverTheWorkingWindows_data()
     {
-        // Over a listed window only its surface counts; over the windows not
-        // listed nothing does. The pin-size window's Save button is the one
-        // control that counts.
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<bool>("surfaceResets");
-        QTest::addColumn<bool>("controlResets");
-        QTest::newRow("frmDoors") << "frmDoors" << "txtSomething" << true << false;
-        QTest::newRow("frmKeyUsers") << "frmKeyUsers" << "txtSomething" << true << false;
-        QTest::newRow("frmManufacturer box") << "frmManufacturer" << "txtSomething" << true << false;
-        QTest::newRow("frmManufacturer Save") << "frmManufacturer" << "cmdRecord" << true << true;
-        QTest::newRow("frmDoors, a button named like Save") << "frmDoors" << "cmdRecord" << true << false;
-        QTest::newRow("frmPrintPinning") << "frmPrintPinning" << "txtSomething" << true << false;
-        QTest::newRow("frmKeysbyUsers") << "frmKeysbyUsers" << "txtSomething" << true << false;
-        QTest::newRow("frmAbout") << "frmAbout" << "txtSomething" << true << false;
-        QTest::newRow("splash") << "frmStart" << "txtSomething" << false << false;
-        QTest::newRow("welcome") << "frmFirst" << "txtSomething" << false << false;
-        QTest::newRow("exit") << "frmExit" << "txtSomething" << false << false;
-        QTest::newRow("help viewer") << "HelpViewer" << "txtSomething" << false << false;
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("control"); // one that does not count
+        QTest::addColumn<QString>("place");   // one that counts; empty: none
+        using W = ui::Window;
+        QTest::newRow("doors") << int(W::frmDoors) << "txtDoorLocation" << "";
+        QTest::newRow("key users") << int(W::frmKeyUsers) << "lstKeyIDs" << "";
+        QTest::newRow("departments") << int(W::frmDepartments) << "lstDepartment" << "";
+        QTest::newRow("pin sizes") << int(W::frmManufacturer) << "Command1" << "cmdRecord";
+        QTest::newRow("find") << int(W::frmFindKey) << "txtLabel" << "";
+        QTest::newRow("pinning chart") << int(W::frmPinningChart) << "cmdPrint" << "";
+        QTest::newRow("key issue chart") << int(W::frmPrintKeyPages) << "cmdPrint" << "";
+        QTest::newRow("print pinning") << int(W::frmPrintPinning) << "cmdPrint" << "";
+        QTest::newRow("doors by key") << int(W::frmDoorsList) << "cmdPrint" << "";
+        QTest::newRow("keys by users") << int(W::frmKeysbyUsers) << "cmdPrint" << "";
+        QTest::newRow("about") << int(W::frmAbout) << "cmdOK" << "";
     }
-    void mouseMovementResetsOverTheWatchedWindows()
+    void mouseMovementResetsOverTheWorkingWindows()
     {
-        QFETCH(QString, window);
+        QFETCH(int, window);
         QFETCH(QString, control);
-        QFETCH(bool, surfaceResets);
-        QFETCH(bool, controlResets);
+        QFETCH(QString, place);
+        Program p;
+        QVERIFY(p.main);
+        QWidget* w = p.open(ui::Window(window));
+        QVERIFY(w);
+        QVERIFY(inactivity::isWatched(w));
+        const QPoint surface = surfacePoint(w);
+        QVERIFY(surface.x() >= 0);
+        QVERIFY(moveResets(w, surface));
+        auto* c = w->findChild<QWidget*>(control);
+        QVERIFY2(c && c->isVisible(), qPrintable(control));
+        QVERIFY(!moveResets(c, QPoint(3, 3)));
+        // Moves without a button pressed reach the window and its controls.
+        QVERIFY(w->hasMouseTracking());
+        QVERIFY(c->hasMouseTracking());
+        if (!place.isEmpty()) {
+            auto* counted = w->findChild<QWidget*>(place);
+            QVERIFY(counted);
+            QVERIFY(moveResets(counted, QPoint(3, 3)));
+        }
+        w->close();
+    }
+
+    // The welcome window and the end of the run are not watched.
+    void otherWindowsAreNotWatched()
+    {
+        FreshStore fs;
         GuiServices services;
         inactivity::installWatch();
-        QWidget* w = standInWindow(window);
-        auto* box = w->findChild<QLineEdit*>();
-        box->setObjectName(control);
-
-        store::runState().InactivityCount = 7;
-        QTest::mouseMove(w, QPoint(200, 150));
-        QCOMPARE(store::runState().InactivityCount, surfaceResets ? 0 : 7);
-
-        store::runState().InactivityCount = 7;
-        QTest::mouseMove(box, QPoint(20, 12));
-        QCOMPARE(store::runState().InactivityCount, controlResets ? 0 : 7);
-        w->close();
+        for (const ui::Window window : {ui::Window::frmFirst, ui::Window::frmExit}) {
+            ui::navigator().open(window);
+            QWidget* w = visibleWindow(ui::windowName(window));
+            QVERIFY2(w, qPrintable(ui::windowName(window)));
+            QVERIFY(!inactivity::isWatched(w));
+            QVERIFY(!moveResets(w, surfacePoint(w)));
+            w->close();
+        }
     }
 
     void mouseMovementOverOurWindowsResets_data()
@@ -268,27 +303,23 @@ private slots:
         QCOMPARE(store::runState().InactivityCount, 5);
     }
 
-    void overTheMainWindowOnlyItsSurfacePageAndCellsCount_data()
-    {
-        QTest::addColumn<QString>("part");
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<bool>("resets");
-        QTest::newRow("surface") << "frmMain" << QPoint(350, 250) << true;
-        QTest::newRow("page frame") << "frmMain" << QPoint(150, 150) << true;
-        QTest::newRow("key cell") << "frmMain" << QPoint(20, 20) << true;
-        QTest::newRow("key ID box") << "frmMain" << QPoint(240, 20) << false;
-    }
+    // Over the main window its surface, its page frame and its key cells
+    // count; its other controls do not.
     void overTheMainWindowOnlyItsSurfacePageAndCellsCount()
     {
-        QFETCH(QPoint, at);
-        QFETCH(bool, resets);
-        GuiServices services;
-        inactivity::installWatch();
-        QWidget* w = mainWindowFixture();
-        store::runState().InactivityCount = 7;
-        QWidget* target = w->childAt(at);
-        QTest::mouseMove(target ? target : w, target ? target->mapFrom(w, at) : at);
-        QCOMPARE(store::runState().InactivityCount, resets ? 0 : 7);
+        Program p;
+        auto* w = qobject_cast<frmMain*>(p.main);
+        QVERIFY(w);
+        QVERIFY(inactivity::isWatched(w));
+        QVERIFY(moveResets(w, surfacePoint(w)));
+        auto* page = w->findChild<QWidget*>(QStringLiteral("frmPage"));
+        QVERIFY(page);
+        QVERIFY(moveResets(page, surfacePoint(page)));
+        QVERIFY(moveResets(w->ChgKey[7], QPoint(3, 3)));
+        QVERIFY(!moveResets(w->txtKeyID, QPoint(3, 3)));
+        QVERIFY(!moveResets(w->cmdHelp, QPoint(3, 3)));
+        // The parts that count track the mouse.
+        QVERIFY(w->hasMouseTracking() && page->hasMouseTracking() && w->ChgKey[7]->hasMouseTracking());
     }
 };
 

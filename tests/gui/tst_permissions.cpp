@@ -2,6 +2,7 @@
 
 #include "flow/WindowFlow.h"
 #include "ui/Navigator.h"
+#include "access/AccountRules.h"
 #include "access/frmPermissions.h"
 #include "store/Passwords.h"
 
@@ -168,6 +169,52 @@ private slots:
         QCOMPARE(services.dialogs.boxes[0].buttons, ui::Buttons::YesNo);
         QCOMPARE(fs.count("ProgramUsers"), 1);
         QCOMPARE(rightsOf(1), QString("1111111"));
+    }
+
+    // The rules of a save, without the window: which fault stops it, in
+    // which order, and what the message says.
+    void accountSaveRules_data()
+    {
+        QTest::addColumn<bool>("newAccount");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        using F = accounts::AccountFault;
+        QTest::newRow("new, four characters") << true << "Bob" << "abcd" << "abcd" << int(F::None) << "";
+        QTest::newRow("new, three characters")
+            << true << "Bob" << "abc" << "abc" << int(F::ShortPassword) << "You Must enter a longer Password for Bob";
+        QTest::newRow("new, no password")
+            << true << "Bob" << "" << "" << int(F::ShortPassword) << "You Must enter a longer Password for Bob";
+        QTest::newRow("new, placeholder name")
+            << true << "Add New User Name" << "ab" << "ab" << int(F::NoName) << "You Must enter a Unique User Name";
+        QTest::newRow("new, boxes differ before anything else")
+            << true << "Add New User Name" << "ab" << "abc" << int(F::Mismatch)
+            << "Password must match ConfirmPassword";
+        QTest::newRow("existing, boxes empty keep the password") << false << "Bob" << "" << "" << int(F::None) << "";
+        QTest::newRow("existing, any length") << false << "Bob" << "ab" << "ab" << int(F::None) << "";
+        QTest::newRow("existing, boxes differ")
+            << false << "Bob" << "abcd" << "abce" << int(F::Mismatch) << "Password must match ConfirmPassword";
+    }
+    void accountSaveRules()
+    {
+        QFETCH(bool, newAccount);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        const accounts::AccountFault found = accounts::checkAccountSave(newAccount, name, password, confirm);
+        QCOMPARE(int(found), fault);
+        QCOMPARE(accounts::faultText(found, name), message);
+    }
+
+    void storedNamesAreCutTo50()
+    {
+        const QString long60 = QString(60, QLatin1Char('x'));
+        QCOMPARE(accounts::storedAccountName(long60), QString(50, QLatin1Char('x')));
+        QCOMPARE(accounts::storedAccountName(QStringLiteral("Bob")), QStringLiteral("Bob"));
     }
 
     void newAccountRules_data()

@@ -4,6 +4,7 @@
 #include "ui/Form.h"
 #include "ui/HelpViewer.h"
 #include "ui/Services.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QComboBox>

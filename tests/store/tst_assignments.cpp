@@ -197,7 +197,7 @@ private slots:
         for (const char* d : {"beta", "ALPHA", "  HIDDEN", "Alpha", "GAMMA"})
             sql("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)", {n, d});
         QCOMPARE(store::FillDepartmentList(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
-        QCOMPARE(store::FillUserDepartments(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
+        QCOMPARE(store::departmentEntries(n), QStringList({"ALPHA", "Alpha", "beta", "GAMMA"}));
     }
 
     // Open shared views follow a rename, and PatternsView keeps its order.
@@ -246,9 +246,9 @@ private slots:
             store::SaveDoor(one, "D1", "", "");
             store::SaveDoor(one, "D2", "", "");
             store::resetRunState();
-            store::RefreshDoorLists(one);
+            store::doorLists(one);
         }
-        store::RefreshDoorLists(three);
+        store::doorLists(three);
         QList<double> ids;
         ids << store::SaveDoor(three, "Front", "Hall", "Oak").doorid;
         ids << store::SaveDoor(three, "Back", "Yard", "Steel").doorid;
@@ -272,9 +272,9 @@ private slots:
         sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
             "VALUES (?, 10001, '', '', '', ?)",
             {n, key12("")});
-        QVERIFY(store::RefreshDoorLists(n).doors.isEmpty());
+        QVERIFY(store::doorLists(n).doors.isEmpty());
         store::resetRunState();
-        store::RefreshDoorLists(n);
+        store::doorLists(n);
         QCOMPARE(store::SaveDoor(n, "D", "", "").doorid, 10002.0);
         QCOMPARE(FreshStore::count("Doors"), 2);
     }
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(keys(), QStringList({key12("A1"), key12("")}));
         QCOMPARE(store::assignDoor(s.n, room2, a10), 1);
         QCOMPARE(keys(), QStringList({key12("A1"), key12("A10")}));
-        QCOMPARE(store::ShowAssignedDoors(s.n, a1).entries, QStringList{room1});
+        QCOMPARE(store::assignedDoors(s.n, a1).entries, QStringList{room1});
         // Removing from A1 leaves A10's door alone.
         QCOMPARE(store::removeDoor(s.n, room1, a1), 1);
         QCOMPARE(keys(), QStringList({key12(""), key12("A10")}));
@@ -407,7 +407,7 @@ private slots:
         label(s.n, 1, 104, "PM", "", "page master");
         for (const char* d : {"back", "Front", "", "  hidden", "7"})
             store::SaveDoor(s.n, d, "", QStringLiteral("of %1").arg(d));
-        const store::DoorLists lists = store::RefreshDoorLists(s.n);
+        const store::DoorLists lists = store::doorLists(s.n);
         QVERIFY(lists.hasPatterns);
         // Masters and keys without an ID are never keyable.
         QCOMPARE(lists.keyIds, QStringList({key12("A1") + "Front door", key12("A10") + "Store room",
@@ -424,7 +424,7 @@ private slots:
             store::SaveDoor(s.n, d, "", d);
         const QString a1 = store::doorKeyEntry("A1", "Front door");
         const QString a10 = store::doorKeyEntry("A10", "Store room");
-        auto assigned = [&](const QString& key) { return store::ShowAssignedDoors(s.n, key).entries; };
+        auto assigned = [&](const QString& key) { return store::assignedDoors(s.n, key).entries; };
 
         // A one-character label is a door like any other.
         QCOMPARE(store::assignDoor(s.n, store::doorEntry("7", "7"), a1), 1);
@@ -449,7 +449,7 @@ private slots:
 
         // A key without an ID lists no doors, even though unassigned doors
         // carry blanks; the system has doors all the same.
-        const store::AssignedDoors none = store::ShowAssignedDoors(s.n, QString());
+        const store::AssignedDoors none = store::assignedDoors(s.n, QString());
         QVERIFY(none.entries.isEmpty());
         QVERIFY(none.anyDoors);
     }
@@ -466,7 +466,7 @@ private slots:
         store::assignDoor(s.n, store::doorEntry("Gate", ""), lists.keyIds.first());
         rs.DoorsView.MoveFirst();
         QCOMPARE(rs.DoorsView.text("CutsLabel"), key12("A1"));
-        QVERIFY(!store::ShowAssignedDoors(s.n, store::doorKeyEntry("A1", "")).entries.isEmpty());
+        QVERIFY(!store::assignedDoors(s.n, store::doorKeyEntry("A1", "")).entries.isEmpty());
     }
 
     // ------------------------------------------------------------ key users
@@ -516,7 +516,7 @@ private slots:
         QCOMPARE(store::addKeyUser(n, "", "", "").userId, 2); // empty names are allowed
         QCOMPARE(store::addKeyUser(n, QString(60, 'L'), "Ann", "").userId, 3);
         QCOMPARE(column("SELECT length(Lastname) FROM KeyUsers WHERE UserID = 3"), QStringList{"50"});
-        QCOMPARE(store::ShowKeyHolders(n),
+        QCOMPARE(store::holderEntries(n),
                  QStringList({"  - ", QString(50, 'L') + " Ann - ", "Smith John - SALES"}));
     }
 
@@ -543,7 +543,7 @@ private slots:
     {
         Site s;
         label(s.n, 1, 104, "PM", "", "page master");
-        QCOMPARE(store::FillKeyIDList(s.n),
+        QCOMPARE(store::keyIdEntries(s.n),
                  QStringList({store::keyUsersKeyEntry("A1", "Front door"), store::keyUsersKeyEntry("A10", "Store room"),
                               store::keyUsersKeyEntry("B2", "Boiler"), store::keyUsersKeyEntry("PM", "page master")}));
     }
@@ -580,7 +580,7 @@ private slots:
         QCOMPARE(store::issueUnit(s.n, a1, "2").unitIdNumber, 100002);
         const store::IssuedUnit issued = store::issueUnit(s.n, key.isEmpty() ? QString() : s.caption(key), unit);
         QTEST(int(issued.outcome), "outcome");
-        QTEST(store::ShowKeyUnits(s.n, a1), "unitsOfA1");
+        QTEST(store::unitEntries(s.n, a1), "unitsOfA1");
         if (issued.outcome == store::IssueOutcome::Issued)
             QCOMPARE(issued.unitIdNumber, 100003);
         else
@@ -608,12 +608,12 @@ private slots:
             QCOMPARE(store::assignUser(s.n, s.caption(id), QStringLiteral("U-%1").arg(id), john),
                      store::AssignOutcome::Assigned);
         }
-        QCOMPARE(store::ShowKeyUnits(s.n, s.caption("A1")), QStringList{"U-A1"});
-        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"U-A1 - " + john});
-        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A10")), QStringList{"U-A10 - " + john});
+        QCOMPARE(store::unitEntries(s.n, s.caption("A1")), QStringList{"U-A1"});
+        QCOMPARE(store::unitUserEntries(s.n, s.caption("A1")), QStringList{"U-A1 - " + john});
+        QCOMPARE(store::unitUserEntries(s.n, s.caption("A10")), QStringList{"U-A10 - " + john});
         // A caption longer than the label column still finds the key's holders.
         const QString longer = store::keyCaption(store::keyUsersKeyEntry("A1", "a-b"));
-        QCOMPARE(store::ShowUnitUsers(s.n, longer), QStringList{"U-A1 - " + john});
+        QCOMPARE(store::unitUserEntries(s.n, longer), QStringList{"U-A1 - " + john});
         QCOMPARE(store::assignUser(s.n, longer, "U-A1", john), store::AssignOutcome::AlreadyAssigned);
     }
 
@@ -626,7 +626,7 @@ private slots:
         const QString longName = QString("Featherstonehaugh-Cholmondeley") + " Maximilian - FACILITIES";
         QVERIFY(longName.size() > 49);
         store::addKeyUser(s.n, "Featherstonehaugh-Cholmondeley", "Maximilian", "Facilities");
-        QVERIFY(store::ShowKeyHolders(s.n).contains(longName));
+        QVERIFY(store::holderEntries(s.n).contains(longName));
 
         QCOMPARE(store::assignUser(s.n, a1, "1", longName), store::AssignOutcome::Assigned);
         QCOMPARE(store::assignUser(s.n, a1, "1", longName), store::AssignOutcome::AlreadyAssigned);
@@ -637,9 +637,9 @@ private slots:
 
         // The holder text over 49 characters is stored cut, and listed so.
         const QString cut = longName.left(49);
-        QCOMPARE(store::ShowUnitUsers(s.n, a1), QStringList({"1 - " + cut, "1 - Smith John - SALES"}));
+        QCOMPARE(store::unitUserEntries(s.n, a1), QStringList({"1 - " + cut, "1 - Smith John - SALES"}));
         QCOMPARE(store::removeUser(s.n, a1, "1 - " + cut), 1);
-        QCOMPARE(store::ShowUnitUsers(s.n, a1), QStringList({"1 - Smith John - SALES"}));
+        QCOMPARE(store::unitUserEntries(s.n, a1), QStringList({"1 - Smith John - SALES"}));
         // Another key's caption removes nothing of A1.
         QCOMPARE(store::removeUser(s.n, s.caption("A10"), "1 - Smith John - SALES"), 0);
         QCOMPARE(store::removeUser(s.n, a1, QString()), 0);
@@ -671,7 +671,7 @@ private slots:
         store::assignUser(s.n, a1, "U1", "Lee Kim - SALES EAST");
         store::assignUser(s.n, a1, "U10", "Lee Kim - SALES");
         QTEST(store::removeUser(s.n, a1, entry), "removed");
-        QTEST(store::ShowUnitUsers(s.n, a1), "left");
+        QTEST(store::unitUserEntries(s.n, a1), "left");
     }
 
     void deleteUnitTakesItsHoldersAlong()
@@ -690,11 +690,11 @@ private slots:
         const store::DeletedUnit deleted = store::deleteUnit(s.n, s.caption("A1"), "7");
         QCOMPARE(deleted.units, 1);
         QCOMPARE(deleted.holders, 2);
-        QCOMPARE(store::ShowKeyUnits(s.n, s.caption("A1")), QStringList{"8"});
-        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"8 - Wu Mei - SALES"});
+        QCOMPARE(store::unitEntries(s.n, s.caption("A1")), QStringList{"8"});
+        QCOMPARE(store::unitUserEntries(s.n, s.caption("A1")), QStringList{"8 - Wu Mei - SALES"});
         // The same unit ID under A10 is another unit.
-        QCOMPARE(store::ShowKeyUnits(s.n, s.caption("A10")), QStringList{"7"});
-        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A10")).size(), 2);
+        QCOMPARE(store::unitEntries(s.n, s.caption("A10")), QStringList{"7"});
+        QCOMPARE(store::unitUserEntries(s.n, s.caption("A10")).size(), 2);
         QCOMPARE(store::deleteUnit(s.n, s.caption("A1"), QString()).units, 0);
     }
 
@@ -708,8 +708,8 @@ private slots:
         store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
 
         QCOMPARE(store::deleteKeyUser(s.n, "Smith John - SALES"), 2);
-        QCOMPARE(store::ShowKeyHolders(s.n), QStringList{"Smith Joan - SALES"});
-        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
+        QCOMPARE(store::holderEntries(s.n), QStringList{"Smith Joan - SALES"});
+        QCOMPARE(store::unitUserEntries(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
         QCOMPARE(store::deleteKeyUser(s.n, "Smith John - SALES"), 0);
     }
 
@@ -721,8 +721,8 @@ private slots:
         store::issueUnit(s.n, s.caption("A1"), "1");
         store::assignUser(s.n, s.caption("A1"), "1", "Smith John - SALES");
         store::renameDepartment(s.n, "SALES", "Stores");
-        QCOMPARE(store::ShowKeyHolders(s.n), QStringList{"Smith John - STORES"});
-        QCOMPARE(store::ShowUnitUsers(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
+        QCOMPARE(store::holderEntries(s.n), QStringList{"Smith John - STORES"});
+        QCOMPARE(store::unitUserEntries(s.n, s.caption("A1")), QStringList{"1 - Smith John - SALES"});
     }
 
     // Numbers that a field cannot hold are refused with a message, and

@@ -1,0 +1,53 @@
+#include "store/CompanyInfo.h"
+
+#include "store/Queries.h"
+#include "store/RunState.h"
+
+namespace store {
+namespace {
+
+struct Field {
+    const char* name;
+    QString CompanyInfo::*text;
+};
+constexpr Field fields[] = {
+    {"CompanyName", &CompanyInfo::CompanyName},
+    {"CompanyAddress", &CompanyInfo::CompanyAddress},
+    {"CompanySlogan", &CompanyInfo::CompanySlogan},
+    {"CompanyMemo", &CompanyInfo::CompanyMemo},
+};
+
+QString storedText(const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
+
+} // namespace
+
+std::optional<CompanyInfo> loadCompanyInfo()
+{
+    Recordset& view = runState().CompanyInfoView;
+    if (!view.isOpen())
+        view = queries::companyInfo();
+    if (view.RecordCount() == 0)
+        return std::nullopt;
+    view.MoveFirst();
+    CompanyInfo info;
+    for (const Field& f : fields)
+        info.*f.text = view.text(QString::fromLatin1(f.name));
+    return info;
+}
+
+void saveCompanyInfo(const CompanyInfo& info)
+{
+    Recordset& view = runState().CompanyInfoView;
+    view = queries::companyInfo();
+    if (view.RecordCount() == 0) {
+        view.AddNew();
+    } else {
+        view.MoveFirst();
+        view.Edit();
+    }
+    for (const Field& f : fields)
+        view.set(QString::fromLatin1(f.name), storedText(info.*f.text));
+    view.Update();
+}
+
+} // namespace store
