@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainview/KeyRecordEditor.h"
 #include "mainview/PageCells.h"
 #include "mainview/Selection.h"
 #include "ui/Navigator.h"
@@ -24,6 +25,7 @@ class QWheelEvent;
 
 namespace mainview {
 class KeyCell;
+class MainZoom;
 }
 
 namespace mainview {
@@ -79,26 +81,18 @@ public:
     QString cellCuts(int cell) const override;
     bool holdsPattern(int cell) const override;
 
-    // The window's scale: pixels per 15 twips of its layout. It is chosen
-    // when the window loads, as the largest (up to what the screen's density
-    // suggests) at which the window fits its screen, and follows the window
-    // when the user resizes or zooms it.
-    double scale() const { return currentScale; }
-    // The scale chosen at load; Ctrl+0 goes back to it.
-    double loadScale() const { return fittedScale; }
-    // Zooms by steps of about 15 % (Ctrl++ one up, Ctrl+- one down), from
-    // scale 1 up to what the screen holds.
+    // The window's scale and zoom (mainview/MainZoom.h).
+    double scale() const;
+    double loadScale() const;
     void zoom(int steps);
     void zoomTo(double scale);
-    // The window's size at a scale: its layout and its menu bar.
     QSize sizeAt(double scale) const;
-    // The largest scale, up to cap, at which the window fits its screen.
     double largestScale(double cap) const;
 
     // The page view's cell data; other windows read it (the selected key,
-    // the master key in cell 101 + PinCount).
+    // the master key in cell keying::masterKeyPosition(PinCount)).
     const mainview::PageCells& cells() const { return cellData; }
-    int selectedCell() const { return shownCell; }
+    int selectedCell() const { return shown.cell; }
 
     bool KeyRecordChanged = false;
     bool SwitchingSystem = false;
@@ -124,14 +118,13 @@ public:
     QListWidget* lstActiveDoors;
     QListWidget* lstKeyUsers;
     QListWidget* lstAllIDs;
-    QListWidget* lstSubs;
     QPushButton* cmdListDoors;
     QPushButton* cmdListUsers;
     QPushButton* cmdKeyList;
 
     // Page view.
     QGroupBox* frmPage;
-    std::array<mainview::KeyCell*, mainview::CellCount> ChgKey{};
+    std::array<mainview::KeyCell*, keying::positionsPerPage> ChgKey{};
     QScrollBar* scrlPage;
     QLabel* lblCurrentPage;
     QLabel* lblMaxPage;
@@ -154,10 +147,6 @@ public:
     QPushButton* cmdExit;
     // The status line: what became of an edit that was not written.
     QLabel* lblStatus;
-
-    QAction* actZoomIn;
-    QAction* actZoomOut;
-    QAction* actZoomReset;
 
     QTimer* Timer1;
 
@@ -204,19 +193,16 @@ private:
     void buildButtons(QWidget* surface);
     void buildMenus();
     void applyRights(const mainview::MenuRights& rights);
-    void buildZoom();
     void setTabOrders();
     void connectCommands();
 
-    void applyScale(double scale, QPoint offset);
-    void followSurfaceSize();
-    void restoreLayoutSize();
-    void refreshPictures();
+    void refreshPictures(double scale);
     void turnPagesByWheel(QWheelEvent* event);
 
     // Writes the record the fields show when the rules say so, and says in
     // the status line when an edit is not written.
     void leaveKeyRecord();
+    mainview::TypedFields typedFields() const;
     void setStatus(const QString& text);
     QString nameOfKey(int page, int position, const QString& cuts) const;
     QString holderOf(const QString& keyId) const;
@@ -238,7 +224,7 @@ private:
     void printerSetup();
     void helpContents();
     void helpIndex();
-    void fillSideList(QListWidget* list, const std::function<QStringList(const QString& keyId)>& entries);
+    void fillSideList(QListWidget* list, const std::function<QStringList()>& entries);
     void listDoors();
     void listUsers();
     void listAllIDs();
@@ -248,18 +234,11 @@ private:
     // The key the fields show: its cell, the page it was selected on and its
     // cuts and mark as the page view held them then. A save writes this key
     // even when a search has already moved the current page or position.
-    int shownCell = 0;
-    int shownPage = 0;
-    QString shownCuts;
-    bool shownEmpty = true;
-    // The record as the cell held it when it was selected.
-    QString shownLabel, shownDepartment, shownDescription;
+    mainview::ShownKey shown;
     int drawnPage = 0;
     bool changingPage = false;
     bool activatedSinceLeft = false;
     QWidget* legendAnchor = nullptr;
-    double currentScale = 2.0;
-    double fittedScale = 2.0;
-    QPoint layoutOffset;
+    mainview::MainZoom* zoomer = nullptr;
     int wheelRest = 0;
 };

@@ -215,7 +215,6 @@ private slots:
         QCOMPARE(w->cmdExit->text(), QStringLiteral("E&xit"));
         for (QPushButton* b : {w->cmdListDoors, w->cmdListUsers, w->cmdKeyList})
             QCOMPARE(b->text(), QStringLiteral("List"));
-        QVERIFY(!w->lstSubs->isVisible());
         QCOMPARE(w->txtKeyID->maxLength(), 12);
     }
 

@@ -67,7 +67,7 @@ PageCells scanEveryRow(store::Recordset view, int page, int pins, const QString&
 
 void compareCells(const PageCells& got, const PageCells& want, int page)
 {
-    for (int k = 0; k < mainview::CellCount; ++k) {
+    for (int k = 0; k < keying::positionsPerPage; ++k) {
         const QString where = QStringLiteral("page %1 cell %2").arg(page).arg(k);
         QVERIFY2(got.CellCuts[k] == want.CellCuts[k], qPrintable(where + ": " + got.CellCuts[k]));
         QVERIFY2(got.CellLabel[k] == want.CellLabel[k], qPrintable(where + ": " + got.CellLabel[k]));
@@ -305,7 +305,7 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(pins == "5" ? fivePins() : sixPins()));
         QVERIFY(w);
-        for (int k = 0; k < mainview::CellCount; ++k) {
+        for (int k = 0; k < keying::positionsPerPage; ++k) {
             const bool blank = empty.contains(k);
             QCOMPARE(w->cells().CellState[k] == 15, blank);
             QCOMPARE(w->ChgKey[k]->isEnabled(), !blank);
@@ -393,7 +393,7 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         int marked = 0, plain = 0;
-        for (int k = 0; k < mainview::CellCount; ++k) {
+        for (int k = 0; k < keying::positionsPerPage; ++k) {
             const QString& cuts = w->cells().CellCuts[k];
             const int state = w->cells().CellState[k];
             if (w->cells().isEmpty(k)) {

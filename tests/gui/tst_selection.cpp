@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(w->lblBaseMasterID->text().trimmed(), QStringLiteral("K105"));
         QCOMPARE(w->lblPageMasterID->text().trimmed(), QStringLiteral("K104"));
 
-        for (int k = 0; k < mainview::CellCount; ++k) {
+        for (int k = 0; k < keying::positionsPerPage; ++k) {
             int role = 0;
             if (k == cell)
                 role = 1;
