@@ -36,70 +36,10 @@ struct MenuRights {
     bool readPrintPinning = false;
     bool runReports = false;
 };
-} // namespace mainview
 
-// The main window: the hub of an open key system. Header, the selected key's
-// record, the page view of 109 cells, the panel of the masters above the
-// selected key, and the menus that open every other window.
-//
-// Its parts: the layout (MainLayout.cpp), the selection rules
-// (Selection.h), the page drawing (PageCells.h), the key-record and side-list
-// store work (store/KeyRecords.h, store/SideLists.h); this class is the glue.
-class frmMain : public QMainWindow, public ui::MainWindowLink {
-    Q_OBJECT
-public:
-    frmMain();
-    ~frmMain() override;
-
-    // Loading: reads the open system (CurrentSystemNumber), opens the shared
-    // views, draws the page and shows the window. A store failure ends it
-    // where it happened: the window says why, unloads itself and returns false.
-    bool Load();
-    // Runs each time the window becomes active again from another window of
-    // the program.
-    void ActivateSequence();
-
-    void FillDepartmentBox();
-    void ResetCells();
-    void DrawPage();
-    void PaintCells();
-    void SelectCell(int i);
-    void ArrangeMasterPanel();
-    void SaveKeyRecord();
-
-    // The help call every window makes (ui::helpCall).
-    static void helpCall(int topic);
-
-    // What other windows read from and tell the main window.
-    Header header() const override;
-    SelectedKey selectedKey() const override;
-    void showKey(int page, int position) override;
-    void departmentRenamed(const QString& oldName, const QString& newName) override;
-    void departmentDeleted(const QString& name) override;
-    void setHelpTopic(int topic) override;
-
-    QString cellCuts(int cell) const override;
-    bool holdsPattern(int cell) const override;
-
-    // The window's scale and zoom (mainview/MainZoom.h).
-    double scale() const;
-    double loadScale() const;
-    void zoom(int steps);
-    void zoomTo(double scale);
-    QSize sizeAt(double scale) const;
-    double largestScale(double cap) const;
-
-    // The page view's cell data; other windows read it (the selected key,
-    // the master key in cell keying::masterKeyPosition(PinCount)).
-    const mainview::PageCells& cells() const { return cellData; }
-    int selectedCell() const { return shown.cell; }
-
-    bool KeyRecordChanged = false;
-    bool SwitchingSystem = false;
-    bool LabelAvailable = false;
-    QString MasterKeyCuts;
-    int MaxPage = 0;
-
+// The main window's controls. Each member has the control's name, and its
+// objectName is the same text.
+struct MainControls {
     // Header.
     QLabel* lblSystem;
     QLabel* lblAddress;
@@ -177,6 +117,76 @@ public:
     QAction* mnuHelpIndex;
     QAction* mnuLicense;
     QAction* mnuHelpAbout;
+};
+} // namespace mainview
+
+// The main window: the hub of an open key system. Header, the selected key's
+// record, the page view of 109 cells, the panel of the masters above the
+// selected key, and the menus that open every other window.
+//
+// Its parts: the layout (MainLayout.cpp), the zoom (MainZoom.h), the
+// selection rules (Selection.h), the page drawing (PageCells.h), the
+// key-record editing (KeyRecordEditor.h), the side lists (SideListRules.h)
+// and what other windows ask of it (frmMainLinks.cpp); this class is the glue.
+class frmMain : public QMainWindow, public ui::MainWindowLink, private mainview::MainControls {
+    Q_OBJECT
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // Loading: reads the open system (CurrentSystemNumber), opens the shared
+    // views, draws the page and shows the window. A store failure ends it
+    // where it happened: the window says why, unloads itself and returns false.
+    bool Load();
+    // Runs each time the window becomes active again from another window of
+    // the program.
+    void ActivateSequence();
+
+    void FillDepartmentBox();
+    void ResetCells();
+    void DrawPage();
+    void PaintCells();
+    void SelectCell(int i);
+    void ArrangeMasterPanel();
+    void SaveKeyRecord();
+
+    // The help call every window makes (ui::helpCall).
+    static void helpCall(int topic);
+
+    // What other windows read from and tell the main window.
+    Header header() const override;
+    SelectedKey selectedKey() const override;
+    void showKey(int page, int position) override;
+    void departmentRenamed(const QString& oldName, const QString& newName) override;
+    void departmentDeleted(const QString& name) override;
+    void setHelpTopic(int topic) override;
+
+    QString cellCuts(int cell) const override;
+    bool holdsPattern(int cell) const override;
+
+    // The window's scale and zoom (mainview/MainZoom.h).
+    double scale() const;
+    double loadScale() const;
+    void zoom(int steps);
+    void zoomTo(double scale);
+    QSize sizeAt(double scale) const;
+    double largestScale(double cap) const;
+
+    // The page view's cell data; other windows read it (the selected key,
+    // the master key in cell keying::masterKeyPosition(PinCount)).
+    const mainview::PageCells& cells() const { return cellData; }
+    int selectedCell() const { return shown.cell; }
+
+    // Whether the fields hold an edit not yet written.
+    bool keyRecordChanged() const { return KeyRecordChanged; }
+    // Whether the window closes to open another system (no exit question).
+    bool switchingSystem() const { return SwitchingSystem; }
+    // The open system's master key, plain.
+    const QString& masterKeyCuts() const { return MasterKeyCuts; }
+    int maxPage() const { return MaxPage; }
+
+    // The window's controls, each named as its objectName.
+    const mainview::MainControls& controls() const { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -234,6 +244,12 @@ private:
     // The key the fields show: its cell, the page it was selected on and its
     // cuts and mark as the page view held them then. A save writes this key
     // even when a search has already moved the current page or position.
+    bool KeyRecordChanged = false;
+    bool SwitchingSystem = false;
+    bool LabelAvailable = false;
+    QString MasterKeyCuts;
+    int MaxPage = 0;
+
     mainview::ShownKey shown;
     int drawnPage = 0;
     bool changingPage = false;
