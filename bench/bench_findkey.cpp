@@ -54,7 +54,7 @@ frmMain* mainWindow() { return ui::FormSlot<frmMain>::loaded(); }
 // Opens the find window from the main window's Search menu.
 frmFindKey* openFind()
 {
-    mainWindow()->mnuFind->trigger();
+    mainWindow()->controls().mnuFind->trigger();
     frmFindKey* f = ui::FormSlot<frmFindKey>::loaded();
     if (!f || !f->isVisible()) {
         std::fprintf(stderr, "the find window did not open\n");
@@ -212,8 +212,8 @@ int main(int argc, char** argv)
     frmMain* w = mainWindow();
     w->SelectCell(108);
     measure("main window: the grand master's door list", rounds,
-            [&](int) { w->cmdListDoors->click(); });
-    std::printf("grand master's doors listed: %d\n", int(w->lstActiveDoors->count()));
+            [&](int) { w->controls().cmdListDoors->click(); });
+    std::printf("grand master's doors listed: %d\n", int(w->controls().lstActiveDoors->count()));
 
     closeFind();
     delete w;

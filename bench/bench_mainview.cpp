@@ -93,19 +93,19 @@ int main(int argc, char** argv)
     frmMain* w = ui::FormSlot<frmMain>::loaded();
     std::printf("main window open, first             %7.1f ms\n", firstOpen);
     bench::print("main window open, again", opens);
-    std::printf("pages: %d\n", w->MaxPage);
+    std::printf("pages: %d\n", w->maxPage());
 
     // Page turns through the bar, every page forwards then backwards.
     std::vector<double> turns;
     for (int r = 0; r < rounds; ++r) {
-        for (int page = 2; page <= w->MaxPage; ++page) {
+        for (int page = 2; page <= w->maxPage(); ++page) {
             const auto start = Clock::now();
-            w->scrlPage->setValue(page);
+            w->controls().scrlPage->setValue(page);
             turns.push_back(msSince(start));
         }
-        for (int page = w->MaxPage - 1; page >= 1; --page) {
+        for (int page = w->maxPage() - 1; page >= 1; --page) {
             const auto start = Clock::now();
-            w->scrlPage->setValue(page);
+            w->controls().scrlPage->setValue(page);
             turns.push_back(msSince(start));
         }
     }
@@ -117,10 +117,10 @@ int main(int argc, char** argv)
     mainview::PageRequest request;
     request.systemNumber = created.number;
     request.pinCount = 7;
-    request.masterKeyCuts = w->MasterKeyCuts;
+    request.masterKeyCuts = w->masterKeyCuts();
     request.readPrintPinning = true;
     for (int r = 0; r < rounds; ++r) {
-        for (int page = 1; page <= w->MaxPage; ++page) {
+        for (int page = 1; page <= w->maxPage(); ++page) {
             request.page = page;
             const auto start = Clock::now();
             mainview::fillPage(cells, request);
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     std::vector<double> saves;
     for (int r = 0; r < rounds; ++r) {
         w->SelectCell(r % 60);
-        w->txtKeyID->setText(QStringLiteral("B%1").arg(r));
+        w->controls().txtKeyID->setText(QStringLiteral("B%1").arg(r));
         const auto start = Clock::now();
         w->SelectCell(r % 60 + 1);
         saves.push_back(msSince(start));

@@ -11,8 +11,17 @@ struct KeyingParameters;
 // Positions on a page: 0..103 are placed by the three page positions,
 // 104 is the page master and 105..108 the upper masters, the master key
 // itself at 104 + N - 3.
-inline constexpr int pageMasterPosition = 104;
 inline constexpr int positionsPerPage = 109;
+inline constexpr int lastPosition = positionsPerPage - 1;
+inline constexpr int pageMasterPosition = 104;
+inline constexpr int baseMasterPosition = 105;
+inline constexpr int groupMasterPosition = 106;
+inline constexpr int systemMasterPosition = 107;
+inline constexpr int grandMasterPosition = 108;
+// The position of the system's master key for a pin count (101 + N): the
+// grand master of seven pins, the system master of six, the group master
+// of five.
+constexpr int masterKeyPosition(int pinCount) { return pageMasterPosition + pinCount - 3; }
 
 // How a cut at one page position (A, B or C) stands to the master: on the
 // master's cut (flag), or else its ordinal among the other cuts of the

@@ -21,7 +21,6 @@
 // The main window's layout: its controls, their names, captions and places.
 // No store and no other window here.
 
-using mainview::CellCount;
 
 namespace mainview {
 
@@ -53,9 +52,9 @@ QPoint cellPlace(int index)
             return {120, areaTops[b]};
         return {1800, rowTops[b][c]};
     }
-    if (index < 104)
+    if (index < keying::pageMasterPosition)
         return {360 + 360 * (index - 100), 650};
-    return {100, upperTops[index - 104]};
+    return {100, upperTops[index - keying::pageMasterPosition]};
 }
 
 } // namespace mainview
@@ -292,8 +291,6 @@ void frmMain::buildSideLists(QWidget* s)
     cmdListDoors = buttons[0];
     cmdListUsers = buttons[1];
     cmdKeyList = buttons[2];
-    lstSubs = ui::listBox(s, QStringLiteral("lstSubs"), true);
-    lstSubs->hide();
 }
 
 void frmMain::buildPageView(QWidget* s)
@@ -308,7 +305,7 @@ void frmMain::buildPageView(QWidget* s)
     frmPage->setMouseTracking(true);
     place(frmPage, 2640, 1800, 2175, 3255);
 
-    for (int i = 0; i < CellCount; ++i) {
+    for (int i = 0; i < keying::positionsPerPage; ++i) {
         auto* cell = new mainview::KeyCell(i, frmPage);
         const QPoint at = cellPlace(i);
         // 180 x 75 twips until the first picture is set; then the picture's size.

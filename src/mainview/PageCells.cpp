@@ -114,11 +114,11 @@ int fillPage(PageCells& cells, const PageRequest& r)
         int upper = -1;
         for (int k = 0; k < 5; ++k) {
             if (!heads[k].isEmpty() && head == heads[k]) {
-                upper = PageMasterCell + k;
+                upper = keying::pageMasterPosition + k;
                 break;
             }
         }
-        const bool onPage = row.page == page && row.position >= 0 && row.position < CellCount;
+        const bool onPage = row.page == page && row.position >= 0 && row.position < keying::positionsPerPage;
         if (upper < 0 && !onPage)
             continue;
         const CellValues v = cellValuesOf(cuts, row.label, row.description, row.department, n, r.readPrintPinning);

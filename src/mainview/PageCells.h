@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keying/Layout.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,11 +11,6 @@
 // of the page it shows. Selection and key-record editing work on these values,
 // never on the store.
 namespace mainview {
-
-inline constexpr int CellCount = 109;
-// Cell indices of the page layout.
-inline constexpr int PageMasterCell = 104;
-inline constexpr int TopCell = 108;
 
 // The cut text of a cell that holds no pattern (seven zeros and a blank,
 // whatever the number of pins). A real seven-pin key of cuts 0000000 without
@@ -27,13 +24,13 @@ inline constexpr int DescriptionWidth = 60;
 inline constexpr int DepartmentWidth = 34;
 
 struct PageCells {
-    std::array<QString, CellCount> CellCuts;        // cuts and safety mark, or EmptyCellCuts
-    std::array<QString, CellCount> CellTip;         // hover text
-    std::array<QString, CellCount> CellLabel;       // Key ID, 20 characters
-    std::array<QString, CellCount> CellDescription; // 60 characters
-    std::array<QString, CellCount> CellDepartment;  // 34 characters
-    std::array<int, CellCount> CellState{};         // role code, then icon code
-    std::array<bool, CellCount> CellEmpty{};        // no pattern at this position
+    std::array<QString, keying::positionsPerPage> CellCuts;        // cuts and safety mark, or EmptyCellCuts
+    std::array<QString, keying::positionsPerPage> CellTip;         // hover text
+    std::array<QString, keying::positionsPerPage> CellLabel;       // Key ID, 20 characters
+    std::array<QString, keying::positionsPerPage> CellDescription; // 60 characters
+    std::array<QString, keying::positionsPerPage> CellDepartment;  // 34 characters
+    std::array<int, keying::positionsPerPage> CellState{};         // role code, then icon code
+    std::array<bool, keying::positionsPerPage> CellEmpty{};        // no pattern at this position
 
     PageCells() { reset(); }
     // Every cell empty, state 0.

@@ -23,8 +23,8 @@ Selection select(int i)
     auto& role = s.roles;
     role[i] = Selected;
     // The upper masters stand above every cell below them.
-    if (i < PageMasterCell)
-        for (int k = PageMasterCell; k <= TopCell; ++k)
+    if (i < keying::pageMasterPosition)
+        for (int k = keying::pageMasterPosition; k <= keying::grandMasterPosition; ++k)
             role[k] = PreMaster;
 
     if (i < 80 && (i + 1) % 5 != 0) {
@@ -65,7 +65,7 @@ Selection select(int i)
         }
         for (int c = 0; c < 4; ++c)
             role[lineMaster(b, c)] = SubMaster;
-    } else if (i < PageMasterCell) {
+    } else if (i < keying::pageMasterPosition) {
         const int a = i - 100;
         s.block = s.line = s.area = notApplicable();
         s.column = {PanelEntry::ColumnMaster, i};
@@ -79,11 +79,11 @@ Selection select(int i)
         s.block = s.line = s.area = s.column = {PanelEntry::AllForPage, -1};
         for (int k = 0; k < 80; ++k)
             role[k] = (k + 1) % 5 == 0 ? SubMaster : SubKey;
-        for (int k = 80; k < PageMasterCell; ++k)
+        for (int k = 80; k < keying::pageMasterPosition; ++k)
             role[k] = SubMaster;
-        for (int k = PageMasterCell; k < i; ++k)
+        for (int k = keying::pageMasterPosition; k < i; ++k)
             role[k] = SubMaster;
-        for (int k = i + 1; k <= TopCell; ++k)
+        for (int k = i + 1; k <= keying::grandMasterPosition; ++k)
             role[k] = PreMaster;
     }
     return s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keying/Layout.h"
+
 #include <QString>
 
 #include <array>
@@ -8,8 +10,6 @@
 // the role every cell takes, what the lower master panel names, and the icon
 // code of a cell.
 namespace mainview::selection {
-
-inline constexpr int Cells = 109;
 
 // The roles of the cells while one is selected.
 enum Role {
@@ -35,7 +35,7 @@ struct PanelEntry {
 };
 
 struct Selection {
-    std::array<int, Cells> roles{};
+    std::array<int, keying::positionsPerPage> roles{};
     PanelEntry block, line, area, column;
 };
 

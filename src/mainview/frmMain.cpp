@@ -3,9 +3,11 @@
 #include "keying/Layout.h"
 #include "mainview/CellIcons.h"
 #include "mainview/KeyCell.h"
-#include "mainview/KeyRecordNotes.h"
+#include "mainview/KeyRecordEditor.h"
 #include "mainview/MainLayout.h"
+#include "mainview/MainZoom.h"
 #include "mainview/Selection.h"
+#include "mainview/SideListRules.h"
 #include "store/KeyRecords.h"
 #include "store/Queries.h"
 #include "store/RunState.h"
@@ -45,8 +47,6 @@
 #include <algorithm>
 #include <cmath>
 
-using mainview::CellCount;
-using mainview::EmptyCellCuts;
 namespace selection = mainview::selection;
 
 namespace {
@@ -90,7 +90,7 @@ frmMain::frmMain()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(inactivity::mainTimerInterval);
 
-    buildZoom();
+    zoomer = new mainview::MainZoom(this, [this](double scale) { refreshPictures(scale); });
     connectCommands();
     setTabOrders();
     // The layout follows the window's size; the wheel turns pages one at a time.
@@ -99,9 +99,9 @@ frmMain::frmMain()
     frmPage->installEventFilter(this);
     for (mainview::KeyCell* cell : ChgKey)
         cell->installEventFilter(this);
-    applyScale(ui::windowScale(this), {});
+    zoomer->apply(ui::windowScale(this), {});
     setMinimumSize(sizeAt(ui::minimumScale));
-    resize(sizeAt(currentScale));
+    resize(sizeAt(scale()));
 }
 
 frmMain::~frmMain() = default;
@@ -180,8 +180,7 @@ bool frmMain::Load()
         applyRights(menuRights(rs));
         // The largest scale the screen's density suggests at which the
         // window fits the screen; then centred on it.
-        zoomTo(largestScale(ui::dpiScale(screen())));
-        fittedScale = currentScale;
+        zoomer->fitAtLoad(ui::dpiScale(screen()));
         ui::placeWindow(this, 2);
 
         const int n = rs.CurrentSystemNumber;
@@ -235,7 +234,7 @@ void frmMain::ActivateSequence()
 {
     auto& rs = store::runState();
     activatedSinceLeft = true;
-    restoreLayoutSize();
+    zoomer->restoreLayoutSize();
     SelectCell(rs.CurrentPosition);
     lblCurrentPage->setText(QString::number(rs.CurrentPage));
     setPageBar(rs.CurrentPage);
@@ -316,7 +315,7 @@ void frmMain::DrawPage()
 
 void frmMain::PaintCells()
 {
-    for (int k = 0; k < CellCount; ++k) {
+    for (int k = 0; k < keying::positionsPerPage; ++k) {
         int& state = cellData.CellState[k];
         state = selection::iconCode(state, cellData.CellEmpty[k], cellData.CellCuts[k], cellData.CellLabel[k]);
         mainview::KeyCell* cell = ChgKey[k];
@@ -337,7 +336,7 @@ void frmMain::PaintCells()
         cell->setAccessibleName(state == 15 ? QStringLiteral("Empty position %1").arg(k) : cellData.CellTip[k]);
     }
     // Masters sit in front of the keys they overlap.
-    for (int k = 80; k < CellCount; ++k)
+    for (int k = 80; k < keying::positionsPerPage; ++k)
         ChgKey[k]->raise();
 }
 
@@ -416,7 +415,7 @@ void frmMain::showPanelEntry(QLabel* id, QLabel* desc, const mainview::selection
 
 void frmMain::SelectCell(int i)
 {
-    if (i < 0 || i >= CellCount)
+    if (i < 0 || i >= keying::positionsPerPage)
         return;
     auto& rs = store::runState();
     ui::BusyPointer busy;
@@ -432,13 +431,7 @@ void frmMain::SelectCell(int i)
     cmbDepartment->setEditText(cellData.CellDepartment[i].toUpper());
     txtKeyID->setText(cellData.CellLabel[i]);
     KeyRecordChanged = false;
-    shownCell = i;
-    shownPage = drawnPage;
-    shownCuts = cellData.CellCuts[i];
-    shownEmpty = cellData.CellEmpty[i];
-    shownLabel = cellData.CellLabel[i];
-    shownDepartment = cellData.CellDepartment[i];
-    shownDescription = cellData.CellDescription[i];
+    shown = mainview::shownKeyOf(cellData, i, drawnPage);
 
     const selection::Selection chosen = selection::select(i);
     cellData.CellState = chosen.roles;
@@ -446,11 +439,11 @@ void frmMain::SelectCell(int i)
         show();
     lblCuts->setText(selection::cutsFieldText(cellData.CellCuts[i], rs.ReadPrintPinning));
 
-    showMasterLevel(lblGrandMasterID, lblGrandMasterDesc, 108);
-    showMasterLevel(lblSystemMasterID, lblSystemMasterDesc, 107);
-    showMasterLevel(lblGroupMasterID, lblGroupMasterDesc, 106);
-    showMasterLevel(lblBaseMasterID, lblBaseMasterDesc, 105);
-    showMasterLevel(lblPageMasterID, lblPageMasterDesc, 104);
+    showMasterLevel(lblGrandMasterID, lblGrandMasterDesc, keying::grandMasterPosition);
+    showMasterLevel(lblSystemMasterID, lblSystemMasterDesc, keying::systemMasterPosition);
+    showMasterLevel(lblGroupMasterID, lblGroupMasterDesc, keying::groupMasterPosition);
+    showMasterLevel(lblBaseMasterID, lblBaseMasterDesc, keying::baseMasterPosition);
+    showMasterLevel(lblPageMasterID, lblPageMasterDesc, keying::pageMasterPosition);
     showPanelEntry(lblBlockMasterID, lblBlockMasterDesc, chosen.block);
     showPanelEntry(lblLineMasterID, lblLineMasterDesc, chosen.line);
     showPanelEntry(lblAreaMasterID, lblAreaMasterDesc, chosen.area);
@@ -509,7 +502,7 @@ void frmMain::fieldChanged()
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == centralWidget()) {
-        followSurfaceSize();
+        zoomer->followSurfaceSize();
         return false;
     }
     if (event->type() == QEvent::Wheel
@@ -545,8 +538,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::restoreShownCell()
 {
-    if (drawnPage == shownPage)
-        SelectCell(shownCell);
+    if (drawnPage == shown.page)
+        SelectCell(shown.cell);
 }
 
 void frmMain::reopenKeyRecordViews()
@@ -566,21 +559,12 @@ void frmMain::SaveKeyRecord()
     auto& rs = store::runState();
     if (!KeyRecordChanged || !rs.AlterKeyInformation)
         return;
-    // A position without a pattern has no record to write.
-    if (shownEmpty || shownCuts.size() < rs.PinCount) {
+    if (!mainview::holdsRecord(shown, rs.PinCount)) {
         KeyRecordChanged = false;
         return;
     }
     ui::BusyPointer busy;
-    store::KeyRecord record;
-    record.systemNumber = rs.CurrentSystemNumber;
-    record.pinCount = rs.PinCount;
-    record.page = shownPage;
-    record.position = shownCell;
-    record.cuts = shownCuts;
-    record.keyId = txtKeyID->text();
-    record.department = cmbDepartment->currentText();
-    record.description = txtDescription->toPlainText();
+    const store::KeyRecord record = mainview::keyRecordOf(shown, typedFields(), rs.CurrentSystemNumber, rs.PinCount);
     store::KeyRecordSaved saved;
     try {
         saved = store::saveKeyRecord(record);
@@ -601,19 +585,12 @@ void frmMain::SaveKeyRecord()
         return;
     }
 
-    if (drawnPage == shownPage) {
-        const bool clearing = store::clearsKeyId(record.keyId);
-        const int cell = shownCell;
-        cellData.CellLabel[cell] = store::fixedWidth(record.keyId, mainview::LabelWidth);
-        cellData.CellDepartment[cell] =
-            store::fixedWidth(clearing ? QString() : record.department, mainview::DepartmentWidth);
-        cellData.CellDescription[cell] =
-            store::fixedWidth(clearing ? QString() : record.description, mainview::DescriptionWidth);
-        QString tip = store::CutAtDoubleSpace(record.keyId, 20) + QLatin1Char(' ');
-        if (rs.ReadPrintPinning)
-            tip += shownCuts.left(rs.PinCount + 1) + QLatin1Char(' ');
-        tip += store::CutAtDoubleSpace(record.description, 40);
-        cellData.CellTip[cell] = tip;
+    if (drawnPage == shown.page) {
+        const mainview::CellValues v = mainview::savedCell(record, rs.ReadPrintPinning);
+        cellData.CellLabel[shown.cell] = v.label;
+        cellData.CellDepartment[shown.cell] = v.department;
+        cellData.CellDescription[shown.cell] = v.description;
+        cellData.CellTip[shown.cell] = v.tip;
     }
     KeyRecordChanged = false;
     setStatus(QString());
@@ -623,6 +600,11 @@ void frmMain::SaveKeyRecord()
         cmbDepartment->setEditText(saved.addedDepartment);
     }
     FillDepartmentBox();
+}
+
+mainview::TypedFields frmMain::typedFields() const
+{
+    return {txtKeyID->text(), cmbDepartment->currentText(), txtDescription->toPlainText()};
 }
 
 void frmMain::setStatus(const QString& text)
@@ -654,42 +636,14 @@ QString frmMain::holderOf(const QString& keyId) const
 
 void frmMain::leaveKeyRecord()
 {
-    auto& rs = store::runState();
-    if (!KeyRecordChanged)
-        return;
-    const mainview::KeyFields fields{txtKeyID->text(), cmbDepartment->currentText(), txtDescription->toPlainText(),
-                                     shownLabel,       shownDepartment,              shownDescription};
-    const mainview::Unsaved why = mainview::unsavedKind(rs.AlterKeyInformation, fields);
-    if (why != mainview::Unsaved::None) {
-        setStatus(mainview::unsavedStatus(why, nameOfKey(shownPage, shownCell, shownCuts)));
-        if (!rs.AlterKeyInformation)
-            KeyRecordChanged = false;
-        return;
-    }
-    if (txtKeyID->text().size() > 1)
+    const auto& rs = store::runState();
+    const mainview::LeaveStep step = mainview::leaveStep(KeyRecordChanged, rs.AlterKeyInformation, shown, typedFields());
+    if (step.action == mainview::LeaveStep::Note)
+        setStatus(mainview::unsavedStatus(step.why, nameOfKey(shown.page, shown.cell, shown.cuts)));
+    if (step.dropEdit)
+        KeyRecordChanged = false;
+    if (step.action == mainview::LeaveStep::Save)
         SaveKeyRecord();
-}
-
-// ---------------------------------------------------------------- scale
-
-void frmMain::buildZoom()
-{
-    auto action = [this](const char* name, const QString& text, const QList<QKeySequence>& keys) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
-    };
-    // Ctrl+= as well as Ctrl++, which most keyboards reach only with Shift.
-    actZoomIn = action("actZoomIn", QStringLiteral("Zoom In"),
-                       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    actZoomOut = action("actZoomOut", QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-    actZoomReset = action("actZoomReset", QStringLiteral("Actual Size"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    connect(actZoomIn, &QAction::triggered, this, [this] { zoom(1); });
-    connect(actZoomOut, &QAction::triggered, this, [this] { zoom(-1); });
-    connect(actZoomReset, &QAction::triggered, this, [this] { zoomTo(fittedScale); });
 }
 
 void frmMain::setTabOrders()
@@ -703,86 +657,15 @@ void frmMain::setTabOrders()
         setTabOrder(order[i - 1], order[i]);
 }
 
-QSize frmMain::sizeAt(double s) const
-{
-    return {ui::toPixels(s, mainview::LayoutWidth),
-            ui::toPixels(s, mainview::LayoutHeight) + menuBar()->sizeHint().height()};
-}
-
-double frmMain::largestScale(double cap) const
-{
-    const QSize chrome = ui::frameExtra(this) + QSize(0, menuBar()->sizeHint().height());
-    return ui::fitScale(QSizeF(mainview::LayoutWidth, mainview::LayoutHeight), chrome, ui::availableArea(this).size(),
-                        cap);
-}
-
-void frmMain::zoom(int steps)
-{
-    zoomTo(currentScale * std::pow(1.15, steps));
-}
-
-void frmMain::zoomTo(double s)
-{
-    // Never smaller than scale 1, never larger than the screen holds.
-    s = std::clamp(s, ui::minimumScale, std::max(ui::minimumScale, largestScale(1e6)));
-    if (isMaximized() || isFullScreen())
-        showNormal();
-    applyScale(s, {});
-    resize(sizeAt(s));
-    if (isVisible())
-        ui::keepOnScreen(this);
-}
-
-void frmMain::restoreLayoutSize()
-{
-    if (!isMaximized() && !isFullScreen() && size() != sizeAt(currentScale))
-        resize(sizeAt(currentScale));
-}
-
-void frmMain::followSurfaceSize()
-{
-    // The largest scale at which the layout fits the room the window now
-    // has, its proportions kept; what is left over is shared on both sides.
-    const QSize room = centralWidget()->size();
-    const auto fits = [](double s) {
-        return QSize(ui::toPixels(s, mainview::LayoutWidth), ui::toPixels(s, mainview::LayoutHeight));
-    };
-    double s = currentScale;
-    if (room != fits(currentScale))
-        s = std::max(ui::minimumScale, std::min(room.width() * 15.0 / mainview::LayoutWidth,
-                                                room.height() * 15.0 / mainview::LayoutHeight));
-    const QSize used = fits(s);
-    const QPoint offset(std::max(0, (room.width() - used.width()) / 2), std::max(0, (room.height() - used.height()) / 2));
-    if (std::abs(s - currentScale) > 1e-9 || offset != layoutOffset)
-        applyScale(s, offset);
-}
-
-void frmMain::applyScale(double s, QPoint offset)
-{
-    currentScale = s;
-    layoutOffset = offset;
-    ui::setWindowScale(this, s);
-    QWidget* surface = centralWidget();
-    // Fonts are the screen's own at the scale its density suggests.
-    ui::relayoutFonts(surface, s / ui::dpiScale(screen()));
-    for (QLabel* l : surface->findChildren<QLabel*>()) {
-        const QVariant indent = l->property(mainview::IndentTwipsProperty);
-        if (indent.isValid())
-            l->setIndent(ui::toPixels(s, indent.toInt()));
-    }
-    ui::relayout(surface, s, offset);
-    refreshPictures();
-}
-
-void frmMain::refreshPictures()
+void frmMain::refreshPictures(double scale)
 {
     for (mainview::KeyCell* cell : ChgKey) {
         const QVariant state = cell->property("iconState");
         if (state.isValid())
             cell->setPixmap(mainview::cellIcon(state.toInt(), cell->size(), cell->devicePixelRatioF()));
     }
-    const QSize picture(ui::toPixels(currentScale, mainview::cellTwips().width()),
-                        ui::toPixels(currentScale, mainview::cellTwips().height()));
+    const QSize picture(ui::toPixels(scale, mainview::cellTwips().width()),
+                        ui::toPixels(scale, mainview::cellTwips().height()));
     for (QLabel* sample : frmLegend->findChildren<QLabel*>()) {
         const QVariant state = sample->property(mainview::LegendStateProperty);
         if (state.isValid())
@@ -875,45 +758,36 @@ void frmMain::helpIndex()
 
 // ---------------------------------------------------------------- side lists
 
-void frmMain::fillSideList(QListWidget* list, const std::function<QStringList(const QString& keyId)>& entries)
+void frmMain::fillSideList(QListWidget* list, const std::function<QStringList()>& entries)
 {
     ui::BusyPointer busy;
     list->clear();
-    const QString keyId = txtKeyID->text();
-    if (!store::holdsNoKeyId(keyId)) {
-        try {
-            list->addItems(entries(keyId));
-        } catch (const store::StoreError& e) {
-            ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-        }
+    QStringList found;
+    try {
+        found = entries();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
     }
-    if (list->count() == 0)
-        list->addItem(QStringLiteral("None"));
+    list->addItems(mainview::orNone(found));
 }
 
 void frmMain::listDoors()
 {
-    fillSideList(lstActiveDoors, [this](const QString& keyId) {
+    // A master's keys are found by the page view's cuts, as the save takes
+    // them: the cuts label shows asterisks to a user who may not read cuts.
+    fillSideList(lstActiveDoors, [this] {
         const auto& rs = store::runState();
-        if (!keying::CheckMaster(rs.CurrentPosition))
-            return store::doorsOfKey(keyId);
-        // The doors of every labelled key the master opens. The master's
-        // cuts are the page view's, as the save takes them: the cuts label
-        // shows asterisks to a user who may not read cuts.
-        const int n = rs.PinCount;
-        const QString top = cellData.CellCuts[qBound(0, 101 + n, CellCount - 1)];
-        lstSubs->clear();
-        lstSubs->addItems(store::keysOfPattern(store::masterPattern(shownCuts, top, n), n));
-        QStringList keys;
-        for (int i = 0; i < lstSubs->count(); ++i)
-            keys << lstSubs->item(i)->text();
-        return store::doorsOfKeys(keys);
+        const QString top = cellData.CellCuts[qBound(0, keying::masterKeyPosition(rs.PinCount), keying::lastPosition)];
+        return mainview::activeDoors(txtKeyID->text(), rs.CurrentPosition, shown.cuts, top, rs.PinCount);
     });
 }
 
 void frmMain::listUsers()
 {
-    fillSideList(lstKeyUsers, [](const QString& keyId) {
+    fillSideList(lstKeyUsers, [this]() -> QStringList {
+        const QString keyId = txtKeyID->text();
+        if (store::holdsNoKeyId(keyId))
+            return {};
         return store::unitsOfKey(store::runState().CurrentSystemNumber, keyId);
     });
 }
@@ -922,13 +796,13 @@ void frmMain::listAllIDs()
 {
     ui::BusyPointer busy;
     lstAllIDs->clear();
+    QStringList found;
     try {
-        lstAllIDs->addItems(store::allKeyIdEntries());
+        found = store::allKeyIdEntries();
     } catch (const store::StoreError& e) {
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
     }
-    if (lstAllIDs->count() == 0)
-        lstAllIDs->addItem(QStringLiteral("None"));
+    lstAllIDs->addItems(mainview::orNone(found));
 }
 
 void frmMain::jumpToKey()
@@ -945,7 +819,7 @@ void frmMain::jumpToKey()
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
-    if (!place || place->position < 0 || place->position >= CellCount)
+    if (!place || place->position < 0 || place->position >= keying::positionsPerPage)
         return;
     auto& rs = store::runState();
     ui::BusyPointer busy;
@@ -968,81 +842,3 @@ void frmMain::jumpToKey()
     }
     SelectCell(place->position);
 }
-
-// ---------------------------------------------------------------- other windows
-
-ui::MainWindowLink::Header frmMain::header() const
-{
-    return {lblSystem->text(),    lblAddress->text(),   lblBrand->text(),
-            lblNumofPins->text(), lblIncrement->text(), lblSafety->text()};
-}
-
-ui::MainWindowLink::SelectedKey frmMain::selectedKey() const
-{
-    return {shownCell,         shownPage,
-            shownCuts,         txtKeyID->text(),
-            cmbDepartment->currentText(), txtDescription->toPlainText(),
-            !shownEmpty};
-}
-
-QString frmMain::cellCuts(int cell) const
-{
-    if (cell < 0 || cell >= CellCount)
-        return EmptyCellCuts;
-    return cellData.CellCuts[cell];
-}
-
-bool frmMain::holdsPattern(int cell) const { return cell >= 0 && cell < CellCount && !cellData.CellEmpty[cell]; }
-
-void frmMain::showKey(int page, int position)
-{
-    auto& rs = store::runState();
-    // The key the fields show is written first, while its page is the one
-    // drawn (a refused ID shows that key again there, not on the new page).
-    rs.CurrentPage = drawnPage;
-    leaveKeyRecord();
-    KeyRecordChanged = false;
-    rs.CurrentPage = page;
-    rs.CurrentPosition = position;
-    // The key's page is drawn before anything is selected, so that the cell
-    // at the key's position on the page left behind is never selected (nor
-    // warned about) on the way.
-    {
-        QSignalBlocker block(scrlPage);
-        scrlPage->setValue(page);
-    }
-    lblCurrentPage->setText(QString::number(page));
-    try {
-        DrawPage();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-    }
-    show();
-    raise();
-    activateWindow();
-    ActivateSequence();
-}
-
-void frmMain::departmentRenamed(const QString& oldName, const QString& newName)
-{
-    const QString stored = store::fixedWidth(newName.toUpper(), mainview::DepartmentWidth);
-    for (QString& department : cellData.CellDepartment)
-        if (store::SameDepartment(department, oldName))
-            department = stored;
-    // Only a key of the renamed department takes the new name.
-    if (store::SameDepartment(cmbDepartment->currentText(), oldName))
-        cmbDepartment->setEditText(newName.toUpper());
-}
-
-void frmMain::departmentDeleted(const QString& name)
-{
-    for (QString& department : cellData.CellDepartment)
-        if (store::SameDepartment(department, name))
-            department = QString(mainview::DepartmentWidth, QLatin1Char(' '));
-    if (store::SameDepartment(cmbDepartment->currentText(), name)) {
-        QSignalBlocker block(cmbDepartment);
-        cmbDepartment->setEditText(QString());
-    }
-}
-
-void frmMain::setHelpTopic(int topic) { cmdHelp->setProperty("HelpContextID", topic); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainview/KeyRecordEditor.h"
 #include "mainview/PageCells.h"
 #include "mainview/Selection.h"
 #include "ui/Navigator.h"
@@ -24,6 +25,7 @@ class QWheelEvent;
 
 namespace mainview {
 class KeyCell;
+class MainZoom;
 }
 
 namespace mainview {
@@ -34,16 +36,99 @@ struct MenuRights {
     bool readPrintPinning = false;
     bool runReports = false;
 };
+
+// The main window's controls. Each member has the control's name, and its
+// objectName is the same text.
+struct MainControls {
+    // Header.
+    QLabel* lblSystem;
+    QLabel* lblAddress;
+    QLabel* lblBrand;
+    QLabel* lblNumofPins;
+    QLabel* lblIncrement;
+    QLabel* lblSafety;
+
+    // The selected key.
+    QLineEdit* txtKeyID;
+    QLabel* lblCuts;
+    QComboBox* cmbDepartment;
+    QPlainTextEdit* txtDescription;
+
+    // Side lists.
+    QListWidget* lstActiveDoors;
+    QListWidget* lstKeyUsers;
+    QListWidget* lstAllIDs;
+    QPushButton* cmdListDoors;
+    QPushButton* cmdListUsers;
+    QPushButton* cmdKeyList;
+
+    // Page view.
+    QGroupBox* frmPage;
+    std::array<mainview::KeyCell*, keying::positionsPerPage> ChgKey{};
+    QScrollBar* scrlPage;
+    QLabel* lblCurrentPage;
+    QLabel* lblMaxPage;
+    QGroupBox* frmLegend;
+
+    // Master panel: caption, ID and description of each level.
+    QLabel *lblGrandMaster, *lblGrandMasterID, *lblGrandMasterDesc;
+    QLabel *lblSystemMaster, *lblSystemMasterID, *lblSystemMasterDesc;
+    QLabel *lblGroupMaster, *lblGroupMasterID, *lblGroupMasterDesc;
+    QLabel *lblBaseMaster, *lblBaseMasterID, *lblBaseMasterDesc;
+    QLabel *lblPageMaster, *lblPageMasterID, *lblPageMasterDesc;
+    QLabel *lblAreaMaster, *lblAreaMasterID, *lblAreaMasterDesc;
+    QLabel *lblColumnMaster, *lblColumnMasterID, *lblColumnMasterDesc;
+    QLabel *lblLineMaster, *lblLineMasterID, *lblLineMasterDesc;
+    QLabel *lblBlockMaster, *lblBlockMasterID, *lblBlockMasterDesc;
+
+    QPushButton* cmdPinning;
+    QPushButton* cmdLegend;
+    QPushButton* cmdHelp;
+    QPushButton* cmdExit;
+    // The status line: what became of an edit that was not written.
+    QLabel* lblStatus;
+
+    QTimer* Timer1;
+
+    // Menus.
+    QMenu* mnuFile;
+    QAction* mnuFileNew;
+    QAction* mnuFileOpen;
+    QMenu* mnuFilePrint;
+    QAction* mnuPrintDoors;
+    QAction* mnuKeysByUsers;
+    QAction* mnuPrintKeyChart;
+    QAction* mnuPrintKeys;
+    QAction* mnuPrintKeysPreview; // the Key List Chart in the print preview first
+    QAction* mnuPrintChart;
+    QAction* mnuFilePrinter;
+    QAction* mnuFileExit;
+    QMenu* mnuUsers;
+    QAction* mnuCompanyInfo;
+    QAction* mnuEditDepartment;
+    QAction* mnuUsersAdd;
+    QMenu* mnuAssign;
+    QAction* mnuAssignDoors;
+    QAction* mnuAssignUsers;
+    QAction* mnuPinSizes;
+    QAction* mnuFind;
+    QMenu* mnuHelp;
+    QAction* mnuHelpContents;
+    QAction* mnuHelpIndex;
+    QAction* mnuLicense;
+    QAction* mnuHelpAbout;
+};
 } // namespace mainview
 
 // The main window: the hub of an open key system. Header, the selected key's
 // record, the page view of 109 cells, the panel of the masters above the
 // selected key, and the menus that open every other window.
 //
-// Its parts: the layout (MainLayout.cpp), the selection rules
-// (Selection.h), the page drawing (PageCells.h), the key-record and side-list
-// store work (store/KeyRecords.h, store/SideLists.h); this class is the glue.
-class frmMain : public QMainWindow, public ui::MainWindowLink {
+// Its parts: the layout (MainLayout.cpp), the zoom (MainZoom.h), the
+// selection rules (Selection.h), the page drawing (PageCells.h), the
+// key-record editing (KeyRecordEditor.h), the side lists (SideListRules.h)
+// and what other windows ask of it (frmMainLinks.cpp); this class is the glue.
+class frmMain : public QMainWindow, public ui::MainWindowLink, private mainview::MainControls {
     Q_OBJECT
 public:
     frmMain();
@@ -79,115 +164,29 @@ public:
     QString cellCuts(int cell) const override;
     bool holdsPattern(int cell) const override;
 
-    // The window's scale: pixels per 15 twips of its layout. It is chosen
-    // when the window loads, as the largest (up to what the screen's density
-    // suggests) at which the window fits its screen, and follows the window
-    // when the user resizes or zooms it.
-    double scale() const { return currentScale; }
-    // The scale chosen at load; Ctrl+0 goes back to it.
-    double loadScale() const { return fittedScale; }
-    // Zooms by steps of about 15 % (Ctrl++ one up, Ctrl+- one down), from
-    // scale 1 up to what the screen holds.
+    // The window's scale and zoom (mainview/MainZoom.h).
+    double scale() const;
+    double loadScale() const;
     void zoom(int steps);
     void zoomTo(double scale);
-    // The window's size at a scale: its layout and its menu bar.
     QSize sizeAt(double scale) const;
-    // The largest scale, up to cap, at which the window fits its screen.
     double largestScale(double cap) const;
 
     // The page view's cell data; other windows read it (the selected key,
-    // the master key in cell 101 + PinCount).
+    // the master key in cell keying::masterKeyPosition(PinCount)).
     const mainview::PageCells& cells() const { return cellData; }
-    int selectedCell() const { return shownCell; }
+    int selectedCell() const { return shown.cell; }
 
-    bool KeyRecordChanged = false;
-    bool SwitchingSystem = false;
-    bool LabelAvailable = false;
-    QString MasterKeyCuts;
-    int MaxPage = 0;
+    // Whether the fields hold an edit not yet written.
+    bool keyRecordChanged() const { return KeyRecordChanged; }
+    // Whether the window closes to open another system (no exit question).
+    bool switchingSystem() const { return SwitchingSystem; }
+    // The open system's master key, plain.
+    const QString& masterKeyCuts() const { return MasterKeyCuts; }
+    int maxPage() const { return MaxPage; }
 
-    // Header.
-    QLabel* lblSystem;
-    QLabel* lblAddress;
-    QLabel* lblBrand;
-    QLabel* lblNumofPins;
-    QLabel* lblIncrement;
-    QLabel* lblSafety;
-
-    // The selected key.
-    QLineEdit* txtKeyID;
-    QLabel* lblCuts;
-    QComboBox* cmbDepartment;
-    QPlainTextEdit* txtDescription;
-
-    // Side lists.
-    QListWidget* lstActiveDoors;
-    QListWidget* lstKeyUsers;
-    QListWidget* lstAllIDs;
-    QListWidget* lstSubs;
-    QPushButton* cmdListDoors;
-    QPushButton* cmdListUsers;
-    QPushButton* cmdKeyList;
-
-    // Page view.
-    QGroupBox* frmPage;
-    std::array<mainview::KeyCell*, mainview::CellCount> ChgKey{};
-    QScrollBar* scrlPage;
-    QLabel* lblCurrentPage;
-    QLabel* lblMaxPage;
-    QGroupBox* frmLegend;
-
-    // Master panel: caption, ID and description of each level.
-    QLabel *lblGrandMaster, *lblGrandMasterID, *lblGrandMasterDesc;
-    QLabel *lblSystemMaster, *lblSystemMasterID, *lblSystemMasterDesc;
-    QLabel *lblGroupMaster, *lblGroupMasterID, *lblGroupMasterDesc;
-    QLabel *lblBaseMaster, *lblBaseMasterID, *lblBaseMasterDesc;
-    QLabel *lblPageMaster, *lblPageMasterID, *lblPageMasterDesc;
-    QLabel *lblAreaMaster, *lblAreaMasterID, *lblAreaMasterDesc;
-    QLabel *lblColumnMaster, *lblColumnMasterID, *lblColumnMasterDesc;
-    QLabel *lblLineMaster, *lblLineMasterID, *lblLineMasterDesc;
-    QLabel *lblBlockMaster, *lblBlockMasterID, *lblBlockMasterDesc;
-
-    QPushButton* cmdPinning;
-    QPushButton* cmdLegend;
-    QPushButton* cmdHelp;
-    QPushButton* cmdExit;
-    // The status line: what became of an edit that was not written.
-    QLabel* lblStatus;
-
-    QAction* actZoomIn;
-    QAction* actZoomOut;
-    QAction* actZoomReset;
-
-    QTimer* Timer1;
-
-    // Menus.
-    QMenu* mnuFile;
-    QAction* mnuFileNew;
-    QAction* mnuFileOpen;
-    QMenu* mnuFilePrint;
-    QAction* mnuPrintDoors;
-    QAction* mnuKeysByUsers;
-    QAction* mnuPrintKeyChart;
-    QAction* mnuPrintKeys;
-    QAction* mnuPrintKeysPreview; // the Key List Chart in the print preview first
-    QAction* mnuPrintChart;
-    QAction* mnuFilePrinter;
-    QAction* mnuFileExit;
-    QMenu* mnuUsers;
-    QAction* mnuCompanyInfo;
-    QAction* mnuEditDepartment;
-    QAction* mnuUsersAdd;
-    QMenu* mnuAssign;
-    QAction* mnuAssignDoors;
-    QAction* mnuAssignUsers;
-    QAction* mnuPinSizes;
-    QAction* mnuFind;
-    QMenu* mnuHelp;
-    QAction* mnuHelpContents;
-    QAction* mnuHelpIndex;
-    QAction* mnuLicense;
-    QAction* mnuHelpAbout;
+    // The window's controls, each named as its objectName.
+    const mainview::MainControls& controls() const { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -204,19 +203,16 @@ private:
     void buildButtons(QWidget* surface);
     void buildMenus();
     void applyRights(const mainview::MenuRights& rights);
-    void buildZoom();
     void setTabOrders();
     void connectCommands();
 
-    void applyScale(double scale, QPoint offset);
-    void followSurfaceSize();
-    void restoreLayoutSize();
-    void refreshPictures();
+    void refreshPictures(double scale);
     void turnPagesByWheel(QWheelEvent* event);
 
     // Writes the record the fields show when the rules say so, and says in
     // the status line when an edit is not written.
     void leaveKeyRecord();
+    mainview::TypedFields typedFields() const;
     void setStatus(const QString& text);
     QString nameOfKey(int page, int position, const QString& cuts) const;
     QString holderOf(const QString& keyId) const;
@@ -238,7 +234,7 @@ private:
     void printerSetup();
     void helpContents();
     void helpIndex();
-    void fillSideList(QListWidget* list, const std::function<QStringList(const QString& keyId)>& entries);
+    void fillSideList(QListWidget* list, const std::function<QStringList()>& entries);
     void listDoors();
     void listUsers();
     void listAllIDs();
@@ -248,18 +244,17 @@ private:
     // The key the fields show: its cell, the page it was selected on and its
     // cuts and mark as the page view held them then. A save writes this key
     // even when a search has already moved the current page or position.
-    int shownCell = 0;
-    int shownPage = 0;
-    QString shownCuts;
-    bool shownEmpty = true;
-    // The record as the cell held it when it was selected.
-    QString shownLabel, shownDepartment, shownDescription;
+    bool KeyRecordChanged = false;
+    bool SwitchingSystem = false;
+    bool LabelAvailable = false;
+    QString MasterKeyCuts;
+    int MaxPage = 0;
+
+    mainview::ShownKey shown;
     int drawnPage = 0;
     bool changingPage = false;
     bool activatedSinceLeft = false;
     QWidget* legendAnchor = nullptr;
-    double currentScale = 2.0;
-    double fittedScale = 2.0;
-    QPoint layoutOffset;
+    mainview::MainZoom* zoomer = nullptr;
     int wheelRest = 0;
 };

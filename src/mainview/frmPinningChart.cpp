@@ -1,5 +1,6 @@
 #include "mainview/frmPinningChart.h"
 
+#include "keying/Layout.h"
 #include "keying/Pinning.h"
 #include "reports/Logo.h"
 #include "store/PinSizeRows.h"
@@ -237,7 +238,7 @@ bool frmPinningChart::formLoad()
     // tells: its cut text is also that of the seven-pin key 0000000.
     const bool hasKey = key.holdsPattern && key.cellCuts.size() >= n;
     const QString keyCuts = key.cellCuts.left(n);
-    const QString masterCuts = main->cellCuts(101 + rs.PinCount).left(n);
+    const QString masterCuts = main->cellCuts(keying::masterKeyPosition(rs.PinCount)).left(n);
 
     if (hasKey && keying::sharesMasterCut(keyCuts, masterCuts, n) &&
         ui::message(MasterLevelText, ui::Buttons::OKCancel, ui::Icon::Exclamation) == ui::Answer::Cancel) {

@@ -1,6 +1,7 @@
 #include "reports/Reports.h"
 
 #include "keying/Layout.h"
+#include "keying/MasterPattern.h"
 #include "reports/ReportText.h"
 #include "store/KeyUsers.h"
 #include "store/TextRules.h"
@@ -13,25 +14,6 @@
 namespace reports {
 
 using store::labelColumn;
-
-QString wildcardPattern(const QString& keyCuts, const QString& masterCuts, int pinCount)
-{
-    QString pattern;
-    for (int i = 0; i < pinCount; ++i) {
-        const QString k = keyCuts.mid(i, 1);
-        pattern += k == masterCuts.mid(i, 1) ? QStringLiteral("x") : k;
-    }
-    return pattern;
-}
-
-bool matchesWildcard(const QString& cuts, const QString& pattern)
-{
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern.at(i) != QLatin1Char('x') && cuts.mid(i, 1) != pattern.mid(i, 1))
-            return false;
-    }
-    return true;
-}
 
 namespace {
 
@@ -392,10 +374,10 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
 
         if (keying::CheckMaster(info.position)) {
             masterLines(p, key, info);
-            const QString pattern = wildcardPattern(info.cuts, in.masterCuts, in.pinCount);
+            const QString pattern = keying::masterPattern(info.cuts, in.masterCuts, in.pinCount);
             SortedList subKeys;
             for (const store::KeyRegisterRow& r : in.keyRegister) {
-                if (matchesWildcard(r.cuts, pattern))
+                if (keying::fitsPattern(r.cuts, pattern, in.pinCount))
                     subKeys.add(r.keyId);
             }
             SortedList activeDoors;

@@ -80,9 +80,4 @@ struct KeysByUsersInput {
 };
 void printKeysByUsers(ReportPrinter& printer, const KeysByUsersInput& input);
 
-// The cuts of a master-level key with "x" wherever they equal the master's.
-QString wildcardPattern(const QString& keyCuts, const QString& masterCuts, int pinCount);
-// Whether cuts agree with a wildcard pattern at every place that is not "x".
-bool matchesWildcard(const QString& cuts, const QString& pattern);
-
 } // namespace reports

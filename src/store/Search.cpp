@@ -1,5 +1,6 @@
 #include "store/Search.h"
 
+#include "keying/Layout.h"
 #include "store/KeyUsers.h"
 #include "store/ListRows.h"
 #include "store/Scramble.h"
@@ -13,9 +14,6 @@
 
 namespace store {
 namespace {
-
-// Positions above the page master's hold the upper masters, which every page shows.
-constexpr int pageMasterPosition = 104;
 
 // The smallest text above every text that begins with prefix (prefix not empty).
 QString prefixEnd(const QString& prefix)
@@ -42,7 +40,8 @@ FoundKey foundAt(QSqlQuery& q)
         key.found = true;
         key.page = storedInteger(q.value(0), QStringLiteral("Patterns"), QStringLiteral("PageNumber"));
         key.position = storedInteger(q.value(1), QStringLiteral("Patterns"), QStringLiteral("Position"));
-        key.onNumerousPages = key.position > pageMasterPosition;
+        // Positions above the page master's hold the upper masters, which every page shows.
+        key.onNumerousPages = key.position > keying::pageMasterPosition;
     }
     return key;
 }

@@ -34,28 +34,20 @@ QStringList doorsOfKeys(const QStringList& keyIds)
 
 QStringList doorsOfKey(const QString& keyId) { return doorsOfKeys({keyId}); }
 
-QString masterPattern(const QString& cuts, const QString& top, int n)
+void forEachKey(const std::function<void(const QString& keyId, const QString& cuts)>& visit)
 {
-    QString pattern;
-    for (int j = 0; j < n; ++j) {
-        const QChar c = j < cuts.size() ? cuts[j] : QChar(QLatin1Char(' '));
-        pattern += (j < top.size() && c == top[j]) ? QChar(QLatin1Char('x')) : c;
-    }
-    return pattern;
+    Recordset& keys = runState().AllKeysView;
+    for (keys.MoveFirst(); !keys.Eof(); keys.MoveNext())
+        visit(keys.text(QStringLiteral("KeyID")), UnscrambleText(keys.text(QStringLiteral("Cuts"))));
 }
 
-QStringList keysOfPattern(const QString& pattern, int n)
+QStringList keysWhere(const std::function<bool(const QString& cuts)>& accepts)
 {
     QStringList out;
-    Recordset& keys = runState().AllKeysView;
-    for (keys.MoveFirst(); !keys.Eof(); keys.MoveNext()) {
-        const QString keyCuts = UnscrambleText(keys.text(QStringLiteral("Cuts")));
-        bool agrees = keyCuts.size() >= n && pattern.size() >= n;
-        for (int j = 0; j < n && agrees; ++j)
-            agrees = pattern[j] == QLatin1Char('x') || pattern[j] == keyCuts[j];
-        if (agrees)
-            out << keys.text(QStringLiteral("KeyID"));
-    }
+    forEachKey([&](const QString& keyId, const QString& cuts) {
+        if (accepts(cuts))
+            out << keyId;
+    });
     return out;
 }
 

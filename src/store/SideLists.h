@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The look-ups behind the main window's side lists, on the run state's
@@ -24,12 +25,11 @@ QStringList doorsOfKey(const QString& keyId);
 // the order of the keys given.
 QStringList doorsOfKeys(const QStringList& keyIds);
 
-// The pattern of a master's keys: for each of the pinCount positions "x"
-// where the master's cut equals the system master key's, else the master's
-// cut. A key agrees with it where it has the same cut or the pattern an "x".
-QString masterPattern(const QString& masterCuts, const QString& systemMasterCuts, int pinCount);
-// The KeyID of every AllKeysView row whose cuts agree with a master pattern.
-QStringList keysOfPattern(const QString& pattern, int pinCount);
+// The KeyID of every AllKeysView row, in the view's order, whose plain
+// cuts the predicate accepts (a master's keys: keying/MasterPattern.h).
+QStringList keysWhere(const std::function<bool(const QString& cuts)>& accepts);
+// Every AllKeysView row's KeyID and plain cuts, in the view's order.
+void forEachKey(const std::function<void(const QString& keyId, const QString& cuts)>& visit);
 
 // The units issued for a Key ID, as "UnitID-UserID": UsertoUnitView is
 // opened again in stored order, and a row counts when its KeyID, up to its

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "keying/Layout.h"
 #include "store/TextRules.h"
 
 #include <QCoreApplication>
@@ -254,9 +255,9 @@ constexpr FieldRange fieldRanges[] = {
     {"KeySystem", "SafetyFactor", int16Low, int16High, true},
     {"KeySystem", "PinIncrement", int16Low, int16High, true},
     {"Patterns", "PageNumber", 1, int16High, false},
-    {"Patterns", "Position", 0, 108, false},
+    {"Patterns", "Position", 0, keying::lastPosition, false},
     {"AllKeys", "PageNumber", 1, int16High, false},
-    {"AllKeys", "Position", 0, 108, false},
+    {"AllKeys", "Position", 0, keying::lastPosition, false},
     {"KeyUsers", "UserID", int16Low, int16High, false},
     {"UsertoUnit", "UTUID", int16Low, int16High, false},
     {"ProgramUsers", "ProgramUserID", int16Low, int16High, false},

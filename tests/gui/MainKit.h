@@ -75,18 +75,18 @@ struct MainFixture {
     }
 };
 
-inline void clickCell(frmMain* w, int cell) { QTest::mouseClick(w->ChgKey[cell], Qt::LeftButton); }
+inline void clickCell(frmMain* w, int cell) { QTest::mouseClick(w->controls().ChgKey[cell], Qt::LeftButton); }
 
 // Types into the three record fields as a person would.
 inline void typeKeyId(frmMain* w, const QString& text)
 {
-    w->txtKeyID->selectAll();
-    w->txtKeyID->del();
+    w->controls().txtKeyID->selectAll();
+    w->controls().txtKeyID->del();
     if (!text.isEmpty())
-        QTest::keyClicks(w->txtKeyID, text);
+        QTest::keyClicks(w->controls().txtKeyID, text);
 }
-inline void typeDepartment(frmMain* w, const QString& text) { w->cmbDepartment->setEditText(text); }
-inline void typeDescription(frmMain* w, const QString& text) { w->txtDescription->setPlainText(text); }
+inline void typeDepartment(frmMain* w, const QString& text) { w->controls().cmbDepartment->setEditText(text); }
+inline void typeDescription(frmMain* w, const QString& text) { w->controls().txtDescription->setPlainText(text); }
 
 // The stored rows of the patterns whose plain cuts begin with the given digits.
 struct StoredPattern {

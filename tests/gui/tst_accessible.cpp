@@ -69,19 +69,19 @@ private slots:
         MainFixture f;
         QVERIFY(f.w);
         clickCell(f.w, 5);
-        f.w->scrlPage->setValue(3);
+        f.w->controls().scrlPage->setValue(3);
         const QString cuts = f.w->cells().CellCuts[5];
         // Found by what they say, with their captions as descriptions.
         QVERIFY(descriptionsOf(f.w, "North Campus").contains("System Name"));
         QVERIFY(descriptionsOf(f.w, cuts).contains("Key Cuts"));
         QVERIFY(descriptionsOf(f.w, "3").contains("Page"));
         QVERIFY(descriptionsOf(f.w, "16").contains("of"));
-        QCOMPARE(accessibleText(f.w->lblSystem, QAccessible::Name), QStringLiteral("North Campus"));
+        QCOMPARE(accessibleText(f.w->controls().lblSystem, QAccessible::Name), QStringLiteral("North Campus"));
         // A value read follows the value shown.
-        f.w->scrlPage->setValue(4);
-        QCOMPARE(accessibleText(f.w->lblCurrentPage, QAccessible::Name), QStringLiteral("4"));
-        QCOMPARE(announcedName(f.w->cmbDepartment), QStringLiteral("Department"));
-        QCOMPARE(accessibleText(f.w->ChgKey[5], QAccessible::Name), f.w->cells().CellTip[5]);
+        f.w->controls().scrlPage->setValue(4);
+        QCOMPARE(accessibleText(f.w->controls().lblCurrentPage, QAccessible::Name), QStringLiteral("4"));
+        QCOMPARE(announcedName(f.w->controls().cmbDepartment), QStringLiteral("Department"));
+        QCOMPARE(accessibleText(f.w->controls().ChgKey[5], QAccessible::Name), f.w->cells().CellTip[5]);
     }
 
     void cutsReadAsAsterisksWithoutTheRight()
@@ -90,7 +90,7 @@ private slots:
         rights.readPrintPinning = false;
         MainFixture f(rights);
         QVERIFY(f.w);
-        QCOMPARE(accessibleText(f.w->lblCuts, QAccessible::Name), QStringLiteral("********"));
+        QCOMPARE(accessibleText(f.w->controls().lblCuts, QAccessible::Name), QStringLiteral("********"));
     }
 
     // Every input and button a user can reach has a name of its own, not

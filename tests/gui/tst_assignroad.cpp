@@ -129,11 +129,11 @@ private slots:
         // The main window's side lists: A1's door and holder; the block
         // master over A1 opens its door too.
         clickCell(f.w, 0);
-        QCOMPARE(listed(f.w->cmdListDoors, f.w->lstActiveDoors), QStringList{"101 Front door"});
-        QCOMPARE(listed(f.w->cmdListUsers, f.w->lstKeyUsers), QStringList{"1-Smith Ann - SALES"});
+        QCOMPARE(listed(f.w->controls().cmdListDoors, f.w->controls().lstActiveDoors), QStringList{"101 Front door"});
+        QCOMPARE(listed(f.w->controls().cmdListUsers, f.w->controls().lstKeyUsers), QStringList{"1-Smith Ann - SALES"});
         clickCell(f.w, 4);
-        QCOMPARE(listed(f.w->cmdListDoors, f.w->lstActiveDoors), QStringList{"101 Front door"});
-        QCOMPARE(listed(f.w->cmdListUsers, f.w->lstKeyUsers), QStringList{"None"});
+        QCOMPARE(listed(f.w->controls().cmdListDoors, f.w->controls().lstActiveDoors), QStringList{"101 Front door"});
+        QCOMPARE(listed(f.w->controls().cmdListUsers, f.w->controls().lstKeyUsers), QStringList{"None"});
 
         // Edit, Departments: SALES becomes STORES for the key and the
         // person; the unit's holder text keeps the name it was given with.
@@ -148,12 +148,12 @@ private slots:
         QTest::mouseClick(dep->cmdSave, Qt::LeftButton);
         QTest::mouseClick(dep->cmdExit, Qt::LeftButton);
         QVERIFY(waitFor([] { return !loadedWindow("frmDepartments"); }));
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), QString("STORES"));
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), QString("STORES"));
         QCOMPARE(column("SELECT Department FROM KeyUsers WHERE SystemNumber = ?", {f.n}),
                  QStringList{"STORES"});
-        QCOMPARE(listed(f.w->cmdListUsers, f.w->lstKeyUsers), QStringList{"1-Smith Ann - SALES"});
-        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstAllIDs).first().trimmed(), col("A1") + " STORES");
+        QCOMPARE(listed(f.w->controls().cmdListUsers, f.w->controls().lstKeyUsers), QStringList{"1-Smith Ann - SALES"});
+        QTest::mouseClick(f.w->controls().cmdKeyList, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstAllIDs).first().trimmed(), col("A1") + " STORES");
 
         menuEntry(f.w, "mnuAssignUsers")->trigger();
         k = qobject_cast<frmKeyUsers*>(visibleWindow("frmKeyUsers"));

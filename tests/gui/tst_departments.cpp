@@ -94,7 +94,7 @@ private slots:
         QTest::mouseClick(d->cmdHelp, Qt::LeftButton);
         QCOMPARE(f.services.help.calls.size(), 1);
         QCOMPARE(f.services.help.calls.last().topic, 80);
-        QCOMPARE(f.w->cmdHelp->property("HelpContextID").toInt(), 80);
+        QCOMPARE(f.w->controls().cmdHelp->property("HelpContextID").toInt(), 80);
     }
 
     // SALES renamed to Stores: the list, every key and key user of SALES in
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(cells.CellDepartment[0], store::fixedWidth("STORES", 34));
         QCOMPARE(cells.CellDepartment[1], store::fixedWidth("STORES", 34));
         QCOMPARE(cells.CellDepartment[2].trimmed(), QString("Sales East"));
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), boxAfter);
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), boxAfter);
         QVERIFY(f.services.dialogs.boxes.isEmpty());
 
         // Back in the main window the selected key keeps what its box shows.
@@ -181,7 +181,7 @@ private slots:
         if (ui::Answer(answer) == ui::Answer::No) {
             QCOMPARE(assignmentRows(f.n), before);
             QCOMPARE(entries(d->lstDepartment), (QStringList{"OFFICE", "SALES", "SALES EAST"}));
-            QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), QString("SALES"));
+            QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), QString("SALES"));
             return;
         }
         QCOMPARE(entries(d->lstDepartment), (QStringList{"OFFICE", "SALES EAST"}));
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(f.userDepartments(), (QStringList{"", "", "SALES EAST", "OFFICE"}));
         QCOMPARE(f.w->cells().CellDepartment[0], blanks34);
         QCOMPARE(f.w->cells().CellDepartment[1], blanks34);
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), QString());
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), QString());
     }
 
     // A key of the deleted department, edited after the delete, cannot
@@ -206,7 +206,7 @@ private slots:
         QTest::mouseClick(d->cmdExit, Qt::LeftButton);
         // The key at cell 0, edited from its cached values after the delete.
         clickCell(f.w, 0);
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), QString());
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), QString());
         mainkit::typeDescription(f.w, "front, new lock");
         clickCell(f.w, 7);
         QCOMPARE(mainkit::patternsWithCuts(f.n, mainkit::digitsOf(f.w, 0)).first().description,
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(!d->inRenameMode());
         QVERIFY(entries(d->lstDepartment).contains(stored));
         QCOMPARE(f.patternDepartment(0), stored);
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), stored);
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), stored);
     }
 
     // A store that refuses part of a rename or delete: the store's text is
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(f.services.dialogs.texts().last(), QString("department records are locked"));
         QCOMPARE(assignmentRows(f.n), before);
         QCOMPARE(f.w->cells().CellDepartment[0], cached);
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), QString("SALES"));
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), QString("SALES"));
         QCOMPARE(ui::busyDepth(), 0);
     }
 

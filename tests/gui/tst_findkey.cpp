@@ -87,7 +87,7 @@ struct Site {
     // Opens the find window from the main window's Search menu.
     frmFindKey* openFind() const
     {
-        w->mnuFind->trigger();
+        w->controls().mnuFind->trigger();
         return qobject_cast<frmFindKey*>(visibleWindow("frmFindKey"));
     }
 
@@ -115,8 +115,8 @@ struct Site {
         const auto& rs = store::runState();
         QCOMPARE(rs.CurrentPage, at.page);
         QCOMPARE(rs.CurrentPosition, at.position);
-        QCOMPARE(w->scrlPage->value(), at.page);
-        QCOMPARE(w->lblCurrentPage->text(), QString::number(at.page));
+        QCOMPARE(w->controls().scrlPage->value(), at.page);
+        QCOMPARE(w->controls().lblCurrentPage->text(), QString::number(at.page));
         QCOMPARE(w->selectedCell(), at.position);
         QCOMPARE(w->selectedKey().page, at.page);
         QCOMPARE(w->cells().CellState[at.position] % 10, 1);
@@ -258,7 +258,7 @@ private slots:
         }
         s.verifyShown(where);
         if (where.position > 104)
-            QCOMPARE(s.w->lblCuts->text(), QStringLiteral("92705 "));
+            QCOMPARE(s.w->controls().lblCuts->text(), QStringLiteral("92705 "));
     }
 
     // Until a key is found or the window closes the main window stays
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(!ui::FormSlot<frmFindKey>::loaded());
         QCOMPARE(store::runState().CurrentPage, 1);
         QCOMPARE(s.w->selectedCell(), 0);
-        QCOMPARE(s.w->scrlPage->value(), 1);
+        QCOMPARE(s.w->controls().scrlPage->value(), 1);
     }
 
     void findByDescription_data()
@@ -369,7 +369,7 @@ private slots:
         f->txtLabel->setText("B7");
         QTest::mouseClick(f->cmdFindLable, Qt::LeftButton);
         s.verifyShown({3, 7});
-        QCOMPARE(s.w->lblCuts->text(), QStringLiteral("********"));
+        QCOMPARE(s.w->controls().lblCuts->text(), QStringLiteral("********"));
     }
 
     // The jump writes the record edited in the main window to its own key
@@ -401,7 +401,7 @@ private slots:
         typeKeyId(s.w, "A1");
         clickCell(s.w, 12);
         typeKeyId(s.w, typed);
-        QVERIFY(s.w->KeyRecordChanged);
+        QVERIFY(s.w->keyRecordChanged());
         QVERIFY(s.services.dialogs.boxes.isEmpty());
 
         frmFindKey* f = s.openFind();
@@ -410,7 +410,7 @@ private slots:
         QTest::mouseClick(f->cmdFindLable, Qt::LeftButton);
         QCOMPARE(s.services.dialogs.texts(), messages);
         s.verifyShown({3, 7});
-        QVERIFY(s.w->txtKeyID->text().startsWith("B7"));
+        QVERIFY(s.w->controls().txtKeyID->text().startsWith("B7"));
         const QString label12 = stored.isEmpty() ? QString(20, ' ') : store::labelColumn(stored);
         QCOMPARE(assignkit::column("SELECT Label FROM Patterns WHERE SystemNumber = ? AND PageNumber = 1 "
                                    "AND Position = 12",
@@ -496,8 +496,8 @@ private slots:
         });
         QVERIFY(s.w);
         auto jumpToTwin = [&] {
-            QTest::mouseClick(s.w->cmdKeyList, Qt::LeftButton);
-            chooseEntry(s.w->lstAllIDs, store::labelColumn("TWIN") + " ");
+            QTest::mouseClick(s.w->controls().cmdKeyList, Qt::LeftButton);
+            chooseEntry(s.w->controls().lstAllIDs, store::labelColumn("TWIN") + " ");
             return Where{store::runState().CurrentPage, store::runState().CurrentPosition};
         };
         QCOMPARE(store::runState().PatternsViewOrder, store::PatternOrder::ByLabel);
@@ -515,7 +515,7 @@ private slots:
         const Where after = jumpToTwin();
         QCOMPARE(after.page, 1);
         QCOMPARE(after.position, 8);
-        QVERIFY(s.w->txtKeyID->text().startsWith("TWIN"));
+        QVERIFY(s.w->controls().txtKeyID->text().startsWith("TWIN"));
         // A later page drawing keeps to page order as well: the copy, later
         // in that order, wins its cell.
         QCOMPARE(s.w->cells().CellLabel[8], store::fixedWidth("TWIN", 20));
@@ -531,7 +531,7 @@ private slots:
         QCOMPARE(s.services.help.calls.size(), 1);
         QCOMPARE(s.services.help.calls.first().command, ui::HelpCommand::ForceFile);
         QCOMPARE(s.services.help.calls.first().topic, 110);
-        QCOMPARE(s.w->cmdHelp->property("HelpContextID").toInt(), 110);
+        QCOMPARE(s.w->controls().cmdHelp->property("HelpContextID").toInt(), 110);
         QVERIFY(f->isVisible());
     }
 
@@ -618,7 +618,7 @@ private slots:
         Site s;
         QVERIFY(s.w);
         sql("DROP TABLE KeyUsers");
-        s.w->mnuFind->trigger();
+        s.w->controls().mnuFind->trigger();
         QCOMPARE(s.services.dialogs.boxes.size(), 1);
         QVERIFY2(s.services.dialogs.boxes.first().text.contains("KeyUsers"),
                  qPrintable(s.services.dialogs.boxes.first().text));

@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(f.labelsOf(1), QStringList{QString(20, ' ')});
         QCOMPARE(f.w->cells().CellLabel[1], QString(20, ' '));
         QCOMPARE(store::runState().CurrentPosition, 2);
-        QVERIFY(!f.w->KeyRecordChanged);
+        QVERIFY(!f.w->keyRecordChanged());
 
         // Clearing the first key's ID frees both of its IDs and blanks its record.
         f.give(0, " x", 1);
@@ -95,7 +95,7 @@ private slots:
         // The top master shows on every page; it is saved once from page 1,
         // then again from page 3.
         f.give(106, "GM", 0);
-        f.w->scrlPage->setValue(3);
+        f.w->controls().scrlPage->setValue(3);
         f.give(106, "GM", 0);
         QCOMPARE(f.services.dialogs.texts(), QStringList{});
         QCOMPARE(FreshStore::scalar("SELECT count(*) FROM AllKeys").toInt(), 1);
@@ -162,14 +162,14 @@ private slots:
             f.give(0, before, 1);
         // A note left from an earlier key does not linger past a written edit.
         f.give(2, "Q", 3);
-        QVERIFY(!f.w->lblStatus->text().isEmpty());
+        QVERIFY(!f.w->controls().lblStatus->text().isEmpty());
         f.give(0, typedId, 1, QString(), typedDescription.isEmpty() ? QString() : typedDescription);
         const QString key = QStringLiteral(" (key on page 1, cuts %1).").arg(f.digits(0));
-        QCOMPARE(f.w->lblStatus->text(), reason.isEmpty() ? QString() : "Not saved: " + reason + key);
+        QCOMPARE(f.w->controls().lblStatus->text(), reason.isEmpty() ? QString() : "Not saved: " + reason + key);
         QCOMPARE(f.labelsOf(0), labels);
         QCOMPARE(f.services.dialogs.texts(), QStringList{});
         // The same line is read out, not only seen.
-        QCOMPARE(f.w->lblStatus->accessibleDescription(), QStringLiteral("Status"));
+        QCOMPARE(f.w->controls().lblStatus->accessibleDescription(), QStringLiteral("Status"));
     }
 
     // A refused duplicate says so in its message and names the key that
@@ -181,7 +181,7 @@ private slots:
         f.give(0, "K1", 1);
         f.give(2, "K1", 3);
         QCOMPARE(f.services.dialogs.texts(), QStringList{unavailable});
-        QCOMPARE(f.w->lblStatus->text(),
+        QCOMPARE(f.w->controls().lblStatus->text(),
                  QStringLiteral("Not saved: Key ID \"K1\" belongs to the key on page 1, cuts %1.")
                      .arg(f.digits(0)));
         QCOMPARE(f.labelsOf(2), QStringList{QString(20, ' ')});
@@ -194,7 +194,7 @@ private slots:
         clickCell(f.w, 3);
         typeKeyId(f.w, "Z");
         const QString digits = f.digits(3);
-        f.w->mnuFileOpen->trigger();
+        f.w->controls().mnuFileOpen->trigger();
         QCOMPARE(patternsWithCuts(f.n, digits).first().label, QStringLiteral("Z           "));
         QCOMPARE(reservations(f.n).first().first, QStringLiteral("Z           "));
         QVERIFY(visibleWindow("frmOpenFile"));
@@ -234,8 +234,8 @@ private slots:
         QCOMPARE(stored, list);
         // The department box lists the stored names.
         QStringList offered;
-        for (int i = 0; i < w->cmbDepartment->count(); ++i)
-            offered << w->cmbDepartment->itemText(i);
+        for (int i = 0; i < w->controls().cmbDepartment->count(); ++i)
+            offered << w->controls().cmbDepartment->itemText(i);
         stored.sort();
         QCOMPARE(offered, stored);
     }
@@ -248,8 +248,8 @@ private slots:
         typeKeyId(f.w, "D1");
         typeDepartment(f.w, "Sales");
         f.w->SaveKeyRecord();
-        QCOMPARE(f.w->cmbDepartment->currentText(), QStringLiteral("SALES"));
-        QVERIFY(!f.w->KeyRecordChanged);
+        QCOMPARE(f.w->controls().cmbDepartment->currentText(), QStringLiteral("SALES"));
+        QVERIFY(!f.w->keyRecordChanged());
     }
 
     void userWithoutAlterKeyInformationWritesNothing()
@@ -266,7 +266,7 @@ private slots:
         // Not even File, Open saves for this user.
         clickCell(f.w, 0);
         typeKeyId(f.w, "K9");
-        f.w->mnuFileOpen->trigger();
+        f.w->controls().mnuFileOpen->trigger();
         QCOMPARE(f.labelsOf(0), QStringList{QString(20, ' ')});
     }
 
@@ -279,7 +279,7 @@ private slots:
         Fixture f(rights);
         QVERIFY(f.w);
         clickCell(f.w, 5);
-        QCOMPARE(f.w->lblCuts->text(), QStringLiteral("********"));
+        QCOMPARE(f.w->controls().lblCuts->text(), QStringLiteral("********"));
         typeKeyId(f.w, "NOPIN");
         clickCell(f.w, 6);
         QCOMPARE(f.labelsOf(5), QStringList{"NOPIN       "});
@@ -322,11 +322,11 @@ private slots:
         clickCell(f.w, 7);
         typeKeyId(f.w, "P7");
         const QString digits = f.digits(7);
-        f.w->scrlPage->setValue(2);
+        f.w->controls().scrlPage->setValue(2);
         QCOMPARE(patternsWithCuts(f.n, digits).first().label, QStringLiteral("P7          "));
         QCOMPARE(FreshStore::scalar("SELECT PageNumber FROM AllKeys").toInt(), 1);
         QCOMPARE(FreshStore::scalar("SELECT Position FROM AllKeys").toInt(), 7);
-        QCOMPARE(f.w->txtKeyID->text().trimmed(), QString());
+        QCOMPARE(f.w->controls().txtKeyID->text().trimmed(), QString());
     }
 
     void storeFailureIsReportedAndLeavesNothingBehind()
@@ -357,17 +357,17 @@ private slots:
         sql("UPDATE Patterns SET Label = ?, Description = ? WHERE SystemNumber = ? AND PageNumber = 1 AND "
             "Position = 2",
             {store::fixedWidth("AB 12", 20), store::fixedWidth("Side door  of the annex", 80), f.n});
-        f.w->scrlPage->setValue(2);
-        f.w->scrlPage->setValue(1);
+        f.w->controls().scrlPage->setValue(2);
+        f.w->controls().scrlPage->setValue(1);
         clickCell(f.w, 2);
-        QCOMPARE(f.w->txtKeyID->text(), QStringLiteral("AB 12       "));
-        QVERIFY(!f.w->KeyRecordChanged);
+        QCOMPARE(f.w->controls().txtKeyID->text(), QStringLiteral("AB 12       "));
+        QVERIFY(!f.w->keyRecordChanged());
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-        QApplication::sendEvent(f.w->txtKeyID, &in);
-        QCOMPARE(f.w->txtKeyID->text(), QStringLiteral("AB 12 "));
-        QVERIFY(f.w->KeyRecordChanged);
-        QApplication::sendEvent(f.w->txtDescription, &in);
-        QCOMPARE(f.w->txtDescription->toPlainText(), QStringLiteral("Side door "));
+        QApplication::sendEvent(f.w->controls().txtKeyID, &in);
+        QCOMPARE(f.w->controls().txtKeyID->text(), QStringLiteral("AB 12 "));
+        QVERIFY(f.w->keyRecordChanged());
+        QApplication::sendEvent(f.w->controls().txtDescription, &in);
+        QCOMPARE(f.w->controls().txtDescription->toPlainText(), QStringLiteral("Side door "));
     }
 
     void editingResetsTheInactivityCount()

@@ -33,21 +33,21 @@ private slots:
         auto* w = qobject_cast<frmMain*>(visibleWindow("frmMain"));
         QVERIFY(w);
         QVERIFY(!visibleWindow("frmOpenFile"));
-        QCOMPARE(w->lblSystem->text(), QStringLiteral("Depot"));
-        QCOMPARE(w->lblMaxPage->text(), QStringLiteral("64"));
+        QCOMPARE(w->controls().lblSystem->text(), QStringLiteral("Depot"));
+        QCOMPARE(w->controls().lblMaxPage->text(), QStringLiteral("64"));
 
         // Three pages on, one on, then back to page 2.
-        w->scrlPage->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        w->scrlPage->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE(w->lblCurrentPage->text(), QStringLiteral("5"));
-        w->scrlPage->triggerAction(QAbstractSlider::SliderPageStepSub);
+        w->controls().scrlPage->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        w->controls().scrlPage->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(w->controls().lblCurrentPage->text(), QStringLiteral("5"));
+        w->controls().scrlPage->triggerAction(QAbstractSlider::SliderPageStepSub);
         QCOMPARE(rs.CurrentPage, 2);
 
         clickCell(w, 17);
         QCOMPARE(rs.CurrentPosition, 17);
         const QString cuts = w->cells().CellCuts[17];
-        QCOMPARE(w->lblCuts->text(), cuts);
-        QCOMPARE(w->lblBlockMasterID->text().trimmed(), QString()); // no IDs yet
+        QCOMPARE(w->controls().lblCuts->text(), cuts);
+        QCOMPARE(w->controls().lblBlockMasterID->text().trimmed(), QString()); // no IDs yet
         typeKeyId(w, "D-17");
         typeDepartment(w, "Maintenance");
         typeDescription(w, "Boiler room");
@@ -62,22 +62,22 @@ private slots:
         QCOMPARE(reservations(n), (QList<QPair<QString, QString>>{{"D-17        ", cuts}}));
         QCOMPARE(FreshStore::scalar("SELECT PageNumber FROM AllKeys").toInt(), 2);
         QCOMPARE(departments(n), QStringList{"MAINTENANCE"});
-        QCOMPARE(w->cmbDepartment->findText("MAINTENANCE"), 0);
+        QCOMPARE(w->controls().cmbDepartment->findText("MAINTENANCE"), 0);
 
         // Away and back: the page shows the key with its ID, and its block
         // master names nothing yet.
-        w->scrlPage->setValue(3);
+        w->controls().scrlPage->setValue(3);
         QVERIFY(w->cells().CellCuts[17] != cuts);
-        w->scrlPage->setValue(2);
+        w->controls().scrlPage->setValue(2);
         QCOMPARE(w->cells().CellCuts[17], cuts);
         QCOMPARE(w->cells().CellLabel[17], store::fixedWidth("D-17", 20));
         QCOMPARE(w->cells().CellState[17] % 20, 10);
-        QVERIFY(w->ChgKey[17]->toolTip().startsWith("D-17 "));
-        QVERIFY(w->ChgKey[17]->toolTip().contains("Boiler room"));
+        QVERIFY(w->controls().ChgKey[17]->toolTip().startsWith("D-17 "));
+        QVERIFY(w->controls().ChgKey[17]->toolTip().contains("Boiler room"));
         clickCell(w, 17);
-        QCOMPARE(w->txtKeyID->text().trimmed(), QStringLiteral("D-17"));
-        QCOMPARE(w->cmbDepartment->currentText().trimmed(), QStringLiteral("MAINTENANCE"));
-        QCOMPARE(w->txtDescription->toPlainText().trimmed(), QStringLiteral("Boiler room"));
+        QCOMPARE(w->controls().txtKeyID->text().trimmed(), QStringLiteral("D-17"));
+        QCOMPARE(w->controls().cmbDepartment->currentText().trimmed(), QStringLiteral("MAINTENANCE"));
+        QCOMPARE(w->controls().txtDescription->toPlainText().trimmed(), QStringLiteral("Boiler room"));
         // Its masters see it as a sub key.
         clickCell(w, 19);
         QCOMPARE(w->cells().CellState[17] % 20, 12);

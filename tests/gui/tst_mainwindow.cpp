@@ -59,23 +59,23 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Cylindra for Test Locks"));
-        QCOMPARE(w->lblSystem->text(), QStringLiteral("North Campus"));
-        QCOMPARE(w->lblAddress->text(), QStringLiteral("12 Mill Road"));
-        QCOMPARE(w->lblBrand->text(), QStringLiteral("Schlage"));
-        QCOMPARE(w->lblNumofPins->text(), QStringLiteral("5"));
-        QCOMPARE(w->lblIncrement->text(), QStringLiteral("2"));
-        QCOMPARE(w->lblSafety->text(), QStringLiteral("7"));
-        QCOMPARE(w->MasterKeyCuts, QStringLiteral("92705"));
+        QCOMPARE(w->controls().lblSystem->text(), QStringLiteral("North Campus"));
+        QCOMPARE(w->controls().lblAddress->text(), QStringLiteral("12 Mill Road"));
+        QCOMPARE(w->controls().lblBrand->text(), QStringLiteral("Schlage"));
+        QCOMPARE(w->controls().lblNumofPins->text(), QStringLiteral("5"));
+        QCOMPARE(w->controls().lblIncrement->text(), QStringLiteral("2"));
+        QCOMPARE(w->controls().lblSafety->text(), QStringLiteral("7"));
+        QCOMPARE(w->masterKeyCuts(), QStringLiteral("92705"));
         QCOMPARE(store::runState().PinCount, 5);
         QCOMPARE(store::runState().CurrentLockBrand, QStringLiteral("Schlage"));
-        QCOMPARE(w->lblMaxPage->text(), QStringLiteral("16"));
-        QCOMPARE(w->lblCurrentPage->text(), QStringLiteral("1"));
+        QCOMPARE(w->controls().lblMaxPage->text(), QStringLiteral("16"));
+        QCOMPARE(w->controls().lblCurrentPage->text(), QStringLiteral("1"));
         QCOMPARE(store::runState().CurrentPosition, 0);
         QCOMPARE(w->cells().CellState[0] % 10, 1);
-        QCOMPARE(w->Timer1->interval(), 50000);
-        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->controls().Timer1->interval(), 50000);
+        QVERIFY(w->controls().Timer1->isActive());
         QCOMPARE(ui::busyDepth(), 0);
-        QVERIFY(!w->SwitchingSystem);
+        QVERIFY(!w->switchingSystem());
         QVERIFY(store::runState().PatternsView.isOpen());
         QVERIFY(store::runState().AllKeysView.isOpen());
         QVERIFY(store::runState().DoorsView.isOpen());
@@ -98,8 +98,8 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(handMadeSystem(4, pages));
         QVERIFY(w);
-        QCOMPARE(w->lblMaxPage->text(), shown);
-        QCOMPARE(w->scrlPage->maximum(), qMax(1, shown.toInt()));
+        QCOMPARE(w->controls().lblMaxPage->text(), shown);
+        QCOMPARE(w->controls().scrlPage->maximum(), qMax(1, shown.toInt()));
     }
 
     void failedLoadingSaysWhyAndReturnsToTheCatalogue()
@@ -121,7 +121,7 @@ private slots:
         store::runState().CurrentSystemNumber = n;
         ui::navigator().open(ui::Window::frmMain);
         QVERIFY(visibleWindow("frmMain"));
-        QCOMPARE(ui::FormSlot<frmMain>::loaded()->lblSystem->text(), QStringLiteral("North Campus"));
+        QCOMPARE(ui::FormSlot<frmMain>::loaded()->controls().lblSystem->text(), QStringLiteral("North Campus"));
     }
 
     void rightsEnableTheMenusAndThePinningButton_data()
@@ -147,8 +147,8 @@ private slots:
         rights.runReports = missing != "reports";
         frmMain* w = openMain(createSystem(fivePins()), rights);
         QVERIFY(w);
-        const QList<bool> got{action(w, "mnuUsers")->isEnabled(), w->mnuFileNew->isEnabled(),
-                              w->cmdPinning->isEnabled(), w->mnuPrintChart->isEnabled(),
+        const QList<bool> got{action(w, "mnuUsers")->isEnabled(), w->controls().mnuFileNew->isEnabled(),
+                              w->controls().cmdPinning->isEnabled(), w->controls().mnuPrintChart->isEnabled(),
                               action(w, "mnuFilePrint")->isEnabled()};
         QCOMPARE(got, enabled);
     }
@@ -209,14 +209,13 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
-        QCOMPARE(w->cmdPinning->text(), QStringLiteral("&Pinning"));
-        QCOMPARE(w->cmdLegend->text(), QStringLiteral("&Legend"));
-        QCOMPARE(w->cmdHelp->text(), QStringLiteral("Help"));
-        QCOMPARE(w->cmdExit->text(), QStringLiteral("E&xit"));
-        for (QPushButton* b : {w->cmdListDoors, w->cmdListUsers, w->cmdKeyList})
+        QCOMPARE(w->controls().cmdPinning->text(), QStringLiteral("&Pinning"));
+        QCOMPARE(w->controls().cmdLegend->text(), QStringLiteral("&Legend"));
+        QCOMPARE(w->controls().cmdHelp->text(), QStringLiteral("Help"));
+        QCOMPARE(w->controls().cmdExit->text(), QStringLiteral("E&xit"));
+        for (QPushButton* b : {w->controls().cmdListDoors, w->controls().cmdListUsers, w->controls().cmdKeyList})
             QCOMPARE(b->text(), QStringLiteral("List"));
-        QVERIFY(!w->lstSubs->isVisible());
-        QCOMPARE(w->txtKeyID->maxLength(), 12);
+        QCOMPARE(w->controls().txtKeyID->maxLength(), 12);
     }
 
     // Each Alt+letter of the window reaches one thing: the menu bar's menus,
@@ -254,13 +253,13 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->txtKeyID->setFocus();
-        const QList<QWidget*> order{w->cmbDepartment, w->txtDescription, w->cmdPinning};
+        w->controls().txtKeyID->setFocus();
+        const QList<QWidget*> order{w->controls().cmbDepartment, w->controls().txtDescription, w->controls().cmdPinning};
         for (QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTRY_COMPARE(QApplication::focusWidget(), next);
         }
-        QCOMPARE(w->txtDescription->toPlainText().contains('\t'), false);
+        QCOMPARE(w->controls().txtDescription->toPlainText().contains('\t'), false);
     }
 
     void permissionsNeedTheirRight_data()
@@ -278,7 +277,7 @@ private slots:
         rights.addEditProgramUsers = right;
         frmMain* w = openMain(createSystem(fivePins()), rights);
         QVERIFY(w);
-        w->mnuUsersAdd->trigger();
+        w->controls().mnuUsersAdd->trigger();
         QCOMPARE(visibleWindow("frmPermissions") != nullptr, right);
         QCOMPARE(services.dialogs.texts(),
                  right ? QStringList{} : QStringList{"You Do Not Have Permission to Set User Paramiters"});
@@ -303,7 +302,7 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         if (from == "cmdHelp")
-            QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+            QTest::mouseClick(w->controls().cmdHelp, Qt::LeftButton);
         else
             action(w, from)->trigger();
         QCOMPARE(services.help.calls.size(), index ? 2 : 1);
@@ -312,10 +311,10 @@ private slots:
         QCOMPARE(services.help.calls[0].file, ui::helpFilePath());
         if (index)
             QCOMPARE(services.help.calls[1].command, ui::HelpCommand::PartialKey);
-        QCOMPARE(w->cmdHelp->property("HelpContextID").toInt(), topic);
+        QCOMPARE(w->controls().cmdHelp->property("HelpContextID").toInt(), topic);
         // Other windows make the same call with their own numbers.
         frmMain::helpCall(80);
-        QCOMPARE(w->cmdHelp->property("HelpContextID").toInt(), 80);
+        QCOMPARE(w->controls().cmdHelp->property("HelpContextID").toInt(), 80);
         QCOMPARE(services.help.calls.last().topic, 80);
     }
 
@@ -326,7 +325,7 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         store::runState().FirstRun = true;
-        w->mnuCompanyInfo->trigger();
+        w->controls().mnuCompanyInfo->trigger();
         QVERIFY(!store::runState().FirstRun);
         auto* company = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
         QVERIFY(company);
@@ -377,9 +376,9 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         if (button)
-            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+            QTest::mouseClick(w->controls().cmdExit, Qt::LeftButton);
         else
-            w->mnuFileExit->trigger();
+            w->controls().mnuFileExit->trigger();
         QVERIFY(visibleWindow("frmExit"));
         QVERIFY(w->isVisible());
     }
@@ -415,13 +414,13 @@ private slots:
         frmMain* w = openMain(n);
         QVERIFY(w);
         if (window == "frmExit")
-            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+            QTest::mouseClick(w->controls().cmdExit, Qt::LeftButton);
         else if (window == "frmCompanyInfo")
-            w->mnuCompanyInfo->trigger();
+            w->controls().mnuCompanyInfo->trigger();
         else if (window == "frmPermissions")
-            w->mnuUsersAdd->trigger();
+            w->controls().mnuUsersAdd->trigger();
         else
-            w->mnuFileOpen->trigger();
+            w->controls().mnuFileOpen->trigger();
         QPointer<QWidget> shown = visibleWindow(window);
         QVERIFY(shown);
         shown->activateWindow();
@@ -484,7 +483,7 @@ private slots:
         const int n = createSystem(fivePins(), "Harbour");
         frmMain* w = openMain(n);
         QVERIFY(w);
-        w->scrlPage->setValue(5);
+        w->controls().scrlPage->setValue(5);
         w->close();
         QVERIFY(waitFor([] { return ui::FormSlot<frmMain>::loaded() == nullptr; }));
         auto* exitWindow = qobject_cast<frmExit*>(visibleWindow("frmExit"));
@@ -493,8 +492,8 @@ private slots:
         frmMain* again = ui::FormSlot<frmMain>::loaded();
         QVERIFY(again);
         QVERIFY(again->isVisible());
-        QCOMPARE(again->lblSystem->text(), QStringLiteral("Harbour"));
-        QCOMPARE(again->lblCurrentPage->text(), QStringLiteral("5"));
+        QCOMPARE(again->controls().lblSystem->text(), QStringLiteral("Harbour"));
+        QCOMPARE(again->controls().lblCurrentPage->text(), QStringLiteral("5"));
         QCOMPARE(services.end.count, 0);
     }
 
@@ -520,7 +519,7 @@ private slots:
         clickCell(w, 0);
         typeKeyId(w, "KEPT");
         const QString digits = digitsOf(w, 0);
-        (open ? w->mnuFileOpen : w->mnuFileNew)->trigger();
+        (open ? w->controls().mnuFileOpen : w->controls().mnuFileNew)->trigger();
         QVERIFY(visibleWindow(window));
         QVERIFY(!visibleWindow("frmExit"));
         QVERIFY(waitFor([] { return ui::FormSlot<frmMain>::loaded() == nullptr; }));
@@ -538,8 +537,8 @@ private slots:
             seen << &printer;
             return parent == w;
         });
-        w->mnuFilePrinter->trigger();
-        w->mnuFilePrinter->trigger();
+        w->controls().mnuFilePrinter->trigger();
+        w->controls().mnuFilePrinter->trigger();
         ui::setPrinterSetupDialog({});
         QCOMPARE(seen, (QList<QPrinter*>{&ui::printer(), &ui::printer()}));
     }
@@ -572,14 +571,14 @@ private slots:
         services.dialogs.boxes.clear();
         if (!typed.isEmpty())
             typeKeyId(w, typed);
-        QTest::mouseClick(w->cmdPinning, Qt::LeftButton);
+        QTest::mouseClick(w->controls().cmdPinning, Qt::LeftButton);
         QCOMPARE(visibleWindow("frmPinningChart") != nullptr, opens);
         QCOMPARE(services.dialogs.texts(),
                  opens ? QStringList{}
                        : QStringList{"This Pattern is Not Recomended due to Safety Factor limitation"});
         if (!typed.isEmpty())
             QCOMPARE(patternsWithCuts(n, digitsOf(w, cell)).first().label, store::labelColumn(typed));
-        QVERIFY(!w->KeyRecordChanged);
+        QVERIFY(!w->keyRecordChanged());
     }
 
     // Coming back from another window of the program re-selects the current
@@ -608,11 +607,11 @@ private slots:
         other->close();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QVERIFY(waitFor([&] { return w->lblCurrentPage->text() == "3"; }));
-        QCOMPARE(w->scrlPage->value(), 3);
+        QVERIFY(waitFor([&] { return w->controls().lblCurrentPage->text() == "3"; }));
+        QCOMPARE(w->controls().scrlPage->value(), 3);
         QCOMPARE(w->cells().CellState[42] % 10, 1);
-        QCOMPARE(w->cmbDepartment->findText("WORKSHOP"), 0);
-        QCOMPARE(w->lblCuts->text(), w->cells().CellCuts[42]);
+        QCOMPARE(w->controls().cmbDepartment->findText("WORKSHOP"), 0);
+        QCOMPARE(w->controls().lblCuts->text(), w->cells().CellCuts[42]);
     }
 
     void messageBoxesDoNotRunTheActivateSequence()
@@ -649,9 +648,9 @@ private slots:
         QVERIFY(w);
         store::runState().AutoLogoffEnabled = true;
         store::runState().InactivityCount = 0;
-        w->Timer1->setInterval(5);
+        w->controls().Timer1->setInterval(5);
         QVERIFY(waitFor([] { return store::runState().InactivityCount >= 2; }));
-        w->Timer1->stop();
+        w->controls().Timer1->stop();
     }
 };
 

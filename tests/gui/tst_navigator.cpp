@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(main->cellCuts(106).left(5), QStringLiteral("92705"));
         QCOMPARE(main->cellCuts(-1), mainview::EmptyCellCuts);
         main->setHelpTopic(80);
-        QCOMPARE(f.w->cmdHelp->property("HelpContextID").toInt(), 80);
+        QCOMPARE(f.w->controls().cmdHelp->property("HelpContextID").toInt(), 80);
     }
 
     void aFoundKeyIsShownOnItsPage()
@@ -109,10 +109,10 @@ private slots:
         QVERIFY(!f.w->isVisible());
         ui::navigator().mainWindow()->showKey(4, 42);
         QVERIFY(f.w->isVisible());
-        QCOMPARE(f.w->scrlPage->value(), 4);
-        QCOMPARE(f.w->lblCurrentPage->text(), QStringLiteral("4"));
+        QCOMPARE(f.w->controls().scrlPage->value(), 4);
+        QCOMPARE(f.w->controls().lblCurrentPage->text(), QStringLiteral("4"));
         QCOMPARE(f.w->cells().CellState[42] % 10, 1);
-        QCOMPARE(f.w->lblCuts->text(), f.w->cells().CellCuts[42]);
+        QCOMPARE(f.w->controls().lblCuts->text(), f.w->cells().CellCuts[42]);
         QCOMPARE(store::runState().CurrentPosition, 42);
     }
 
@@ -141,7 +141,7 @@ private slots:
             typeDepartment(f.w, dept);
         }
         clickCell(f.w, selectedDepartment == "Sales" ? 0 : 2);
-        QVERIFY(!f.w->KeyRecordChanged);
+        QVERIFY(!f.w->keyRecordChanged());
         if (rename)
             ui::navigator().mainWindow()->departmentRenamed("SALES", "Stores");
         else
@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(f.w->cells().CellDepartment[0], now);
         QCOMPARE(f.w->cells().CellDepartment[1], now);
         QCOMPARE(f.w->cells().CellDepartment[2], store::fixedWidth("Works", 34));
-        QCOMPARE(f.w->cmbDepartment->currentText().trimmed(), box);
-        QCOMPARE(f.w->KeyRecordChanged, edited);
+        QCOMPARE(f.w->controls().cmbDepartment->currentText().trimmed(), box);
+        QCOMPARE(f.w->keyRecordChanged(), edited);
     }
 
     void withoutAMainWindowThereIsNoneToAskAndHelpStillOpens()

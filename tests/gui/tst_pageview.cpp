@@ -67,7 +67,7 @@ PageCells scanEveryRow(store::Recordset view, int page, int pins, const QString&
 
 void compareCells(const PageCells& got, const PageCells& want, int page)
 {
-    for (int k = 0; k < mainview::CellCount; ++k) {
+    for (int k = 0; k < keying::positionsPerPage; ++k) {
         const QString where = QStringLiteral("page %1 cell %2").arg(page).arg(k);
         QVERIFY2(got.CellCuts[k] == want.CellCuts[k], qPrintable(where + ": " + got.CellCuts[k]));
         QVERIFY2(got.CellLabel[k] == want.CellLabel[k], qPrintable(where + ": " + got.CellLabel[k]));
@@ -133,10 +133,10 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
-        auto* c = w->frmPage->findChild<mainview::KeyCell*>(QStringLiteral("ChgKey(%1)").arg(cell));
+        auto* c = w->controls().frmPage->findChild<mainview::KeyCell*>(QStringLiteral("ChgKey(%1)").arg(cell));
         QVERIFY(c);
-        QCOMPARE(c, w->ChgKey[cell]);
-        QCOMPARE(w->frmPage->title(), QStringLiteral("Page View"));
+        QCOMPARE(c, w->controls().ChgKey[cell]);
+        QCOMPARE(w->controls().frmPage->title(), QStringLiteral("Page View"));
         // At the scale the window chose for its screen, at scale 1 and at a
         // larger one: the place in twips, turned into pixels at that scale.
         for (double scale : {w->scale(), 1.0, 2.6}) {
@@ -181,19 +181,19 @@ private slots:
         const QSize used(px(mainview::LayoutWidth), px(mainview::LayoutHeight));
         const QPoint offset((room.width() - used.width()) / 2, (room.height() - used.height()) / 2);
         // The page view frame and the cells in it.
-        QCOMPARE(w->frmPage->geometry(),
+        QCOMPARE(w->controls().frmPage->geometry(),
                  QRect(offset + QPoint(px(2640), px(1800)),
                        QPoint(offset.x() + px(2640 + 2175) - 1, offset.y() + px(1800 + 3255) - 1)));
         for (int k : {0, 57, 84, 101, 104, 108}) {
             const QPoint at = mainview::cellPlace(k);
-            QCOMPARE(w->ChgKey[k]->pos(), QPoint(px(at.x()), px(at.y())));
-            QCOMPARE(w->ChgKey[k]->size(),
+            QCOMPARE(w->controls().ChgKey[k]->pos(), QPoint(px(at.x()), px(at.y())));
+            QCOMPARE(w->controls().ChgKey[k]->size(),
                      QSize(px(mainview::cellTwips().width()), px(mainview::cellTwips().height())));
-            QCOMPARE(w->ChgKey[k]->pixmap().deviceIndependentSize().toSize(), w->ChgKey[k]->size());
+            QCOMPARE(w->controls().ChgKey[k]->pixmap().deviceIndependentSize().toSize(), w->controls().ChgKey[k]->size());
         }
         // Nothing of the layout lies outside the surface.
-        for (QWidget* c : {static_cast<QWidget*>(w->cmdExit), static_cast<QWidget*>(w->lstAllIDs),
-                           static_cast<QWidget*>(w->lblSafety), static_cast<QWidget*>(w->lblStatus)})
+        for (QWidget* c : {static_cast<QWidget*>(w->controls().cmdExit), static_cast<QWidget*>(w->controls().lstAllIDs),
+                           static_cast<QWidget*>(w->controls().lblSafety), static_cast<QWidget*>(w->controls().lblStatus)})
             QVERIFY2(QRect(QPoint(), room).contains(c->geometry()), qPrintable(c->objectName()));
     }
 
@@ -252,12 +252,12 @@ private slots:
         const auto order = byPage ? mainview::PatternsOrder::ByPage : mainview::PatternsOrder::ByLabel;
         mainview::openPatternsView(n, order);
         const store::Recordset view = byPage ? store::queries::patternsByPage(n) : store::queries::patternsByLabel(n);
-        QCOMPARE(w->MaxPage, 64);
+        QCOMPARE(w->maxPage(), 64);
         int upperCopiesSeen = 0;
         // From the last page down, so that every page, page 1 included, is drawn
         // after the view's order was set.
-        for (int page = w->MaxPage; page >= 1; --page) {
-            w->scrlPage->setValue(page);
+        for (int page = w->maxPage(); page >= 1; --page) {
+            w->controls().scrlPage->setValue(page);
             QCOMPARE(store::runState().CurrentPage, page);
             const PageCells want = scanEveryRow(view, page, 6, QStringLiteral("654321"), readPrint);
             compareCells(w->cells(), want, page);
@@ -277,7 +277,7 @@ private slots:
         frmMain* w = openMain(createSystem(sixPins()));
         QVERIFY(w);
         for (int page : {1, 2, 17, 40, 64}) {
-            w->scrlPage->setValue(page);
+            w->controls().scrlPage->setValue(page);
             const auto& c = w->cells();
             QCOMPARE(c.CellCuts[107], QStringLiteral("654321 "));
             // The page master keeps the page's first three cuts, the base
@@ -305,11 +305,11 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(pins == "5" ? fivePins() : sixPins()));
         QVERIFY(w);
-        for (int k = 0; k < mainview::CellCount; ++k) {
+        for (int k = 0; k < keying::positionsPerPage; ++k) {
             const bool blank = empty.contains(k);
             QCOMPARE(w->cells().CellState[k] == 15, blank);
-            QCOMPARE(w->ChgKey[k]->isEnabled(), !blank);
-            QCOMPARE(w->ChgKey[k]->property("iconName").toString() == "BlankKey", blank);
+            QCOMPARE(w->controls().ChgKey[k]->isEnabled(), !blank);
+            QCOMPARE(w->controls().ChgKey[k]->property("iconName").toString() == "BlankKey", blank);
         }
         clickCell(w, 50);
         clickCell(w, empty.first());
@@ -332,12 +332,12 @@ private slots:
         QCOMPARE(w->cells().CellCuts[cell], mainview::EmptyCellCuts);
         QVERIFY(!w->cells().isEmpty(cell));
         QVERIFY(w->holdsPattern(cell));
-        QVERIFY(w->ChgKey[cell]->isEnabled());
-        QVERIFY(w->ChgKey[cell]->property("iconName").toString() != "BlankKey");
+        QVERIFY(w->controls().ChgKey[cell]->isEnabled());
+        QVERIFY(w->controls().ChgKey[cell]->property("iconName").toString() != "BlankKey");
 
         clickCell(w, cell);
         QCOMPARE(store::runState().CurrentPosition, cell);
-        QCOMPARE(w->lblCuts->text(), QStringLiteral("0000000 "));
+        QCOMPARE(w->controls().lblCuts->text(), QStringLiteral("0000000 "));
         QVERIFY(w->selectedKey().holdsPattern);
         typeKeyId(w, "Z7");
         typeDescription(w, "Plant room");
@@ -351,8 +351,8 @@ private slots:
                  (QList<QPair<QString, QString>>{{store::fixedWidth("Z7", 12), "0000000 "}}));
         // Back on the cell, the record is there.
         clickCell(w, cell);
-        QCOMPARE(w->txtKeyID->text().trimmed(), QStringLiteral("Z7"));
-        QCOMPARE(w->ChgKey[cell]->property("iconName").toString() == "BlankKey", false);
+        QCOMPARE(w->controls().txtKeyID->text().trimmed(), QStringLiteral("Z7"));
+        QCOMPARE(w->controls().ChgKey[cell]->property("iconName").toString() == "BlankKey", false);
     }
 
     void hoverTextsShowCutsOnlyToUsersWhoMayReadThem_data()
@@ -380,10 +380,10 @@ private slots:
         sql("UPDATE Patterns SET Label = ?, Description = ? WHERE SystemNumber = ? AND PageNumber = 1 AND "
             "Position = 0",
             {store::fixedWidth("GATE-7", 20), store::fixedWidth("Front gate", 80), n});
-        w->scrlPage->setValue(2);
-        w->scrlPage->setValue(1);
-        QCOMPARE(w->ChgKey[0]->toolTip(), tip);
-        QCOMPARE(w->ChgKey[0]->accessibleName(), tip);
+        w->controls().scrlPage->setValue(2);
+        w->controls().scrlPage->setValue(1);
+        QCOMPARE(w->controls().ChgKey[0]->toolTip(), tip);
+        QCOMPARE(w->controls().ChgKey[0]->accessibleName(), tip);
     }
 
     void notRecommendedPatternsCarryTheNavyLine()
@@ -393,7 +393,7 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         int marked = 0, plain = 0;
-        for (int k = 0; k < mainview::CellCount; ++k) {
+        for (int k = 0; k < keying::positionsPerPage; ++k) {
             const QString& cuts = w->cells().CellCuts[k];
             const int state = w->cells().CellState[k];
             if (w->cells().isEmpty(k)) {
@@ -401,7 +401,7 @@ private slots:
             } else if (cuts.endsWith('*')) {
                 ++marked;
                 QVERIFY2(state >= 20, qPrintable(QString::number(k)));
-                QVERIFY(w->ChgKey[k]->property("iconName").toString().startsWith("NR"));
+                QVERIFY(w->controls().ChgKey[k]->property("iconName").toString().startsWith("NR"));
             } else {
                 ++plain;
                 QVERIFY2(state < 10, qPrintable(QString::number(k)));
@@ -417,7 +417,7 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
-        QScrollBar* bar = w->scrlPage;
+        QScrollBar* bar = w->controls().scrlPage;
         QCOMPARE(bar->minimum(), 1);
         QCOMPARE(bar->maximum(), 16);
         QCOMPARE(bar->singleStep(), 1);
@@ -427,7 +427,7 @@ private slots:
 
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(store::runState().CurrentPage, 4);
-        QCOMPARE(w->lblCurrentPage->text(), QStringLiteral("4"));
+        QCOMPARE(w->controls().lblCurrentPage->text(), QStringLiteral("4"));
         QVERIFY(w->cells().CellCuts[0] != before);
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(store::runState().CurrentPage, 5);
@@ -435,7 +435,7 @@ private slots:
         // The same position is selected on the new page.
         QCOMPARE(store::runState().CurrentPosition, 33);
         QCOMPARE(w->cells().CellState[33] % 10, 1);
-        QCOMPARE(w->lblCuts->text(), w->cells().CellCuts[33]);
+        QCOMPARE(w->controls().lblCuts->text(), w->cells().CellCuts[33]);
         QVERIFY(bar->isEnabled());
     }
 
@@ -446,11 +446,11 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
         const QString page1 = w->cells().CellCuts[0];
-        w->scrlPage->setSliderDown(true);
-        w->scrlPage->setSliderPosition(9);
-        QCOMPARE(w->lblCurrentPage->text(), QStringLiteral("9"));
+        w->controls().scrlPage->setSliderDown(true);
+        w->controls().scrlPage->setSliderPosition(9);
+        QCOMPARE(w->controls().lblCurrentPage->text(), QStringLiteral("9"));
         QCOMPARE(w->cells().CellCuts[0], page1);
-        w->scrlPage->setSliderDown(false);
+        w->controls().scrlPage->setSliderDown(false);
         QCOMPARE(store::runState().CurrentPage, 9);
         QVERIFY(w->cells().CellCuts[0] != page1);
     }
@@ -479,12 +479,12 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
-        QCOMPARE(w->frmLegend->title(), QStringLiteral("Cell Icon Legend"));
-        QVERIFY(!w->frmLegend->isVisible());
-        QTest::mouseClick(w->cmdLegend, Qt::LeftButton);
-        QVERIFY(w->frmLegend->isVisible());
+        QCOMPARE(w->controls().frmLegend->title(), QStringLiteral("Cell Icon Legend"));
+        QVERIFY(!w->controls().frmLegend->isVisible());
+        QTest::mouseClick(w->controls().cmdLegend, Qt::LeftButton);
+        QVERIFY(w->controls().frmLegend->isVisible());
         QStringList captions;
-        for (QLabel* l : w->frmLegend->findChildren<QLabel*>())
+        for (QLabel* l : w->controls().frmLegend->findChildren<QLabel*>())
             if (l->objectName().startsWith("lblLegend"))
                 captions << l->text();
         QCOMPARE(captions, (QStringList{"Unselected Key  No ID", "Selected Key  No ID", "Active Sub Key  No ID",
@@ -498,17 +498,17 @@ private slots:
             w->zoom(steps);
             for (int k : {0, 4, 33}) {
                 const int state = w->cells().CellState[k];
-                auto* sample = w->frmLegend->findChild<QLabel*>(QStringLiteral("imgLegend%1").arg(state));
+                auto* sample = w->controls().frmLegend->findChild<QLabel*>(QStringLiteral("imgLegend%1").arg(state));
                 if (!sample)
                     continue;
-                QCOMPARE(sample->pixmap().toImage(), w->ChgKey[k]->pixmap().toImage());
+                QCOMPARE(sample->pixmap().toImage(), w->controls().ChgKey[k]->pixmap().toImage());
             }
-            auto* unselected = w->frmLegend->findChild<QLabel*>("imgLegend0");
+            auto* unselected = w->controls().frmLegend->findChild<QLabel*>("imgLegend0");
             QVERIFY(unselected);
-            QCOMPARE(unselected->pixmap().deviceIndependentSize().toSize(), w->ChgKey[1]->size());
+            QCOMPARE(unselected->pixmap().deviceIndependentSize().toSize(), w->controls().ChgKey[1]->size());
         }
-        QTest::mouseClick(w->cmdLegend, Qt::LeftButton);
-        QVERIFY(!w->frmLegend->isVisible());
+        QTest::mouseClick(w->controls().cmdLegend, Qt::LeftButton);
+        QVERIFY(!w->controls().frmLegend->isVisible());
     }
 
     // A step of the mouse wheel over the scroll bar or the page view turns
@@ -542,9 +542,9 @@ private slots:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &wheel);
         }
-        QCOMPARE(w->scrlPage->value(), page);
+        QCOMPARE(w->controls().scrlPage->value(), page);
         QCOMPARE(store::runState().CurrentPage, page);
-        QCOMPARE(w->lblCurrentPage->text(), QString::number(page));
+        QCOMPARE(w->controls().lblCurrentPage->text(), QString::number(page));
     }
 
     // The pictures, at the sizes of scale 1, 2 and 3: each role in its colour,

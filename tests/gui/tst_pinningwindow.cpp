@@ -105,7 +105,7 @@ struct PinningFixture {
     void select(const Place& place) const { main->showKey(place.page, place.position); }
     frmPinningChart* pin() const
     {
-        QTest::mouseClick(main->cmdPinning, Qt::LeftButton);
+        QTest::mouseClick(main->controls().cmdPinning, Qt::LeftButton);
         return shownPinning();
     }
 };
@@ -188,7 +188,7 @@ private slots:
                 QCOMPARE(w->lblTop[i]->text() + w->lblBot[i]->text(), QString());
         }
         // The header and the key's record, as the main window shows them.
-        QCOMPARE(w->lblSystem->text(), f.main->lblSystem->text());
+        QCOMPARE(w->lblSystem->text(), f.main->controls().lblSystem->text());
         QCOMPARE(w->lblAddress->text(), QString("12 Mill Road"));
     }
 
@@ -266,7 +266,7 @@ private slots:
             addBrand(b.section('|', 0, 0), b.section('|', 1, 1), b.section('|', 2, 2));
         f.select(placeOf(f.n, "010103"));
         store::runState().CurrentLockBrand = lastTyped;
-        QTest::mouseClick(f.main->cmdPinning, Qt::LeftButton);
+        QTest::mouseClick(f.main->controls().cmdPinning, Qt::LeftButton);
         frmPinningChart* w = shownPinning();
         QVERIFY(w);
         QCOMPARE(texts(w->lblTopPins, 6), QString("644222"));
@@ -294,7 +294,7 @@ private slots:
         f.select(unsafe);
         f.services.dialogs.boxes.clear();
         if (!keyId.isEmpty()) {
-            f.main->txtKeyID->setFocus();
+            f.main->controls().txtKeyID->setFocus();
             typeKeyId(f.main, keyId);
             typeDescription(f.main, "Boiler room");
         }
@@ -342,7 +342,7 @@ private slots:
         PinningFixture f(sixPins(), rights);
         addBrand("Schlage");
         f.select(placeOf(f.n, "654321"));
-        QVERIFY(!f.main->cmdPinning->isEnabled());
+        QVERIFY(!f.main->controls().cmdPinning->isEnabled());
         QVERIFY(ui::navigator().open(ui::Window::frmPinningChart));
         frmPinningChart* w = shownPinning();
         QVERIFY(w);

@@ -548,7 +548,7 @@ private slots:
         QFETCH(bool, leaveField);
         mainkit::MainFixture m;
         addBrand("SCHLAGE", "s");
-        m.w->mnuPinSizes->trigger();
+        m.w->controls().mnuPinSizes->trigger();
         auto* w = ui::FormSlot<frmManufacturer>::loaded();
         QVERIFY(w && QTest::qWaitForWindowActive(w));
         QCOMPARE(w->cmbLockBrand->currentText(), QString("Schlage"));
@@ -570,7 +570,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         // Asking for the window again from the menu keeps typed sizes too.
         if (leaveField) {
-            m.w->mnuPinSizes->trigger();
+            m.w->controls().mnuPinSizes->trigger();
             QVERIFY(QTest::qWaitForWindowActive(w));
         }
 
@@ -694,7 +694,7 @@ private slots:
     {
         mainkit::MainFixture m;
         addBrand("SCHLAGE", "s");
-        m.w->mnuPinSizes->trigger();
+        m.w->controls().mnuPinSizes->trigger();
         auto* w = ui::FormSlot<frmManufacturer>::loaded();
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->cmbLockBrand->currentText(), QString("Schlage"));

@@ -424,8 +424,8 @@ private slots:
         frmMain* main = mainkit::openMain(shop.f.system);
         QVERIFY(main);
         store::runState().ProgramTitle = reports::programTitleFromStore();
-        main->mnuPrintKeys->trigger();
-        main->mnuPrintKeysPreview->trigger();
+        main->controls().mnuPrintKeys->trigger();
+        main->controls().mnuPrintKeysPreview->trigger();
         QCOMPARE(printer.printed.size(), 2);
         QCOMPARE(printer.printed[0].output, Output::Printer);
         QCOMPARE(printer.printed[1].output, Output::Preview);

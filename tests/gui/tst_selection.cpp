@@ -99,25 +99,25 @@ private slots:
         clickCell(w, cell);
         QCOMPARE(store::runState().CurrentPosition, cell);
 
-        const QStringList shown{w->lblBlockMasterID->text().trimmed(), w->lblLineMasterID->text().trimmed(),
-                                w->lblAreaMasterID->text().trimmed(), w->lblColumnMasterID->text().trimmed()};
+        const QStringList shown{w->controls().lblBlockMasterID->text().trimmed(), w->controls().lblLineMasterID->text().trimmed(),
+                                w->controls().lblAreaMasterID->text().trimmed(), w->controls().lblColumnMasterID->text().trimmed()};
         QCOMPARE(shown, panel);
         if (panel[0] == "N/A")
-            QCOMPARE(w->lblBlockMasterDesc->text(), QStringLiteral("N/A"));
+            QCOMPARE(w->controls().lblBlockMasterDesc->text(), QStringLiteral("N/A"));
         if (panel[0] == "All for this Page")
-            QCOMPARE(w->lblColumnMasterDesc->text(), QStringLiteral("N/A"));
+            QCOMPARE(w->controls().lblColumnMasterDesc->text(), QStringLiteral("N/A"));
         if (panel[3] == "Column Master")
-            QCOMPARE(w->lblColumnMasterDesc->text().trimmed(), QStringLiteral("door of %1").arg(cell));
+            QCOMPARE(w->controls().lblColumnMasterDesc->text().trimmed(), QStringLiteral("door of %1").arg(cell));
         if (panel[2].startsWith('K'))
-            QCOMPARE(w->lblAreaMasterDesc->text().trimmed(), "door of " + panel[2].mid(1));
+            QCOMPARE(w->controls().lblAreaMasterDesc->text().trimmed(), "door of " + panel[2].mid(1));
         // The upper panel is the same for every selection.
-        QCOMPARE(w->lblGrandMasterID->text().trimmed(), QStringLiteral("K108"));
-        QCOMPARE(w->lblSystemMasterID->text().trimmed(), QStringLiteral("K107"));
-        QCOMPARE(w->lblGroupMasterID->text().trimmed(), QStringLiteral("K106"));
-        QCOMPARE(w->lblBaseMasterID->text().trimmed(), QStringLiteral("K105"));
-        QCOMPARE(w->lblPageMasterID->text().trimmed(), QStringLiteral("K104"));
+        QCOMPARE(w->controls().lblGrandMasterID->text().trimmed(), QStringLiteral("K108"));
+        QCOMPARE(w->controls().lblSystemMasterID->text().trimmed(), QStringLiteral("K107"));
+        QCOMPARE(w->controls().lblGroupMasterID->text().trimmed(), QStringLiteral("K106"));
+        QCOMPARE(w->controls().lblBaseMasterID->text().trimmed(), QStringLiteral("K105"));
+        QCOMPARE(w->controls().lblPageMasterID->text().trimmed(), QStringLiteral("K104"));
 
-        for (int k = 0; k < mainview::CellCount; ++k) {
+        for (int k = 0; k < keying::positionsPerPage; ++k) {
             int role = 0;
             if (k == cell)
                 role = 1;
@@ -157,8 +157,8 @@ private slots:
         const int area = 84 + 5 * ((block % 20) / 5);
         sql("UPDATE Patterns SET Label = 'LBL' WHERE SystemNumber = ? AND PageNumber = 1 AND Position IN (?, ?)",
             {n, marked, block});
-        w->scrlPage->setValue(2);
-        w->scrlPage->setValue(1);
+        w->controls().scrlPage->setValue(2);
+        w->controls().scrlPage->setValue(1);
         clickCell(w, block); // a block master: the four keys below are sub keys
         const auto& s = w->cells().CellState;
         QCOMPARE(s[block], 11);
@@ -166,9 +166,9 @@ private slots:
         QCOMPARE(s[plain], 2);
         QCOMPARE(s[area] % 20, 3); // a pre-master without ID, with or without the line
         QCOMPARE(s[107], 15);
-        QCOMPARE(w->ChgKey[marked]->property("iconName").toString(), QStringLiteral("NRUsedSubKey"));
-        QCOMPARE(w->ChgKey[block]->property("iconName").toString(), QStringLiteral("UsedActiveKey"));
-        QCOMPARE(w->ChgKey[plain]->property("iconName").toString(), QStringLiteral("SubKey"));
+        QCOMPARE(w->controls().ChgKey[marked]->property("iconName").toString(), QStringLiteral("NRUsedSubKey"));
+        QCOMPARE(w->controls().ChgKey[block]->property("iconName").toString(), QStringLiteral("UsedActiveKey"));
+        QCOMPARE(w->controls().ChgKey[plain]->property("iconName").toString(), QStringLiteral("SubKey"));
         clickCell(w, marked);
         QCOMPARE(s[marked], 31);
         QCOMPARE(s[block], 13);
@@ -190,8 +190,8 @@ private slots:
         frmMain* w = openMain(createSystem(fivePins()), rights);
         QVERIFY(w);
         clickCell(w, 5);
-        QCOMPARE(w->lblCuts->text(), readPrint ? QStringLiteral("10141 ") : QStringLiteral("********"));
-        QCOMPARE(w->cmdPinning->isEnabled(), readPrint);
+        QCOMPARE(w->controls().lblCuts->text(), readPrint ? QStringLiteral("10141 ") : QStringLiteral("********"));
+        QCOMPARE(w->controls().cmdPinning->isEnabled(), readPrint);
     }
 
     void unlabelledUnsafeKeyWarnsAndStaysSelected_data()
@@ -216,8 +216,8 @@ private slots:
         if (labelled) {
             sql("UPDATE Patterns SET Label = 'SAFE1' WHERE SystemNumber = ? AND PageNumber = 1 AND Position = ?",
                 {n, marked});
-            w->scrlPage->setValue(2);
-            w->scrlPage->setValue(1);
+            w->controls().scrlPage->setValue(2);
+            w->controls().scrlPage->setValue(1);
         }
         services.dialogs.boxes.clear();
         clickCell(w, marked);
@@ -260,21 +260,21 @@ private slots:
         QVERIFY(w);
         clickCell(w, 12);
         const QList<QList<QLabel*>> levels{
-            {w->lblGrandMaster, w->lblGrandMasterID, w->lblGrandMasterDesc},
-            {w->lblSystemMaster, w->lblSystemMasterID, w->lblSystemMasterDesc},
-            {w->lblGroupMaster, w->lblGroupMasterID, w->lblGroupMasterDesc},
+            {w->controls().lblGrandMaster, w->controls().lblGrandMasterID, w->controls().lblGrandMasterDesc},
+            {w->controls().lblSystemMaster, w->controls().lblSystemMasterID, w->controls().lblSystemMasterDesc},
+            {w->controls().lblGroupMaster, w->controls().lblGroupMasterID, w->controls().lblGroupMasterDesc},
         };
         for (int l = 0; l < 3; ++l) {
             for (QLabel* label : levels[l])
                 QCOMPARE(label->isVisible(), shown[l]);
             QCOMPARE(levels[l][0]->text(), captions[l]);
         }
-        for (QLabel* always : {w->lblBaseMaster, w->lblPageMaster, w->lblAreaMaster, w->lblColumnMaster,
-                               w->lblLineMaster, w->lblBlockMaster})
+        for (QLabel* always : {w->controls().lblBaseMaster, w->controls().lblPageMaster, w->controls().lblAreaMaster, w->controls().lblColumnMaster,
+                               w->controls().lblLineMaster, w->controls().lblBlockMaster})
             QVERIFY(always->isVisible());
-        QLabel* masterId = masterCaptionCell == "group"    ? w->lblGroupMasterID
-                           : masterCaptionCell == "system" ? w->lblSystemMasterID
-                                                           : w->lblGrandMasterID;
+        QLabel* masterId = masterCaptionCell == "group"    ? w->controls().lblGroupMasterID
+                           : masterCaptionCell == "system" ? w->controls().lblSystemMasterID
+                                                           : w->controls().lblGrandMasterID;
         QCOMPARE(masterId->text().trimmed(), QStringLiteral("TOP"));
     }
 
@@ -288,17 +288,17 @@ private slots:
             {n});
         frmMain* w = openMain(n);
         QVERIFY(w);
-        w->lstActiveDoors->addItem("stale");
-        w->lstKeyUsers->addItem("stale");
+        w->controls().lstActiveDoors->addItem("stale");
+        w->controls().lstKeyUsers->addItem("stale");
         clickCell(w, 6);
-        QCOMPARE(w->txtKeyID->text().trimmed(), QStringLiteral("B-12"));
-        QCOMPARE(w->cmbDepartment->currentText().trimmed(), QStringLiteral("STORES"));
-        QCOMPARE(w->txtDescription->toPlainText().trimmed(), QStringLiteral("Back stair"));
-        QCOMPARE(w->txtKeyID->selectionStart(), 0);
-        QCOMPARE(w->txtKeyID->selectedText().size(), qMin(12, w->txtKeyID->text().size()));
-        QCOMPARE(w->lstActiveDoors->count(), 0);
-        QCOMPARE(w->lstKeyUsers->count(), 0);
-        QVERIFY(!w->KeyRecordChanged);
+        QCOMPARE(w->controls().txtKeyID->text().trimmed(), QStringLiteral("B-12"));
+        QCOMPARE(w->controls().cmbDepartment->currentText().trimmed(), QStringLiteral("STORES"));
+        QCOMPARE(w->controls().txtDescription->toPlainText().trimmed(), QStringLiteral("Back stair"));
+        QCOMPARE(w->controls().txtKeyID->selectionStart(), 0);
+        QCOMPARE(w->controls().txtKeyID->selectedText().size(), qMin(12, w->controls().txtKeyID->text().size()));
+        QCOMPARE(w->controls().lstActiveDoors->count(), 0);
+        QCOMPARE(w->controls().lstKeyUsers->count(), 0);
+        QVERIFY(!w->keyRecordChanged());
     }
 };
 

@@ -89,11 +89,11 @@ private slots:
         if (!id.isEmpty())
             f.give(cell, id);
         clickCell(f.w, cell);
-        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstActiveDoors), doors);
+        QTest::mouseClick(f.w->controls().cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstActiveDoors), doors);
         // A new selection empties the list again.
         clickCell(f.w, 60);
-        QCOMPARE(f.w->lstActiveDoors->count(), 0);
+        QCOMPARE(f.w->controls().lstActiveDoors->count(), 0);
     }
 
     void masterDoorsCountAnIdTheKeyHeldBefore()
@@ -103,8 +103,8 @@ private slots:
         f.give(0, "A1X"); // D1 still names A1, which stays reserved for this key
         f.give(4, "BM");
         clickCell(f.w, 4);
-        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstActiveDoors), (QStringList{"D1 room D1", "D2 room D2", "D3 room D3"}));
+        QTest::mouseClick(f.w->controls().cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstActiveDoors), (QStringList{"D1 room D1", "D2 room D2", "D3 room D3"}));
     }
 
     void holdersOfTheSelectedKeysUnits()
@@ -116,16 +116,16 @@ private slots:
             "(?, 3, 'A1          ', 'U3', 'Lee Kim - STORES')",
             {f.n, f.n, f.n});
         clickCell(f.w, 0);
-        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstKeyUsers), (QStringList{"U1-Smith Ann - OFFICE", "U3-Lee Kim - STORES"}));
+        QTest::mouseClick(f.w->controls().cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstKeyUsers), (QStringList{"U1-Smith Ann - OFFICE", "U3-Lee Kim - STORES"}));
         // Just typed, not yet saved: the same ID, the same holders.
         clickCell(f.w, 7);
         typeKeyId(f.w, "A10");
-        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstKeyUsers), QStringList{"U2-Jones Bob - OFFICE"});
+        QTest::mouseClick(f.w->controls().cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstKeyUsers), QStringList{"U2-Jones Bob - OFFICE"});
         clickCell(f.w, 3);
-        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstKeyUsers), QStringList{"None"});
+        QTest::mouseClick(f.w->controls().cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstKeyUsers), QStringList{"None"});
     }
 
     void allKeyIdsListAndJump()
@@ -134,24 +134,24 @@ private slots:
         QVERIFY(f.w);
         // Two IDs alike in their first eight characters, on pages 1 and 3.
         f.give(8, "ABCDEFGH1");
-        f.w->scrlPage->setValue(3);
+        f.w->controls().scrlPage->setValue(3);
         const QString cutsOnPage3 = f.w->cells().CellCuts[12];
         f.give(12, "ABCDEFGH2");
-        f.w->scrlPage->setValue(1);
-        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
-        const QStringList listed = entries(f.w->lstAllIDs);
+        f.w->controls().scrlPage->setValue(1);
+        QTest::mouseClick(f.w->controls().cmdKeyList, Qt::LeftButton);
+        const QStringList listed = entries(f.w->controls().lstAllIDs);
         QCOMPARE(listed.size(), 6);
         QCOMPARE(listed.first(), store::labelColumn("A1") + " " + QString(34, ' '));
         QVERIFY(listed.contains(store::labelColumn("ABCDEFGH2") + " " + QString(34, ' ')));
 
-        QListWidgetItem* second = f.w->lstAllIDs->findItems("ABCDEFGH2", Qt::MatchStartsWith).first();
-        const QRect at = f.w->lstAllIDs->visualItemRect(second);
-        QTest::mouseClick(f.w->lstAllIDs->viewport(), Qt::LeftButton, {}, at.center());
+        QListWidgetItem* second = f.w->controls().lstAllIDs->findItems("ABCDEFGH2", Qt::MatchStartsWith).first();
+        const QRect at = f.w->controls().lstAllIDs->visualItemRect(second);
+        QTest::mouseClick(f.w->controls().lstAllIDs->viewport(), Qt::LeftButton, {}, at.center());
         QCOMPARE(store::runState().CurrentPage, 3);
-        QCOMPARE(f.w->scrlPage->value(), 3);
+        QCOMPARE(f.w->controls().scrlPage->value(), 3);
         QCOMPARE(store::runState().CurrentPosition, 12);
         QCOMPARE(f.w->cells().CellCuts[12], cutsOnPage3);
-        QCOMPARE(f.w->txtKeyID->text().trimmed(), QStringLiteral("ABCDEFGH2"));
+        QCOMPARE(f.w->controls().txtKeyID->text().trimmed(), QStringLiteral("ABCDEFGH2"));
         QCOMPARE(f.w->cells().CellState[12] % 20, 11);
     }
 
@@ -166,8 +166,8 @@ private slots:
         // labelled key elsewhere on that page.
         int page = 0;
         int marked = -1;
-        for (int p = 2; p <= f.w->scrlPage->maximum() && marked < 0; ++p) {
-            f.w->scrlPage->setValue(p);
+        for (int p = 2; p <= f.w->controls().scrlPage->maximum() && marked < 0; ++p) {
+            f.w->controls().scrlPage->setValue(p);
             for (int k = 0; k < 100 && marked < 0; ++k)
                 if (f.w->cells().CellCuts[k].endsWith('*') && f.w->cells().CellLabel[k].startsWith(' '))
                     marked = k, page = p;
@@ -180,16 +180,16 @@ private slots:
                 target = k;
         QVERIFY(target >= 0);
         f.give(target, "FAR");
-        f.w->scrlPage->setValue(1);
+        f.w->controls().scrlPage->setValue(1);
         clickCell(f.w, marked);
         f.services.dialogs.boxes.clear();
 
-        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
-        QListWidgetItem* far = f.w->lstAllIDs->findItems("FAR", Qt::MatchStartsWith).first();
-        QTest::mouseClick(f.w->lstAllIDs->viewport(), Qt::LeftButton, {}, f.w->lstAllIDs->visualItemRect(far).center());
+        QTest::mouseClick(f.w->controls().cmdKeyList, Qt::LeftButton);
+        QListWidgetItem* far = f.w->controls().lstAllIDs->findItems("FAR", Qt::MatchStartsWith).first();
+        QTest::mouseClick(f.w->controls().lstAllIDs->viewport(), Qt::LeftButton, {}, f.w->controls().lstAllIDs->visualItemRect(far).center());
         QCOMPARE(store::runState().CurrentPage, page);
         QCOMPARE(store::runState().CurrentPosition, target);
-        QCOMPARE(f.w->txtKeyID->text().trimmed(), QString("FAR"));
+        QCOMPARE(f.w->controls().txtKeyID->text().trimmed(), QString("FAR"));
         QCOMPARE(f.services.dialogs.texts(), QStringList{});
     }
 
@@ -210,18 +210,18 @@ private slots:
             "(?, 1, 'A1          ', 'u2', 'Smith Ann - OFFICE'), (?, 2, 'A1          ', 'U1', 'Jones Bob - OFFICE')",
             {f.n, f.n});
 
-        QTest::mouseClick(f.w->cmdKeyList, Qt::LeftButton);
+        QTest::mouseClick(f.w->controls().cmdKeyList, Qt::LeftButton);
         QStringList ids;
-        for (const QString& e : entries(f.w->lstAllIDs))
+        for (const QString& e : entries(f.w->controls().lstAllIDs))
             ids << e.left(12).trimmed();
         QCOMPARE(ids, (QStringList{"A1", "A10", "a9", "B2", "b7", "C0", "C5"}));
 
         clickCell(f.w, 0);
-        QTest::mouseClick(f.w->cmdListDoors, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstActiveDoors),
+        QTest::mouseClick(f.w->controls().cmdListDoors, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstActiveDoors),
                  (QStringList{"A-side room A-side", "b-side room b-side", "c-side room c-side", "D1 room D1"}));
-        QTest::mouseClick(f.w->cmdListUsers, Qt::LeftButton);
-        QCOMPARE(entries(f.w->lstKeyUsers), (QStringList{"U1-Jones Bob - OFFICE", "u2-Smith Ann - OFFICE"}));
+        QTest::mouseClick(f.w->controls().cmdListUsers, Qt::LeftButton);
+        QCOMPARE(entries(f.w->controls().lstKeyUsers), (QStringList{"U1-Jones Bob - OFFICE", "u2-Smith Ann - OFFICE"}));
     }
 
     void allKeyIdsOfASystemWithoutIdsIsNone()
@@ -230,10 +230,10 @@ private slots:
         GuiServices services;
         frmMain* w = openMain(createSystem(fivePins()));
         QVERIFY(w);
-        QTest::mouseClick(w->cmdKeyList, Qt::LeftButton);
-        QCOMPARE(entries(w->lstAllIDs), QStringList{"None"});
-        QTest::mouseClick(w->lstAllIDs->viewport(), Qt::LeftButton, {},
-                          w->lstAllIDs->visualItemRect(w->lstAllIDs->item(0)).center());
+        QTest::mouseClick(w->controls().cmdKeyList, Qt::LeftButton);
+        QCOMPARE(entries(w->controls().lstAllIDs), QStringList{"None"});
+        QTest::mouseClick(w->controls().lstAllIDs->viewport(), Qt::LeftButton, {},
+                          w->controls().lstAllIDs->visualItemRect(w->controls().lstAllIDs->item(0)).center());
         QCOMPARE(store::runState().CurrentPosition, 0);
         QCOMPARE(store::runState().CurrentPage, 1);
     }

@@ -141,7 +141,7 @@ private slots:
     {
         TwoSystems f;
         f.openEveryBoundWindow();
-        f.w->mnuFileOpen->trigger();
+        f.w->controls().mnuFileOpen->trigger();
         QVERIFY(waitFor([] { return noneLoaded(boundWindows); }));
         QVERIFY(f.services.dialogs.boxes.isEmpty());
 
@@ -152,7 +152,7 @@ private slots:
         catalogue->lstSystemFiles->setCurrentItem(south.first());
         QTest::mouseClick(catalogue->cmdOpen, Qt::LeftButton);
         QVERIFY(waitFor([] { return visibleWindow("frmMain") != nullptr; }));
-        QCOMPARE(qobject_cast<frmMain*>(visibleWindow("frmMain"))->lblSystem->text(), QString("South Yard"));
+        QCOMPARE(qobject_cast<frmMain*>(visibleWindow("frmMain"))->controls().lblSystem->text(), QString("South Yard"));
 
         frmDoors* d = openDoors();
         QVERIFY(d);
@@ -187,7 +187,7 @@ private slots:
         const QString caption = typed->windowTitle();
 
         f.services.dialogs.answer(ui::Answer::No);
-        f.w->mnuFileOpen->trigger();
+        f.w->controls().mnuFileOpen->trigger();
         QCOMPARE(f.services.dialogs.texts(),
                  QStringList{"The window \"" + caption
                              + "\" holds text you typed that is not saved. Close it and lose that text?"});
@@ -203,7 +203,7 @@ private slots:
         // Yes: every window goes, and the catalogue shows.
         f.services.dialogs.boxes.clear();
         f.services.dialogs.answer(ui::Answer::Yes);
-        f.w->mnuFileOpen->trigger();
+        f.w->controls().mnuFileOpen->trigger();
         QCOMPARE(f.services.dialogs.boxes.size(), 1);
         QVERIFY(waitFor([] { return noneLoaded(boundWindows); }));
         QVERIFY(visibleWindow("frmOpenFile"));
@@ -216,7 +216,7 @@ private slots:
         frmDoors* d = openDoors();
         typeInto(d, "txtDoorLocation", "Hall");
         f.services.dialogs.answer(ui::Answer::No);
-        f.w->mnuFileNew->trigger();
+        f.w->controls().mnuFileNew->trigger();
         QCOMPARE(f.services.dialogs.boxes.size(), 1);
         QVERIFY(!visibleWindow("frmCreateFile"));
         QVERIFY(visibleWindow("frmDoors"));

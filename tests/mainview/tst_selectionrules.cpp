@@ -14,7 +14,7 @@ bool isMaster(int cell) { return keying::CheckMaster(cell); }
 QList<int> cellsWithRole(const Selection& s, int role)
 {
     QList<int> out;
-    for (int k = 0; k < Cells; ++k)
+    for (int k = 0; k < keying::positionsPerPage; ++k)
         if (s.roles[k] == role)
             out << k;
     return out;
@@ -34,12 +34,12 @@ private slots:
     // are masters, and only the selected cell is selected.
     void rolesAgreeBothWaysForEveryPairOfCells()
     {
-        std::array<Selection, Cells> sel;
-        for (int i = 0; i < Cells; ++i)
+        std::array<Selection, keying::positionsPerPage> sel;
+        for (int i = 0; i < keying::positionsPerPage; ++i)
             sel[i] = select(i);
-        for (int x = 0; x < Cells; ++x) {
+        for (int x = 0; x < keying::positionsPerPage; ++x) {
             QCOMPARE(cellsWithRole(sel[x], Selected), QList<int>{x});
-            for (int y = 0; y < Cells; ++y) {
+            for (int y = 0; y < keying::positionsPerPage; ++y) {
                 if (x == y)
                     continue;
                 const int down = sel[y].roles[x];
@@ -108,7 +108,7 @@ private slots:
             above.erase(std::remove_if(above.begin(), above.end(), [](int k) { return k >= 104; }), above.end());
             QCOMPARE(named, above);
         }
-        for (int i = 104; i < Cells; ++i) {
+        for (int i = keying::pageMasterPosition; i < keying::positionsPerPage; ++i) {
             const Selection s = select(i);
             QCOMPARE(QList<PanelEntry>({s.block, s.line, s.area, s.column}), QList<PanelEntry>(4, all));
         }

@@ -160,6 +160,7 @@ private slots:
     void doorsOfChangeKeys();
     void doorsOfMasterKey();
     void doorsWithoutDoors();
+    void doorsOfMasterNeedEveryCut();
     void doorsMasterListRunsOver();
     void doorsPageEndsBeforeAKey();
     void doorsKeyColumns_data();
@@ -607,6 +608,24 @@ void TestReports::doorsWithoutDoors()
     expected = doorsHeader(" Doors by Key List - ");
     expected << " " << changeKeyLine("AA1", "Office", 28, "ADMIN") << ff;
     QCOMPARE(s.print({"AA1"}), expected);
+}
+
+// A master opens a key of the register only when the key has every cut: a
+// row short of its last cut is no key the master opens, though the master
+// leaves that last position free.
+void TestReports::doorsOfMasterNeedEveryCut()
+{
+    DoorSystem s;
+    s.f.addDoor("D1", "Front door", "Main hall", "AA1");
+    s.f.addDoor("D9", "Stray door", "Nowhere", "STRAY");
+    auto in = doorsByKeyInput(s.f.reportSystem(), s.f.heading(), {store::labelColumn("BM1")});
+    const QString aa1 = s.f.cutsAt(1, 0);
+    in.keyRegister.push_back({store::labelColumn("STRAY"), aa1.left(in.pinCount - 1)});
+    TextReportPrinter p;
+    printDoorsByKey(p, in);
+    const QString text = p.lines().join(QLatin1Char('\n'));
+    QVERIFY2(text.contains("Front door"), qPrintable(text));
+    QVERIFY2(!text.contains("Stray door"), qPrintable(text));
 }
 
 // A master's door list that passes 60 counted lines goes on after a header

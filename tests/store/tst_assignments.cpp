@@ -4,6 +4,7 @@
 
 #include "AssignKit.h"
 
+#include "keying/MasterPattern.h"
 #include "store/Departments.h"
 #include "store/Doors.h"
 #include "store/KeyUsers.h"
@@ -803,8 +804,9 @@ private slots:
         QCOMPARE(store::doorsOfKey(key12("A1")), QStringList{"Front Front"});
 
         // The block master of cells 0 to 3 opens A1, its old ID OLD, and A10.
-        const QString master = store::masterPattern(cutsAt(s.n, 1, 4, 5), "92705", 5);
-        const QStringList keys = store::keysOfPattern(master, 5);
+        const QString master = keying::masterPattern(cutsAt(s.n, 1, 4, 5), "92705", 5);
+        const QStringList keys =
+            store::keysWhere([&](const QString& cuts) { return keying::fitsPattern(cuts, master, 5); });
         QStringList doors;
         for (const QString& id : keys)
             doors << store::doorsOfKey(id);

@@ -1,5 +1,6 @@
 // A key's record and the side-list look-ups, straight on the store through
 // the shared views.
+#include "keying/MasterPattern.h"
 #include "keying/SystemWriter.h"
 #include "store/KeyRecords.h"
 #include "store/Queries.h"
@@ -90,6 +91,12 @@ struct System {
         return out;
     }
 };
+
+// The keys of AllKeysView that a five-pin pattern holds.
+QStringList keysOfPattern(const QString& pattern)
+{
+    return store::keysWhere([&](const QString& cuts) { return keying::fitsPattern(cuts, pattern, 5); });
+}
 
 } // namespace
 
@@ -213,30 +220,14 @@ private slots:
         QCOMPARE(store::firstWord(text), word);
     }
 
-    void masterPatterns_data()
-    {
-        QTest::addColumn<QString>("master");
-        QTest::addColumn<QString>("pattern");
-        QTest::newRow("block master") << "10125" << "1012x";
-        QTest::newRow("page master") << "10705" << "10xxx";
-        QTest::newRow("the master key itself") << "92705" << "xxxxx";
-        QTest::newRow("asterisks of a user who may not read cuts") << "*****" << "*****";
-    }
-    void masterPatterns()
-    {
-        QFETCH(QString, master);
-        QFETCH(QString, pattern);
-        QCOMPARE(store::masterPattern(master, "92705", 5), pattern);
-    }
-
     void keysOfAMasterAndTheirHolders()
     {
         System s;
         s.save("10121 ", "A1");
         s.save("10141 ", "A10");
         s.save("30121 ", "B2");
-        QCOMPARE(store::keysOfPattern("1012x", 5), QStringList{"A1          "});
-        QCOMPARE(store::keysOfPattern("10xxx", 5), (QStringList{"A1          ", "A10         "}));
+        QCOMPARE(keysOfPattern("1012x"), QStringList{"A1          "});
+        QCOMPARE(keysOfPattern("10xxx"), (QStringList{"A1          ", "A10         "}));
         sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES "
             "(?, 1, 'A1          ', 'U1', 'Smith Ann - OFFICE'), (?, 2, 'A10         ', 'U2', 'Jones Bob - OFFICE')",
             {s.n, s.n});

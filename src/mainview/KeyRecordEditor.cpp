@@ -1,0 +1,55 @@
+#include "mainview/KeyRecordEditor.h"
+
+namespace mainview {
+
+ShownKey shownKeyOf(const PageCells& cells, int cell, int page)
+{
+    return {cell,
+            page,
+            cells.CellCuts[cell],
+            cells.CellEmpty[cell],
+            cells.CellLabel[cell],
+            cells.CellDepartment[cell],
+            cells.CellDescription[cell]};
+}
+
+LeaveStep leaveStep(bool changed, bool alterKeyInformation, const ShownKey& shown, const TypedFields& typed)
+{
+    if (!changed)
+        return {};
+    const KeyFields fields{typed.keyId, typed.department, typed.description,
+                           shown.label, shown.department, shown.description};
+    const Unsaved why = unsavedKind(alterKeyInformation, fields);
+    if (why != Unsaved::None)
+        return {LeaveStep::Note, why, !alterKeyInformation};
+    // Two characters or more are written (a blank first clears the key).
+    if (typed.keyId.size() > 1)
+        return {LeaveStep::Save, Unsaved::None, false};
+    return {};
+}
+
+bool holdsRecord(const ShownKey& shown, int pinCount) { return !shown.empty && shown.cuts.size() >= pinCount; }
+
+store::KeyRecord keyRecordOf(const ShownKey& shown, const TypedFields& typed, int systemNumber, int pinCount)
+{
+    store::KeyRecord record;
+    record.systemNumber = systemNumber;
+    record.pinCount = pinCount;
+    record.page = shown.page;
+    record.position = shown.cell;
+    record.cuts = shown.cuts;
+    record.keyId = typed.keyId;
+    record.department = typed.department;
+    record.description = typed.description;
+    return record;
+}
+
+CellValues savedCell(const store::KeyRecord& record, bool readPrintPinning)
+{
+    if (store::clearsKeyId(record.keyId))
+        return cellValuesOf(record.cuts, QString(), QString(), QString(), record.pinCount, readPrintPinning);
+    return cellValuesOf(record.cuts, record.keyId, record.description, record.department, record.pinCount,
+                        readPrintPinning);
+}
+
+} // namespace mainview
