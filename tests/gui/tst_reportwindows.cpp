@@ -70,21 +70,9 @@ struct Shop {
     GuiServices services;
     Shop()
     {
-        f.labelKey(f.cutsAt(1, 0), "AA1", "ADMIN", "Office");
-        f.labelKey(f.cutsAt(1, 1), "AA2", "LAB", "Lab");
-        f.labelKey(f.cutsAt(1, 2), "aa10", "LAB", "Store");
-        f.labelKey(f.cutsAt(1, 4), "BM1", "ADMIN", "Block master");
-        f.addDoor("D1", "Front door", "Main hall", "AA1");
-        f.addDoor("D2", "Lab door", "Annex", "AA2");
-        f.addUser("Smith", "John", "ADMIN");
-        f.addUser("Adams", "Amy", "LAB");
+        f.addShop("aa10", "Smith John", "Adams Amy");
         f.addUser("Nofirst", "", "LAB"); // listed, but Add All passes him by
         f.addUser("", "Bob", "LAB");     // not listed, but Add All takes him
-        f.addUnit("AA1", "1");
-        f.addUnit("AA1", "2");
-        f.addUnit("AA2", "1");
-        f.giveUnit("AA1", "1", "Smith John");
-        f.giveUnit("AA2", "1", "Adams Amy");
         auto& rs = store::runState();
         rs.CurrentSystemNumber = f.system;
         rs.ProgramTitle = reports::programTitleFromStore();

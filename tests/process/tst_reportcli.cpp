@@ -62,22 +62,7 @@ int pdfPages(const QString& path)
 // and key users.
 struct CliSystem {
     ReportFixture f;
-    CliSystem()
-    {
-        f.labelKey(f.cutsAt(1, 0), "AA1", "ADMIN", "Office");
-        f.labelKey(f.cutsAt(1, 1), "AA2", "LAB", "Lab");
-        f.labelKey(f.cutsAt(1, 2), "AA10", "LAB", "Store");
-        f.labelKey(f.cutsAt(1, 4), "BM1", "ADMIN", "Block master");
-        f.addDoor("D1", "Front door", "Main hall", "AA1");
-        f.addDoor("D2", "Lab door", "Annex", "AA2");
-        f.addUser("Smith", "John", "ADMIN");
-        f.addUser("Adams", "Amy", "LAB");
-        f.addUnit("AA1", "1");
-        f.addUnit("AA1", "2");
-        f.addUnit("AA2", "1");
-        f.giveUnit("AA1", "1", "Smith John - ADMIN");
-        f.giveUnit("AA2", "1", "Adams Amy - LAB");
-    }
+    CliSystem() { f.addShop("AA10", "Smith John - ADMIN", "Adams Amy - LAB"); }
     QString db() const { return f.fresh.path(); }
     QStringList base(const QString& report) const
     {

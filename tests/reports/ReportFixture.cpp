@@ -144,6 +144,24 @@ void ReportFixture::giveUnit(const QString& keyId, const QString& unitId, const 
         {system, q.value(0).toInt() + 1, store::labelColumn(keyId), unitId, holder.left(49)});
 }
 
+void ReportFixture::addShop(const QString& thirdKey, const QString& smithHolder, const QString& adamsHolder)
+{
+    labelKey(cutsAt(1, 0), QStringLiteral("AA1"), QStringLiteral("ADMIN"), QStringLiteral("Office"));
+    labelKey(cutsAt(1, 1), QStringLiteral("AA2"), QStringLiteral("LAB"), QStringLiteral("Lab"));
+    labelKey(cutsAt(1, 2), thirdKey, QStringLiteral("LAB"), QStringLiteral("Store"));
+    labelKey(cutsAt(1, 4), QStringLiteral("BM1"), QStringLiteral("ADMIN"), QStringLiteral("Block master"));
+    addDoor(QStringLiteral("D1"), QStringLiteral("Front door"), QStringLiteral("Main hall"),
+            QStringLiteral("AA1"));
+    addDoor(QStringLiteral("D2"), QStringLiteral("Lab door"), QStringLiteral("Annex"), QStringLiteral("AA2"));
+    addUser(QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("ADMIN"));
+    addUser(QStringLiteral("Adams"), QStringLiteral("Amy"), QStringLiteral("LAB"));
+    addUnit(QStringLiteral("AA1"), QStringLiteral("1"));
+    addUnit(QStringLiteral("AA1"), QStringLiteral("2"));
+    addUnit(QStringLiteral("AA2"), QStringLiteral("1"));
+    giveUnit(QStringLiteral("AA1"), QStringLiteral("1"), smithHolder);
+    giveUnit(QStringLiteral("AA2"), QStringLiteral("1"), adamsHolder);
+}
+
 void ReportFixture::addManufacturer(const QString& name, const QStringList& bottom, const QStringList& top)
 {
     QString fields = QStringLiteral("Name");

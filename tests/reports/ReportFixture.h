@@ -46,6 +46,12 @@ public:
     void addUser(const QString& lastname, const QString& firstname, const QString& department);
     // Gives a unit to a person named by holder text (cut to 49 characters).
     void giveUnit(const QString& keyId, const QString& unitId, const QString& holder);
+    // The shop the report windows and the command line both print: change
+    // keys AA1 (ADMIN, Office), AA2 (LAB, Lab) and thirdKey (LAB, Store)
+    // under block master BM1, doors D1 and D2 opened by AA1 and AA2, key
+    // users Smith John (ADMIN) and Adams Amy (LAB), units 1 and 2 of AA1 and
+    // 1 of AA2, each unit 1 held by one of them under the holder text given.
+    void addShop(const QString& thirdKey, const QString& smithHolder, const QString& adamsHolder);
     void addManufacturer(const QString& name, const QStringList& bottom, const QStringList& top);
 
 private:
