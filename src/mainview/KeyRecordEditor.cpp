@@ -1,5 +1,7 @@
 #include "mainview/KeyRecordEditor.h"
 
+#include "store/TextRules.h"
+
 namespace mainview {
 
 ShownKey shownKeyOf(const PageCells& cells, int cell, int page)
@@ -50,6 +52,18 @@ CellValues savedCell(const store::KeyRecord& record, bool readPrintPinning)
         return cellValuesOf(record.cuts, QString(), QString(), QString(), record.pinCount, readPrintPinning);
     return cellValuesOf(record.cuts, record.keyId, record.description, record.department, record.pinCount,
                         readPrintPinning);
+}
+
+FieldEntry keyIdOnEntry(const QString& keyId)
+{
+    const int found = store::doubleSpacePosition(keyId, 12);
+    return {store::CutAtDoubleSpace(keyId, 12), found ? found : 13};
+}
+
+QString descriptionOnEntry(const QString& description)
+{
+    const int i = store::doubleSpacePosition(description, 40);
+    return i ? description.left(i) : description;
 }
 
 } // namespace mainview

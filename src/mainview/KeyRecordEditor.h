@@ -55,4 +55,14 @@ store::KeyRecord keyRecordOf(const ShownKey& shown, const TypedFields& typed, in
 // shows it: a cleared Key ID clears the whole record.
 CellValues savedCell(const store::KeyRecord& record, bool readPrintPinning);
 
+// What a field holds when the user enters it: the Key ID with its trailing
+// blanks cut to one and the part before them selected (13 characters when
+// it has none), the description cut before its first double blank.
+struct FieldEntry {
+    QString text;
+    int selected = 0;
+};
+FieldEntry keyIdOnEntry(const QString& keyId);
+QString descriptionOnEntry(const QString& description);
+
 } // namespace mainview

@@ -459,3 +459,30 @@ void frmMain::applyRights(const mainview::MenuRights& rs)
     if (!rs.runReports)
         mnuFilePrint->menuAction()->setEnabled(false);
 }
+
+void frmMain::setTabOrders()
+{
+    // The reading order: the key's three fields first, then the rest of the
+    // left column, then the buttons at the bottom.
+    QWidget* order[] = {txtKeyID,     cmbDepartment,  txtDescription, cmdPinning, cmdListDoors,
+                        lstActiveDoors, cmdListUsers, lstKeyUsers,    cmdKeyList, lstAllIDs,
+                        scrlPage,     cmdLegend,      cmdHelp,        cmdExit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void frmMain::refreshPictures(double scale)
+{
+    for (mainview::KeyCell* cell : ChgKey) {
+        const QVariant state = cell->property("iconState");
+        if (state.isValid())
+            cell->setPixmap(mainview::cellIcon(state.toInt(), cell->size(), cell->devicePixelRatioF()));
+    }
+    const QSize picture(ui::toPixels(scale, mainview::cellTwips().width()),
+                        ui::toPixels(scale, mainview::cellTwips().height()));
+    for (QLabel* sample : frmLegend->findChildren<QLabel*>()) {
+        const QVariant state = sample->property(mainview::LegendStateProperty);
+        if (state.isValid())
+            sample->setPixmap(mainview::cellIcon(state.toInt(), picture, sample->devicePixelRatioF()));
+    }
+}

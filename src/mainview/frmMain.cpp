@@ -108,31 +108,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::connectCommands()
 {
-    auto opens = [this](QAction* action, ui::Window window) {
-        connect(action, &QAction::triggered, this, [window] { ui::navigator().open(window); });
-    };
-    connect(mnuFileNew, &QAction::triggered, this, &frmMain::fileNew);
-    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::fileOpen);
-    opens(mnuPrintDoors, ui::Window::frmDoorsList);
-    opens(mnuKeysByUsers, ui::Window::frmKeysbyUsers);
-    opens(mnuPrintKeyChart, ui::Window::frmPrintKeyPages);
-    opens(mnuPrintKeys, ui::Window::KeyListChart);
-    opens(mnuPrintKeysPreview, ui::Window::KeyListChartPreview);
-    opens(mnuPrintChart, ui::Window::frmPrintPinning);
-    connect(mnuFilePrinter, &QAction::triggered, this, &frmMain::printerSetup);
-    opens(mnuFileExit, ui::Window::frmExit);
-    connect(mnuCompanyInfo, &QAction::triggered, this, &frmMain::companyInfo);
-    opens(mnuEditDepartment, ui::Window::frmDepartments);
-    connect(mnuUsersAdd, &QAction::triggered, this, &frmMain::permissions);
-    opens(mnuAssignDoors, ui::Window::frmDoors);
-    opens(mnuAssignUsers, ui::Window::frmKeyUsers);
-    connect(mnuPinSizes, &QAction::triggered, this, [] { ui::navigator().openPinSizes(QString()); });
-    opens(mnuFind, ui::Window::frmFindKey);
-    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::helpContents);
-    connect(mnuHelpIndex, &QAction::triggered, this, &frmMain::helpIndex);
-    opens(mnuLicense, ui::Window::frmLicense);
-    opens(mnuHelpAbout, ui::Window::frmAbout);
-
+    connectMenus();
     connect(txtKeyID, &QLineEdit::textChanged, this, &frmMain::fieldChanged);
     connect(cmbDepartment, &QComboBox::editTextChanged, this, &frmMain::fieldChanged);
     connect(cmbDepartment, &QComboBox::activated, this, [this] { KeyRecordChanged = true; });
@@ -374,6 +350,23 @@ void frmMain::pageChanged(int value)
     changingPage = false;
 }
 
+void frmMain::drawPageOf(int page)
+{
+    // The key's page is drawn before anything is selected: the page bar's
+    // own page change would first select the old position on the new page
+    // (and warn about that unrelated key).
+    {
+        QSignalBlocker block(scrlPage);
+        scrlPage->setValue(page);
+    }
+    lblCurrentPage->setText(QString::number(page));
+    try {
+        DrawPage();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    }
+}
+
 void frmMain::setPageBar(int page)
 {
     // Raises the page change when the value differs.
@@ -463,32 +456,19 @@ void frmMain::SelectCell(int i)
 
 void frmMain::ArrangeMasterPanel()
 {
-    const int pins = store::runState().PinCount;
-    auto showLevel = [](std::initializer_list<QLabel*> labels, bool visible) {
-        for (QLabel* l : labels)
-            l->setVisible(visible);
-    };
-    switch (pins) {
-    case 7:
-        showLevel({lblGrandMaster, lblGrandMasterID, lblGrandMasterDesc}, true);
-        showLevel({lblSystemMaster, lblSystemMasterID, lblSystemMasterDesc}, true);
-        showLevel({lblGroupMaster, lblGroupMasterID, lblGroupMasterDesc}, true);
-        break;
-    case 6:
-        showLevel({lblGrandMaster, lblGrandMasterID, lblGrandMasterDesc}, false);
-        showLevel({lblSystemMaster, lblSystemMasterID, lblSystemMasterDesc}, true);
-        lblSystemMaster->setText(QStringLiteral("Grand Master"));
-        showLevel({lblGroupMaster, lblGroupMasterID, lblGroupMasterDesc}, true);
-        break;
-    case 5:
-        showLevel({lblGrandMaster, lblGrandMasterID, lblGrandMasterDesc}, false);
-        showLevel({lblSystemMaster, lblSystemMasterID, lblSystemMasterDesc}, false);
-        showLevel({lblGroupMaster, lblGroupMasterID, lblGroupMasterDesc}, true);
-        lblGroupMaster->setText(QStringLiteral("Grand Master"));
-        break;
-    default:
-        break;
-    }
+    // Seven pins show every level; each pin fewer hides the top one, and the
+    // highest level left is captioned as the grand master.
+    const int hidden = 7 - store::runState().PinCount;
+    if (hidden < 0 || hidden > 2)
+        return;
+    QLabel* const levels[3][3] = {{lblGrandMaster, lblGrandMasterID, lblGrandMasterDesc},
+                                  {lblSystemMaster, lblSystemMasterID, lblSystemMasterDesc},
+                                  {lblGroupMaster, lblGroupMasterID, lblGroupMasterDesc}};
+    for (int level = 0; level < 3; ++level)
+        for (QLabel* l : levels[level])
+            l->setVisible(level >= hidden);
+    if (hidden > 0)
+        levels[hidden][0]->setText(QStringLiteral("Grand Master"));
 }
 
 // ---------------------------------------------------------------- key record
@@ -513,19 +493,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::FocusIn)
         return QMainWindow::eventFilter(watched, event);
     if (watched == txtKeyID) {
-        // The stored ID with its trailing blanks cut to one.
-        const QString text = txtKeyID->text();
-        const QString cut = store::CutAtDoubleSpace(text, 12);
-        const int found = store::doubleSpacePosition(text, 12);
-        const int length = found ? found : 13;
-        if (cut != text)
-            txtKeyID->setText(cut);
-        QTimer::singleShot(0, txtKeyID, [this, length] { txtKeyID->setSelection(0, length); });
+        const mainview::FieldEntry entry = mainview::keyIdOnEntry(txtKeyID->text());
+        if (entry.text != txtKeyID->text())
+            txtKeyID->setText(entry.text);
+        QTimer::singleShot(0, txtKeyID, [this, n = entry.selected] { txtKeyID->setSelection(0, n); });
     } else if (watched == txtDescription) {
-        const QString text = txtDescription->toPlainText();
-        const int i = store::doubleSpacePosition(text, 40);
-        if (i && text.left(i) != text)
-            txtDescription->setPlainText(text.left(i));
+        const QString text = mainview::descriptionOnEntry(txtDescription->toPlainText());
+        if (text != txtDescription->toPlainText())
+            txtDescription->setPlainText(text);
         QTimer::singleShot(0, txtDescription, [this] { txtDescription->selectAll(); });
     } else if (watched == cmbDepartment || (cmbDepartment->lineEdit() && watched == cmbDepartment->lineEdit())) {
         QTimer::singleShot(0, cmbDepartment, [this] {
@@ -621,14 +596,9 @@ QString frmMain::nameOfKey(int page, int position, const QString& cuts) const
 
 QString frmMain::holderOf(const QString& keyId) const
 {
-    // The first reservation of the ID, as the save met it.
-    const QString wanted = store::fixedWidth(keyId, 12);
     try {
-        store::Recordset& view = store::runState().AllKeysView;
-        for (view.MoveFirst(); !view.Eof(); view.MoveNext())
-            if (store::fixedWidth(view.text(QStringLiteral("KeyID")), 12) == wanted)
-                return nameOfKey(view.integer(QStringLiteral("PageNumber")), view.integer(QStringLiteral("Position")),
-                                 UnscrambleText(view.text(QStringLiteral("Cuts"))));
+        if (const auto held = store::firstReservation(keyId))
+            return nameOfKey(held->page, held->position, held->cuts);
     } catch (const store::StoreError&) {
     }
     return {};
@@ -644,33 +614,6 @@ void frmMain::leaveKeyRecord()
         KeyRecordChanged = false;
     if (step.action == mainview::LeaveStep::Save)
         SaveKeyRecord();
-}
-
-void frmMain::setTabOrders()
-{
-    // The reading order: the key's three fields first, then the rest of the
-    // left column, then the buttons at the bottom.
-    QWidget* order[] = {txtKeyID,     cmbDepartment,  txtDescription, cmdPinning, cmdListDoors,
-                        lstActiveDoors, cmdListUsers, lstKeyUsers,    cmdKeyList, lstAllIDs,
-                        scrlPage,     cmdLegend,      cmdHelp,        cmdExit};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-}
-
-void frmMain::refreshPictures(double scale)
-{
-    for (mainview::KeyCell* cell : ChgKey) {
-        const QVariant state = cell->property("iconState");
-        if (state.isValid())
-            cell->setPixmap(mainview::cellIcon(state.toInt(), cell->size(), cell->devicePixelRatioF()));
-    }
-    const QSize picture(ui::toPixels(scale, mainview::cellTwips().width()),
-                        ui::toPixels(scale, mainview::cellTwips().height()));
-    for (QLabel* sample : frmLegend->findChildren<QLabel*>()) {
-        const QVariant state = sample->property(mainview::LegendStateProperty);
-        if (state.isValid())
-            sample->setPixmap(mainview::cellIcon(state.toInt(), picture, sample->devicePixelRatioF()));
-    }
 }
 
 void frmMain::turnPagesByWheel(QWheelEvent* event)
@@ -689,71 +632,6 @@ void frmMain::turnPagesByWheel(QWheelEvent* event)
             scrlPage->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
     event->accept();
-}
-
-// ---------------------------------------------------------------- commands
-
-void frmMain::fileNew()
-{
-    if (!store::runState().CreateSystem)
-        return;
-    if (!ui::navigator().leaveSystem())
-        return;
-    ui::navigator().open(ui::Window::frmCreateFile);
-    hide();
-    SwitchingSystem = true;
-    close();
-}
-
-void frmMain::fileOpen()
-{
-    // The windows of this system go with it; one the user keeps keeps it open.
-    if (!ui::navigator().leaveSystem())
-        return;
-    SaveKeyRecord();
-    ui::navigator().open(ui::Window::frmOpenFile);
-    hide();
-    SwitchingSystem = true;
-    close();
-}
-
-void frmMain::pinning()
-{
-    auto& rs = store::runState();
-    if (!rs.ReadPrintPinning)
-        return;
-    leaveKeyRecord();
-    KeyRecordChanged = false;
-    const QString& cuts = cellData.CellCuts[rs.CurrentPosition];
-    const bool unlabelled = txtKeyID->text().left(2).trimmed().isEmpty();
-    if (unlabelled && cuts.size() > rs.PinCount && cuts.at(rs.PinCount) == QLatin1Char('*')) {
-        ui::message(QStringLiteral("This Pattern is Not Recomended due to Safety Factor limitation"));
-        return;
-    }
-    ui::navigator().open(ui::Window::frmPinningChart);
-}
-
-void frmMain::permissions()
-{
-    if (!store::runState().AddEditProgramUsers) {
-        ui::message(QStringLiteral("You Do Not Have Permission to Set User Paramiters"));
-        return;
-    }
-    ui::navigator().open(ui::Window::frmPermissions);
-}
-
-void frmMain::companyInfo() { ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow); }
-
-void frmMain::printerSetup() { ui::printerSetup(this); }
-
-void frmMain::helpCall(int topic) { ui::helpCall(topic); }
-
-void frmMain::helpContents() { helpCall(10); }
-
-void frmMain::helpIndex()
-{
-    helpCall(10);
-    ui::showHelp(ui::HelpCommand::PartialKey, 0);
 }
 
 // ---------------------------------------------------------------- side lists
@@ -794,15 +672,7 @@ void frmMain::listUsers()
 
 void frmMain::listAllIDs()
 {
-    ui::BusyPointer busy;
-    lstAllIDs->clear();
-    QStringList found;
-    try {
-        found = store::allKeyIdEntries();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-    }
-    lstAllIDs->addItems(mainview::orNone(found));
+    fillSideList(lstAllIDs, [] { return store::allKeyIdEntries(); });
 }
 
 void frmMain::jumpToKey()
@@ -827,18 +697,6 @@ void frmMain::jumpToKey()
     KeyRecordChanged = false;
     rs.CurrentPage = place->page;
     rs.CurrentPosition = place->position;
-    // The key's page is drawn before anything is selected, as in showKey:
-    // the page bar's own page change would first select the old position
-    // on the new page (and warn about that unrelated key).
-    {
-        QSignalBlocker block(scrlPage);
-        scrlPage->setValue(place->page);
-    }
-    lblCurrentPage->setText(QString::number(place->page));
-    try {
-        DrawPage();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    drawPageOf(place->page);
     SelectCell(place->position);
 }

@@ -205,6 +205,7 @@ private:
     void applyRights(const mainview::MenuRights& rights);
     void setTabOrders();
     void connectCommands();
+    void connectMenus();
 
     void refreshPictures(double scale);
     void turnPagesByWheel(QWheelEvent* event);
@@ -221,6 +222,7 @@ private:
     void pageScrolled(int value);
     void pageChanged(int value);
     void setPageBar(int page);
+    void drawPageOf(int page);
     void showMasterLevel(QLabel* id, QLabel* desc, int cell);
     void showPanelEntry(QLabel* id, QLabel* desc, const mainview::selection::PanelEntry& entry);
     void restoreShownCell();

@@ -1,5 +1,6 @@
-// What other windows read from and tell the main window (ui::MainWindowLink),
-// and the window's scale as others ask for it.
+// The main window's links with the other windows: the menus and commands
+// that open them, what they read from and tell the main window
+// (ui::MainWindowLink), and the window's scale as they ask for it.
 
 #include "mainview/frmMain.h"
 
@@ -7,8 +8,11 @@
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
+#include "ui/Navigator.h"
+#include "ui/Printer.h"
 #include "ui/Services.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +20,98 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+void frmMain::connectMenus()
+{
+    auto opens = [this](QAction* action, ui::Window window) {
+        connect(action, &QAction::triggered, this, [window] { ui::navigator().open(window); });
+    };
+    connect(mnuFileNew, &QAction::triggered, this, &frmMain::fileNew);
+    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::fileOpen);
+    opens(mnuPrintDoors, ui::Window::frmDoorsList);
+    opens(mnuKeysByUsers, ui::Window::frmKeysbyUsers);
+    opens(mnuPrintKeyChart, ui::Window::frmPrintKeyPages);
+    opens(mnuPrintKeys, ui::Window::KeyListChart);
+    opens(mnuPrintKeysPreview, ui::Window::KeyListChartPreview);
+    opens(mnuPrintChart, ui::Window::frmPrintPinning);
+    connect(mnuFilePrinter, &QAction::triggered, this, &frmMain::printerSetup);
+    opens(mnuFileExit, ui::Window::frmExit);
+    connect(mnuCompanyInfo, &QAction::triggered, this, &frmMain::companyInfo);
+    opens(mnuEditDepartment, ui::Window::frmDepartments);
+    connect(mnuUsersAdd, &QAction::triggered, this, &frmMain::permissions);
+    opens(mnuAssignDoors, ui::Window::frmDoors);
+    opens(mnuAssignUsers, ui::Window::frmKeyUsers);
+    connect(mnuPinSizes, &QAction::triggered, this, [] { ui::navigator().openPinSizes(QString()); });
+    opens(mnuFind, ui::Window::frmFindKey);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::helpContents);
+    connect(mnuHelpIndex, &QAction::triggered, this, &frmMain::helpIndex);
+    opens(mnuLicense, ui::Window::frmLicense);
+    opens(mnuHelpAbout, ui::Window::frmAbout);
+
+}
+
+void frmMain::fileNew()
+{
+    if (!store::runState().CreateSystem)
+        return;
+    if (!ui::navigator().leaveSystem())
+        return;
+    ui::navigator().open(ui::Window::frmCreateFile);
+    hide();
+    SwitchingSystem = true;
+    close();
+}
+
+void frmMain::fileOpen()
+{
+    // The windows of this system go with it; one the user keeps keeps it open.
+    if (!ui::navigator().leaveSystem())
+        return;
+    SaveKeyRecord();
+    ui::navigator().open(ui::Window::frmOpenFile);
+    hide();
+    SwitchingSystem = true;
+    close();
+}
+
+void frmMain::pinning()
+{
+    auto& rs = store::runState();
+    if (!rs.ReadPrintPinning)
+        return;
+    leaveKeyRecord();
+    KeyRecordChanged = false;
+    const QString& cuts = cellData.CellCuts[rs.CurrentPosition];
+    const bool unlabelled = txtKeyID->text().left(2).trimmed().isEmpty();
+    if (unlabelled && cuts.size() > rs.PinCount && cuts.at(rs.PinCount) == QLatin1Char('*')) {
+        ui::message(QStringLiteral("This Pattern is Not Recomended due to Safety Factor limitation"));
+        return;
+    }
+    ui::navigator().open(ui::Window::frmPinningChart);
+}
+
+void frmMain::permissions()
+{
+    if (!store::runState().AddEditProgramUsers) {
+        ui::message(QStringLiteral("You Do Not Have Permission to Set User Paramiters"));
+        return;
+    }
+    ui::navigator().open(ui::Window::frmPermissions);
+}
+
+void frmMain::companyInfo() { ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow); }
+
+void frmMain::printerSetup() { ui::printerSetup(this); }
+
+void frmMain::helpCall(int topic) { ui::helpCall(topic); }
+
+void frmMain::helpContents() { helpCall(10); }
+
+void frmMain::helpIndex()
+{
+    helpCall(10);
+    ui::showHelp(ui::HelpCommand::PartialKey, 0);
+}
 
 double frmMain::scale() const { return zoomer->scale(); }
 
@@ -60,19 +156,7 @@ void frmMain::showKey(int page, int position)
     KeyRecordChanged = false;
     rs.CurrentPage = page;
     rs.CurrentPosition = position;
-    // The key's page is drawn before anything is selected, so that the cell
-    // at the key's position on the page left behind is never selected (nor
-    // warned about) on the way.
-    {
-        QSignalBlocker block(scrlPage);
-        scrlPage->setValue(page);
-    }
-    lblCurrentPage->setText(QString::number(page));
-    try {
-        DrawPage();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    drawPageOf(page);
     show();
     raise();
     activateWindow();

@@ -83,6 +83,17 @@ QStringList allKeyIdEntries()
     return out;
 }
 
+std::optional<Reservation> firstReservation(const QString& keyId)
+{
+    const QString wanted = fixedWidth(keyId, 12);
+    Recordset& view = runState().AllKeysView;
+    for (view.MoveFirst(); !view.Eof(); view.MoveNext())
+        if (fixedWidth(view.text(QStringLiteral("KeyID")), 12) == wanted)
+            return Reservation{view.integer(QStringLiteral("PageNumber")), view.integer(QStringLiteral("Position")),
+                               UnscrambleText(view.text(QStringLiteral("Cuts")))};
+    return std::nullopt;
+}
+
 std::optional<KeyPlace> keyPlace(const QString& column)
 {
     Recordset& view = runState().PatternsView;

@@ -40,6 +40,15 @@ QStringList unitsOfKey(int systemNumber, const QString& keyId);
 // Label as a label column, a blank, its Department.
 QStringList allKeyIdEntries();
 
+// The first AllKeysView row that reserves a Key ID (compared as 12
+// characters): its page, position and plain cuts.
+struct Reservation {
+    int page = 0;
+    int position = 0;
+    QString cuts;
+};
+std::optional<Reservation> firstReservation(const QString& keyId);
+
 // The page and position of the first PatternsView row whose Label, as a
 // label column, equals the given one.
 struct KeyPlace {

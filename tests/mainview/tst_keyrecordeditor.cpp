@@ -40,6 +40,8 @@ private slots:
     void recordToWrite();
     void cellAfterSave_data();
     void cellAfterSave();
+    void fieldsOnEntry_data();
+    void fieldsOnEntry();
     void mastersKeysInListOrder();
     void emptyListSaysNone();
 };
@@ -147,6 +149,34 @@ void TestKeyRecordEditor::cellAfterSave()
     QCOMPARE(v.department, department.leftJustified(mainview::DepartmentWidth));
     QCOMPARE(v.description.trimmed(), label.isEmpty() ? QString() : QStringLiteral("Side"));
     QCOMPARE(v.tip, tip);
+}
+
+// Entering a field cuts the stored text's blank fill to one blank, the Key
+// ID selected up to the fill.
+void TestKeyRecordEditor::fieldsOnEntry_data()
+{
+    QTest::addColumn<QString>("keyId");
+    QTest::addColumn<QString>("shownId");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("shownDescription");
+    QTest::newRow("blank-filled") << "A1                  " << "A1 " << 3 << QString("Front door").leftJustified(60)
+                                  << "Front door ";
+    QTest::newRow("blank inside kept") << "A B  " << "A B " << 4 << "Back  door" << "Back ";
+    QTest::newRow("full twelve") << "ABCDEFGHIJKL" << "ABCDEFGHIJKL" << 13 << "Hall" << "Hall";
+}
+
+void TestKeyRecordEditor::fieldsOnEntry()
+{
+    QFETCH(QString, keyId);
+    QFETCH(QString, shownId);
+    QFETCH(int, selected);
+    QFETCH(QString, description);
+    QFETCH(QString, shownDescription);
+    const mainview::FieldEntry entry = mainview::keyIdOnEntry(keyId);
+    QCOMPARE(entry.text, shownId);
+    QCOMPARE(entry.selected, selected);
+    QCOMPARE(mainview::descriptionOnEntry(description), shownDescription);
 }
 
 // The keys a master opens, without regard to case, upper case first, equal
