@@ -315,11 +315,11 @@ private slots:
         auto* page = w->findChild<QWidget*>(QStringLiteral("frmPage"));
         QVERIFY(page);
         QVERIFY(moveResets(page, surfacePoint(page)));
-        QVERIFY(moveResets(w->ChgKey[7], QPoint(3, 3)));
-        QVERIFY(!moveResets(w->txtKeyID, QPoint(3, 3)));
-        QVERIFY(!moveResets(w->cmdHelp, QPoint(3, 3)));
+        QVERIFY(moveResets(w->controls().ChgKey[7], QPoint(3, 3)));
+        QVERIFY(!moveResets(w->controls().txtKeyID, QPoint(3, 3)));
+        QVERIFY(!moveResets(w->controls().cmdHelp, QPoint(3, 3)));
         // The parts that count track the mouse.
-        QVERIFY(w->hasMouseTracking() && page->hasMouseTracking() && w->ChgKey[7]->hasMouseTracking());
+        QVERIFY(w->hasMouseTracking() && page->hasMouseTracking() && w->controls().ChgKey[7]->hasMouseTracking());
     }
 };
 
