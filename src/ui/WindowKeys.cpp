@@ -100,8 +100,8 @@ bool pressButton(QAbstractButton* button)
 {
     if (!button || !button->isEnabled() || !button->isVisible())
         return false;
-    if (button->focusPolicy() != Qt::NoFocus)
-        button->setFocus(Qt::OtherFocusReason);
+    // The focus stays where the user is typing: after a search that found
+    // nothing, the next try is typed into the same box.
     button->click();
     return true;
 }

@@ -56,8 +56,8 @@ private:
     QPointer<QPushButton> shownDefault;
 };
 
-// Presses a button as a click would: the field being left finishes first.
-// A hidden or disabled button is not pressed; whether it was.
+// Presses a button for a key: the focus stays where it is. A hidden or
+// disabled button is not pressed; whether it was.
 bool pressButton(QAbstractButton* button);
 
 // The common case: Enter presses `enter`, Escape presses `escape`, or closes

@@ -422,6 +422,60 @@ private slots:
             alive->close();
     }
 
+    // A control can stand for a button of its own (Save for a record's
+    // boxes), or for none; the button Enter would press is drawn as the
+    // default one, and only plain keys count.
+    void enterFollowsTheFocusedControl_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("pressed"); // empty: none
+        QTest::newRow("a box with its own button") << "txtName" << int(Qt::NoModifier) << "cmdSave";
+        QTest::newRow("a list that stands for no button") << "lstNames" << int(Qt::NoModifier) << "";
+        QTest::newRow("any other control: the default") << "txtOther" << int(Qt::NoModifier) << "cmdOther";
+        QTest::newRow("Shift+Enter is left to the control") << "txtName" << int(Qt::ShiftModifier) << "";
+    }
+    void enterFollowsTheFocusedControl()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, modifiers);
+        QFETCH(QString, pressed);
+        Sample w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* layout = new QHBoxLayout(&w);
+        QStringList clicks;
+        for (const char* name : {"cmdSave", "cmdOther"}) {
+            auto* b = ui::button(&w, name, name);
+            layout->addWidget(b);
+            connect(b, &QPushButton::clicked, &w, [&clicks, name] { clicks << name; });
+        }
+        auto* name = ui::textBox(&w, "txtName", 50);
+        auto* other = ui::textBox(&w, "txtOther", 50);
+        auto* names = ui::listBox(&w, "lstNames", false);
+        names->addItem("one");
+        layout->addWidget(name);
+        layout->addWidget(other);
+        layout->addWidget(names);
+        int escapes = 0;
+        auto* keys = new ui::WindowKeys(&w, w.findChild<QPushButton*>("cmdOther"), [&escapes] { ++escapes; });
+        keys->setButtonFor(name, w.findChild<QPushButton*>("cmdSave"));
+        keys->setButtonFor(names, nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* target = w.findChild<QWidget*>(focus);
+        target->setFocus();
+        QCOMPARE(keys->enterButton() ? keys->enterButton()->objectName() : QString(),
+                 modifiers == Qt::NoModifier ? pressed : QStringLiteral("cmdSave"));
+        if (!pressed.isEmpty())
+            QVERIFY(w.findChild<QPushButton*>(pressed)->isDefault());
+        QTest::keyClick(target, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+        // Escape runs the window's own cancel action, and does not close it.
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(escapes, 1);
+        QVERIFY(w.isVisible());
+    }
+
     // The real message box of a Yes/No question: Enter answers No, and so
     // does Escape, so that nothing irreversible happens by a key pressed
     // out of habit.
