@@ -606,6 +606,9 @@ QString frmMain::holderOf(const QString& keyId) const
 
 void frmMain::leaveKeyRecord()
 {
+    // Reading the fields costs a page turn time; untouched fields need none.
+    if (!KeyRecordChanged)
+        return;
     const auto& rs = store::runState();
     const mainview::LeaveStep step = mainview::leaveStep(KeyRecordChanged, rs.AlterKeyInformation, shown, typedFields());
     if (step.action == mainview::LeaveStep::Note)
