@@ -139,7 +139,7 @@ void frmMain::connectCommands()
     connect(scrlPage, &QScrollBar::sliderMoved, this, &frmMain::pageScrolled);
     connect(scrlPage, &QScrollBar::valueChanged, this, &frmMain::pageChanged);
     connect(cmdLegend, &QPushButton::clicked, this, [this] { frmLegend->setVisible(!frmLegend->isVisible()); });
-    connect(cmdHelp, &QPushButton::clicked, this, [] { helpCall(210); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::MainWindow); });
     connect(cmdExit, &QPushButton::clicked, this, [] { ui::navigator().open(ui::Window::frmExit); });
     connect(Timer1, &QTimer::timeout, this, [] { InactivityTick(); });
 }

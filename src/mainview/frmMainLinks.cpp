@@ -105,11 +105,11 @@ void frmMain::printerSetup() { ui::printerSetup(this); }
 
 void frmMain::helpCall(int topic) { ui::helpCall(topic); }
 
-void frmMain::helpContents() { helpCall(10); }
+void frmMain::helpContents() { ui::helpCall(ui::HelpTopic::Contents); }
 
 void frmMain::helpIndex()
 {
-    helpCall(10);
+    ui::helpCall(ui::HelpTopic::Contents);
     ui::showHelp(ui::HelpCommand::PartialKey, 0);
 }
 
