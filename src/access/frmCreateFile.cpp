@@ -259,6 +259,10 @@ void frmCreateFile::randomMaster()
 
 void frmCreateFile::create()
 {
+    // Enter in the brand field leaves it as a click on Create does, so a new
+    // brand is added and its pin sizes asked for either way.
+    if (txtLockBrand->hasFocus())
+        cmdCreate->setFocus(Qt::OtherFocusReason);
     if (!store::runState().CreateSystem)
         return;
     const keying::CreationFields f = fields();

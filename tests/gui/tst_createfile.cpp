@@ -152,17 +152,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("right"); // CreateSystem
         QTest::addColumn<bool>("added");
-        QTest::newRow("prefix of a stored brand") << "Sch" << true << false;
-        QTest::newRow("stored brand in other case") << "SCHLAGE" << true << false;
-        QTest::newRow("longer than a stored brand") << "Schlage Everest" << true << false;
-        QTest::newRow("new brand") << "Medeco" << true << true;
-        QTest::newRow("new brand without the right") << "Medeco" << false << false;
+        QTest::addColumn<bool>("byEnter"); // Enter presses Create, which leaves the field as a click does
+        QTest::newRow("prefix of a stored brand") << "Sch" << true << false << false;
+        QTest::newRow("stored brand in other case") << "SCHLAGE" << true << false << false;
+        QTest::newRow("longer than a stored brand") << "Schlage Everest" << true << false << false;
+        QTest::newRow("new brand") << "Medeco" << true << true << false;
+        QTest::newRow("new brand without the right") << "Medeco" << false << false << false;
+        QTest::newRow("new brand, Enter") << "Medeco" << true << true << true;
+        QTest::newRow("prefix of a stored brand, Enter") << "Sch" << true << false << true;
     }
     void brandRuleOnLeavingTheBrandField()
     {
         QFETCH(QString, typed);
         QFETCH(bool, right);
         QFETCH(bool, added);
+        QFETCH(bool, byEnter);
         FreshStore fs;
         GuiServices services;
         store::runState().CreateSystem = right;
@@ -171,6 +175,17 @@ private slots:
         w->txtLockBrand->setFocus();
         w->txtLockBrand->lineEdit()->selectAll();
         QTest::keyClicks(w->txtLockBrand->lineEdit(), typed);
+        if (byEnter) {
+            w->txtSystemName->setText("Annex");
+            w->txtNumberofPins->setText("5");
+            w->txtMasterKey->setText("98731");
+            QTest::keyClick(w->txtLockBrand->lineEdit(), Qt::Key_Return);
+            QCOMPARE(fs.count("KeySystem"), 1);
+            QCOMPARE(store::runState().CurrentLockBrand, typed);
+            QCOMPARE(fs.count("Manufacturer"), added ? 2 : 1);
+            QCOMPARE(bool(visibleWindow("frmManufacturer")), added);
+            return;
+        }
         // Leaving for the next field also refreshes the list there.
         w->txtMinimumPin->setFocus(Qt::TabFocusReason);
         QCOMPARE(store::runState().CurrentLockBrand, typed);
