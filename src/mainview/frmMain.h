@@ -127,7 +127,7 @@ struct MainControls {
 // Its parts: the layout (MainLayout.cpp), the zoom (MainZoom.h), the
 // selection rules (Selection.h), the page drawing (PageCells.h), the
 // key-record editing (KeyRecordEditor.h), the side lists (SideListRules.h)
-// and what other windows ask of it (frmMainLinks.cpp); this class is the glue.
+// and what other windows ask of it (MainLinks.cpp); this class is the glue.
 class frmMain : public QMainWindow, public ui::MainWindowLink, private mainview::MainControls {
     Q_OBJECT
 public:

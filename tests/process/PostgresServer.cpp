@@ -1,4 +1,4 @@
-#include "support/PostgresServer.h"
+#include "PostgresServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
