@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "keying/Layout.h"
+#include "store/Ledger.h"
 #include "store/TextRules.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ namespace store {
 
 namespace {
 const QString connectionName = QStringLiteral("cylindra");
+// Whether the open store has the KeyEvents table; set when it is opened.
+bool ledgerPresent = false;
 }
 
 StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
@@ -74,6 +77,38 @@ QString damageText(const QStringList& rows)
     if (findings.size() > shownFindings)
         text += QStringLiteral("; and %1 more findings.").arg(findings.size() - shownFindings);
     return text;
+}
+
+bool hasTable(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(table);
+    return q.exec() && q.next();
+}
+
+// Adds the key ledger to a store made before it: all of its schema or none.
+// Returns the failure's description, or an empty text.
+QString addLedger(QSqlDatabase& db)
+{
+    if (hasTable(db, QStringLiteral("KeyEvents")))
+        return {};
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return errorText(q.lastError());
+    for (const QString& statement : ledgerStatements()) {
+        if (!q.exec(statement)) {
+            const QString failure = errorText(q.lastError());
+            db.rollback();
+            return failure;
+        }
+    }
+    if (!db.commit()) {
+        const QString failure = errorText(db.lastError());
+        db.rollback();
+        return failure;
+    }
+    return {};
 }
 
 // Opens the connection and checks the file; returns the failure's description,
@@ -128,7 +163,7 @@ QString openAndCheck(const QString& path, Store::Access access)
     sqlite3* sqlite = sqliteHandle(db);
     if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
         return QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
-    return {};
+    return addLedger(db);
 }
 
 } // namespace
@@ -147,16 +182,22 @@ bool Store::open(const QString& path, QString* error, Access access)
 {
     close();
     const QString failure = openAndCheck(path, access);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        QSqlDatabase opened = db();
+        ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
         return true;
+    }
     if (error)
         *error = failure;
     close();
     return false;
 }
 
+bool Store::hasLedger() { return ledgerPresent; }
+
 void Store::close()
 {
+    ledgerPresent = false;
     if (QSqlDatabase::contains(connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName, false);
