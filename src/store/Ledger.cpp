@@ -27,7 +27,7 @@ const QString eventFields = QStringLiteral("EventNumber, SystemNumber, EventTime
 QList<KeyEvent> eventsWhere(const QString& condition, const QVariantList& values)
 {
     QList<KeyEvent> events;
-    if (!Store::hasLedger())
+    if (!Store::hasLedgerTable())
         return events;
     QSqlQuery q = runBound(QStringLiteral("SELECT ") + eventFields + QStringLiteral(" FROM KeyEvents WHERE ")
                                + condition + QStringLiteral(" ORDER BY EventTime, EventNumber"),
@@ -113,7 +113,7 @@ struct FoldedUnit {
 QList<FoldedUnit> foldedUnits(int n)
 {
     QList<FoldedUnit> units;
-    if (!Store::hasLedger())
+    if (!Store::hasLedgerTable())
         return units;
     QHash<QString, qsizetype> index;
     // The order recorded, not the clock's: a clock set back must not undo a return.
@@ -201,7 +201,7 @@ QString holderDepartment(const QString& holderText)
 void recordKeyEvent(int n, const QString& keyIdColumn, const QString& unitId, const QString& holderText,
                     EventKind kind, const QString& dueDate, const QString& note)
 {
-    if (!Store::hasLedger())
+    if (!Store::hasLedgerTable())
         return;
     const qint64 number =
         firstValue(QStringLiteral("SELECT coalesce(MAX(EventNumber), 0) + 1 FROM KeyEvents")).toLongLong();
@@ -221,7 +221,7 @@ UnitState unitState(int n, const QString& caption, const QString& unitId)
                                    + sameKeySql + QStringLiteral(" AND ") + sameUnitSql,
                                {n, keyId, unit})
                         .toInt();
-    if (Store::hasLedger()) {
+    if (Store::hasLedgerTable()) {
         // A unit withdrawn and issued again under the same ID starts anew.
         state.lost = firstValue(QStringLiteral("SELECT Kind FROM KeyEvents WHERE SystemNumber = ? AND ") + sameKeySql
                                     + QStringLiteral(" AND ") + sameUnitSql

@@ -16,8 +16,8 @@
 // characters are the Key ID) and the UnitID.
 namespace store {
 
-// The schema of the ledger, added to a store that lacks it on the first
-// writable open (see Store::open).
+// The schema of the ledger, added to a store opened for writing that lacks
+// it by its first write transaction (see Transaction).
 QStringList ledgerStatements();
 
 // The clock events are dated by; an empty function restores the system clock.

@@ -25,8 +25,10 @@ namespace store {
 
 namespace {
 const QString connectionName = QStringLiteral("cylindra");
-// Whether the open store has the KeyEvents table; set when it is opened.
+// Whether the open store has the KeyEvents table, and whether it was opened
+// for writing (then its first write transaction adds the table).
 bool ledgerPresent = false;
+bool openedWritable = false;
 }
 
 StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
@@ -87,28 +89,16 @@ bool hasTable(QSqlDatabase& db, const QString& table)
     return q.exec() && q.next();
 }
 
-// Adds the key ledger to a store made before it: all of its schema or none.
-// Returns the failure's description, or an empty text.
-QString addLedger(QSqlDatabase& db)
+// Adds the key ledger inside the transaction just begun: all of its schema
+// or none. Opening writes nothing, so that a start that fails later leaves
+// the file as it was.
+void addLedger(QSqlDatabase& db)
 {
-    if (hasTable(db, QStringLiteral("KeyEvents")))
-        return {};
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return errorText(q.lastError());
     for (const QString& statement : ledgerStatements()) {
-        if (!q.exec(statement)) {
-            const QString failure = errorText(q.lastError());
-            db.rollback();
-            return failure;
-        }
+        if (!q.exec(statement))
+            throw StoreError(errorText(q.lastError()));
     }
-    if (!db.commit()) {
-        const QString failure = errorText(db.lastError());
-        db.rollback();
-        return failure;
-    }
-    return {};
 }
 
 // Opens the connection and checks the file; returns the failure's description,
@@ -163,7 +153,7 @@ QString openAndCheck(const QString& path, Store::Access access)
     sqlite3* sqlite = sqliteHandle(db);
     if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
         return QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
-    return addLedger(db);
+    return {};
 }
 
 } // namespace
@@ -185,6 +175,7 @@ bool Store::open(const QString& path, QString* error, Access access)
     if (failure.isEmpty()) {
         QSqlDatabase opened = db();
         ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
+        openedWritable = access == Access::ReadWrite;
         return true;
     }
     if (error)
@@ -193,11 +184,14 @@ bool Store::open(const QString& path, QString* error, Access access)
     return false;
 }
 
-bool Store::hasLedger() { return ledgerPresent; }
+bool Store::hasLedger() { return ledgerPresent || openedWritable; }
+
+bool Store::hasLedgerTable() { return ledgerPresent; }
 
 void Store::close()
 {
     ledgerPresent = false;
+    openedWritable = false;
     if (QSqlDatabase::contains(connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -244,6 +238,16 @@ Transaction::Transaction()
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw StoreError(errorText(begin.lastError()));
+    if (openedWritable && !ledgerPresent) {
+        try {
+            addLedger(db);
+        } catch (const StoreError&) {
+            db.rollback();
+            throw;
+        }
+        ledgerPresent = true;
+        addedLedger = true;
+    }
 }
 
 Transaction::~Transaction()
@@ -255,6 +259,9 @@ Transaction::~Transaction()
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (db.isOpen())
         db.rollback();
+    // The ledger came with this transaction and went with it.
+    if (addedLedger)
+        ledgerPresent = false;
 }
 
 void Transaction::touches(int systemNumber, RecordKinds kinds)

@@ -37,17 +37,19 @@ public:
     // Opens an existing store file; never creates one. Checks that it is a
     // regular file holding an SQLite database with a KeySystem table, that
     // the database passes SQLite's quick check, and (for ReadWrite) that it
-    // can be written; then (for ReadWrite) adds the key ledger to a store
-    // that lacks it, in one transaction. On failure *error holds the store's description text,
+    // can be written. On failure *error holds the store's description text,
     // nothing stays open and nothing was written.
     static bool open(const QString& path, QString* error, Access access = Access::ReadWrite);
     static void close();
     static bool isOpen();
     static QSqlDatabase db();
-    // Whether the open store keeps the key ledger (store/Ledger.h). A store
-    // made before it gets it on its first writable open; one opened for
-    // reading only is read without it.
+    // Whether the open store keeps the key ledger (store/Ledger.h): it has
+    // the KeyEvents table, or it was opened for writing and gets the table,
+    // once, with its first write transaction. A store opened for reading
+    // only and made before the ledger is read without it.
     static bool hasLedger();
+    // Whether the KeyEvents table is there now.
+    static bool hasLedgerTable();
 
     // How long a statement waits for another program that holds the file.
     static constexpr int busyTimeoutMs = 5000;
@@ -77,6 +79,7 @@ public:
 
 private:
     bool done = false;
+    bool addedLedger = false;
     int changedSystem = anySystem;
     RecordKinds changed;
 };

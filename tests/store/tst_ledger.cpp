@@ -428,28 +428,45 @@ private slots:
 
     // ------------------------------------------------------------ stores made before the ledger
 
-    void anOlderStoreGetsTheLedgerOnItsFirstWritableOpen()
+    // Opening writes nothing (a start that fails later leaves the file as it
+    // was); the first write transaction adds the ledger with its own rows.
+    void anOlderStoreGetsTheLedgerWithItsFirstWrite()
     {
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         QVERIFY(!hasTableIn(path, "KeyEvents"));
+        const QByteArray delivered = fileDigest(path);
         QString error;
         QVERIFY2(store::Store::open(path, &error), qPrintable(error));
         QVERIFY(store::Store::hasLedger());
+        QVERIFY(!store::Store::hasLedgerTable());
+        QCOMPARE(fileDigest(path), delivered);
+        QVERIFY(store::unitHistory(1, "A1", "1").isEmpty());
+        {
+            store::Transaction abandoned;
+            QVERIFY(store::Store::hasLedgerTable());
+        }
+        QVERIFY(!store::Store::hasLedgerTable());
+        QVERIFY(!hasTableIn(path, "KeyEvents"));
+
+        const int n = createSystem(fivePins());
+        QVERIFY(store::Store::hasLedgerTable());
+        QVERIFY(hasTableIn(path, "KeyEvents"));
         for (const QString& table : store::tableNames())
-            QCOMPARE(FreshStore::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '"
-                                        + table + "'")
-                         .toInt(),
-                     1);
+            QVERIFY2(hasTableIn(path, table), qPrintable(table));
         QCOMPARE(FreshStore::scalar("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'KeyEvents'").toInt(),
                  int(store::ledgerStatements().size()));
-        QCOMPARE(FreshStore::count("ProgramUsers"), 1);
-        // A second open finds it and adds nothing.
+        label(n, 1, 0, "A1");
+        const QString a1 = store::keyCaption(store::keyUsersKeyEntry("A1", "x"));
+        QCOMPARE(store::issueUnit(n, a1, "1").outcome, store::IssueOutcome::Issued);
+        QCOMPARE(kinds(store::unitHistory(n, a1, "1")), QStringList{"added"});
+
+        // Opened again, it has the ledger and nothing is added.
         store::Store::close();
         QVERIFY(!store::Store::hasLedger());
         const QByteArray before = fileDigest(path);
         QVERIFY2(store::Store::open(path, &error), qPrintable(error));
-        QVERIFY(store::Store::hasLedger());
+        QVERIFY(store::Store::hasLedgerTable());
         store::Store::close();
         QCOMPARE(fileDigest(path), before);
     }
@@ -462,6 +479,7 @@ private slots:
         QString error;
         QVERIFY2(store::Store::open(path, &error, store::Store::Access::ReadOnly), qPrintable(error));
         QVERIFY(!store::Store::hasLedger());
+        QVERIFY(!store::Store::hasLedgerTable());
         QVERIFY(store::unitHistory(1, "A1", "1").isEmpty());
         QVERIFY(store::holderHistory(1, "Smith Ann").isEmpty());
         QVERIFY(store::overdueUnits(1, QDate(2030, 1, 1)).isEmpty());
