@@ -186,7 +186,15 @@ bool Store::open(const QString& path, QString* error, Access access)
 
 bool Store::hasLedger() { return ledgerPresent || openedWritable; }
 
-bool Store::hasLedgerTable() { return ledgerPresent; }
+bool Store::hasLedgerTable()
+{
+    // Another program's first write may have added it since the open.
+    if (!ledgerPresent && isOpen()) {
+        QSqlDatabase opened = db();
+        ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
+    }
+    return ledgerPresent;
+}
 
 void Store::close()
 {
@@ -238,16 +246,19 @@ Transaction::Transaction()
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw StoreError(errorText(begin.lastError()));
-    if (openedWritable && !ledgerPresent) {
+    // Asked again under the write lock: another program on the same file
+    // may have added the ledger since this one opened it.
+    if (openedWritable && !ledgerPresent && !hasTable(db, QStringLiteral("KeyEvents"))) {
         try {
             addLedger(db);
         } catch (const StoreError&) {
             db.rollback();
             throw;
         }
-        ledgerPresent = true;
         addedLedger = true;
     }
+    if (openedWritable)
+        ledgerPresent = true;
 }
 
 Transaction::~Transaction()
