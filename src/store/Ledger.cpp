@@ -21,6 +21,8 @@ LedgerClock& clockFunction()
 const QString sameKeySql = sameLabelColumnSql(QStringLiteral("KeyID"));
 const QString sameUnitSql = sameLabelColumnSql(QStringLiteral("UnitID"));
 
+// Events store the Key ID as its label column (12 characters), so the
+// ledger's reads name it exactly, through the KeyEventsByUnit index.
 const QString eventFields = QStringLiteral("EventNumber, SystemNumber, EventTime, RecordedBy, KeyID, UnitID, "
                                            "Holder, Department, Kind, DueDate, Note");
 
@@ -223,8 +225,8 @@ UnitState unitState(int n, const QString& caption, const QString& unitId)
                         .toInt();
     if (Store::hasLedgerTable()) {
         // A unit withdrawn and issued again under the same ID starts anew.
-        state.lost = firstValue(QStringLiteral("SELECT Kind FROM KeyEvents WHERE SystemNumber = ? AND ") + sameKeySql
-                                    + QStringLiteral(" AND ") + sameUnitSql
+        state.lost = firstValue(QStringLiteral("SELECT Kind FROM KeyEvents WHERE SystemNumber = ? AND KeyID = ? AND ")
+                                    + sameUnitSql
                                     + QStringLiteral(" AND Kind IN ('lost', 'found', 'added', 'withdrawn') "
                                                      "ORDER BY EventNumber DESC LIMIT 1"),
                                 {n, keyId, unit})
@@ -280,7 +282,7 @@ void reportUnitFound(int n, const QString& caption, const QString& unitId, const
 
 QList<KeyEvent> unitHistory(int n, const QString& caption, const QString& unitId)
 {
-    return eventsWhere(QStringLiteral("SystemNumber = ? AND ") + sameKeySql + QStringLiteral(" AND ") + sameUnitSql,
+    return eventsWhere(QStringLiteral("SystemNumber = ? AND KeyID = ? AND ") + sameUnitSql,
                        {n, labelColumn(caption), unitId.left(UnitIdWidth)});
 }
 
@@ -291,7 +293,7 @@ QList<KeyEvent> holderHistory(int n, const QString& holder)
 
 QList<KeyEvent> keyHistory(int n, const QString& caption)
 {
-    return eventsWhere(QStringLiteral("SystemNumber = ? AND ") + sameKeySql, {n, labelColumn(caption)});
+    return eventsWhere(QStringLiteral("SystemNumber = ? AND KeyID = ?"), {n, labelColumn(caption)});
 }
 
 QList<KeyEvent> departmentHistory(int n, const QString& department)
