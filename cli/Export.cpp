@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "keying/Layout.h"
+#include "store/CsvText.h"
 #include "store/Scramble.h"
 
 #include <QStringList>
@@ -69,8 +70,9 @@ QString csvLine(const ExportRow& row)
                QString::number(row.page), QString::number(row.position),
                csvField(row.level),       row.master ? QStringLiteral("true") : QStringLiteral("false"),
                csvField(row.cuts),        csvField(row.mark),
-               csvField(row.keyId),       csvField(row.department),
-               csvField(row.description)}
+               // Typed texts could start a formula in a spreadsheet; cut digits cannot.
+               csvField(store::spreadsheetSafe(row.keyId)), csvField(store::spreadsheetSafe(row.department)),
+               csvField(store::spreadsheetSafe(row.description))}
                .join(QLatin1Char(',')) +
            QStringLiteral("\r\n");
 }

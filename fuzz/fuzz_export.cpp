@@ -9,6 +9,7 @@
 #include "FuzzCheck.h"
 
 #include "Export.h"
+#include "store/CsvText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,12 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                row.description};
 
     // The header and the line read back as exactly two records, the second
-    // the row's fields.
+    // the row's fields, its typed texts guarded for spreadsheets.
+    QStringList csvExpected = expected;
+    for (int i = 6; i < 9; ++i)
+        csvExpected[i] = store::spreadsheetSafe(expected[i]);
     const QString csv = cli::csvHeader() + cli::csvLine(row);
     const std::optional<QList<QStringList>> records = readCsv(csv);
     FUZZ_CHECK(records && records->size() == 2, csv);
     FUZZ_CHECK(records->at(0).size() == 9, csv);
-    FUZZ_CHECK(records->at(1) == expected, csv);
+    FUZZ_CHECK(records->at(1) == csvExpected, csv);
     // What goes out is UTF-8 that reads back as the same text.
     FUZZ_CHECK(QString::fromUtf8(csv.toUtf8()) == csv, csv);
 

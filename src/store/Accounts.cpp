@@ -55,12 +55,16 @@ void copyRights(const Rights& rights, RunState& rs)
 
 std::optional<Account> logOnAccount(const QString& name, const QString& password)
 {
+    runState().AccountName.clear();
     auto users = Recordset::openTable(tableName);
     for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
         if (users.text(QStringLiteral("UserName")).compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (verifyPassword(users.text(QStringLiteral("Password")), password))
-            return accountAt(users);
+        if (verifyPassword(users.text(QStringLiteral("Password")), password)) {
+            Account account = accountAt(users);
+            runState().AccountName = account.name;
+            return account;
+        }
     }
     return std::nullopt;
 }

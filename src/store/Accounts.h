@@ -25,7 +25,8 @@ struct Account {
 void copyRights(const Rights& rights, RunState& rs);
 
 // The log-on: the first account, in stored order, whose name equals name
-// without regard to case and whose stored hash accepts password. Throws
+// without regard to case and whose stored hash accepts password. The run
+// state's AccountName becomes its stored name (empty when none). Throws
 // StoreError.
 std::optional<Account> logOnAccount(const QString& name, const QString& password);
 

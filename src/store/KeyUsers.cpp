@@ -1,6 +1,7 @@
 #include "store/KeyUsers.h"
 
 #include "store/Departments.h"
+#include "store/Ledger.h"
 #include "store/ListRows.h"
 #include "store/RunState.h"
 #include "store/SharedViews.h"
@@ -210,6 +211,7 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
         issued.unitIdNumber = nextNumber(m + 1, 2147483647, "Units");
         runBound(QStringLiteral("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"),
                  {n, issued.unitIdNumber, column, unit});
+        recordKeyEvent(n, column, unit, QString(), EventKind::Added);
         transaction.commit();
     }
     issued.outcome = IssueOutcome::Issued;
@@ -233,9 +235,19 @@ DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId)
                                      + QStringLiteral(" AND ") + sameUnitSql,
                                  binds)
                             .numRowsAffected();
+        if (deleted.units + deleted.holders > 0)
+            recordKeyEvent(n, captionColumn(caption), unitId.left(UnitIdWidth), QString(), EventKind::Withdrawn);
         transaction.commit();
     }
     return deleted;
+}
+
+void addHolderRow(int n, const QString& column, const QString& unit, const QString& stored)
+{
+    const qint64 utuid =
+        nextNumber(highest(QStringLiteral("UTUID"), QStringLiteral("UsertoUnit"), n) + 1, 32767, "Unit holders");
+    runBound(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
+             {n, utuid, column, unit, stored});
 }
 
 AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, const QString& holder)
@@ -252,10 +264,8 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
                     {n, stored, unit, column})
              .isNull())
         return AssignOutcome::AlreadyAssigned;
-    const qint64 utuid =
-        nextNumber(highest(QStringLiteral("UTUID"), QStringLiteral("UsertoUnit"), n) + 1, 32767, "Unit holders");
-    runBound(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
-             {n, utuid, column, unit, stored});
+    addHolderRow(n, column, unit, stored);
+    recordKeyEvent(n, column, unit, holder, EventKind::Issued);
     transaction.commit();
     return AssignOutcome::Assigned;
 }
@@ -265,11 +275,16 @@ int removeUser(int n, const QString& caption, const QString& entry)
     Transaction transaction;
     transaction.touches(n, RecordKind::KeyUsers);
     // The entry is a list row as shown, so it names its row whole.
-    const int removed = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ")
-                                     + holderOfCaptionSql + QStringLiteral(" AND ") + unitUserSql
-                                     + QStringLiteral(" = ?"),
-                                 {n, caption, entry})
-                            .numRowsAffected();
+    const QString which = QStringLiteral(" FROM UsertoUnit WHERE SystemNumber = ? AND ") + holderOfCaptionSql
+                          + QStringLiteral(" AND ") + unitUserSql + QStringLiteral(" = ?");
+    QSqlQuery rows = runBound(QStringLiteral("SELECT KeyID, UnitID, UserID") + which + QStringLiteral(" ORDER BY rowid"),
+                              {n, caption, entry});
+    QList<QStringList> returned;
+    while (rows.next())
+        returned.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()});
+    const int removed = runBound(QStringLiteral("DELETE") + which, {n, caption, entry}).numRowsAffected();
+    for (const QStringList& row : returned)
+        recordKeyEvent(n, row[0], row[1], row[2], EventKind::Returned);
     transaction.commit();
     return removed;
 }

@@ -79,6 +79,11 @@ AddedUser addKeyUser(int systemNumber, const QString& lastname, const QString& f
 // Returns how many were deleted. Throws StoreError.
 int deleteKeyUser(int systemNumber, const QString& holderText);
 
+// The writes below record what they did to a unit in the key ledger
+// (store/Ledger.h), inside their own transaction: Issue Unit `added`,
+// Assign User `issued`, Remove User `returned` for each row it removes,
+// Delete Unit `withdrawn`.
+//
 // Issue Unit. NoKey: the caption is empty (no Key ID chosen: the window says
 // "You Must Select a Key ID First!"). BlankUnitId: the unit ID is empty or
 // blanks only (such a unit could not be told from no unit). AlreadyIssued:
@@ -109,6 +114,10 @@ DeletedUnit deleteUnit(int systemNumber, const QString& keyCaption, const QStrin
 // that person, unit and Key ID are recorded already.
 enum class AssignOutcome { Assigned, Incomplete, AlreadyAssigned };
 AssignOutcome assignUser(int systemNumber, const QString& keyCaption, const QString& unitId, const QString& holderText);
+
+// A holder row numbered one above the system's highest UTUID, written inside
+// the caller's transaction (Assign User and the ledger's issue).
+void addHolderRow(int systemNumber, const QString& keyIdColumn, const QString& unitId, const QString& storedHolder);
 
 // Remove User: deletes every holder row listed for the caption (see
 // unitUserEntries) whose entry, UnitID + " - " + UserID, is the beginning of

@@ -13,6 +13,9 @@ namespace store {
 // The rights of the logged-on account are its Rights part (rs.CreateSystem, ...).
 struct RunState : Rights {
     int CurrentSystemNumber = 0;
+    // The name of the program account that logged on, as stored; the key
+    // ledger records it with every event.
+    QString AccountName;
     QString ProgramTitle;
 
     bool AutoLogoffEnabled = false;

@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "keying/Layout.h"
+#include "store/Ledger.h"
 #include "store/TextRules.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ namespace store {
 
 namespace {
 const QString connectionName = QStringLiteral("cylindra");
+// Whether the open store has the KeyEvents table, and whether it was opened
+// for writing (then its first write transaction adds the table).
+bool ledgerPresent = false;
+bool openedWritable = false;
 }
 
 StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
@@ -74,6 +79,26 @@ QString damageText(const QStringList& rows)
     if (findings.size() > shownFindings)
         text += QStringLiteral("; and %1 more findings.").arg(findings.size() - shownFindings);
     return text;
+}
+
+bool hasTable(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(table);
+    return q.exec() && q.next();
+}
+
+// Adds the key ledger inside the transaction just begun: all of its schema
+// or none. Opening writes nothing, so that a start that fails later leaves
+// the file as it was.
+void addLedger(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    for (const QString& statement : ledgerStatements()) {
+        if (!q.exec(statement))
+            throw StoreError(errorText(q.lastError()));
+    }
 }
 
 // Opens the connection and checks the file; returns the failure's description,
@@ -147,16 +172,34 @@ bool Store::open(const QString& path, QString* error, Access access)
 {
     close();
     const QString failure = openAndCheck(path, access);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        QSqlDatabase opened = db();
+        ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
+        openedWritable = access == Access::ReadWrite;
         return true;
+    }
     if (error)
         *error = failure;
     close();
     return false;
 }
 
+bool Store::hasLedger() { return ledgerPresent || openedWritable; }
+
+bool Store::hasLedgerTable()
+{
+    // Another program's first write may have added it since the open.
+    if (!ledgerPresent && isOpen()) {
+        QSqlDatabase opened = db();
+        ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
+    }
+    return ledgerPresent;
+}
+
 void Store::close()
 {
+    ledgerPresent = false;
+    openedWritable = false;
     if (QSqlDatabase::contains(connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -203,6 +246,19 @@ Transaction::Transaction()
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw StoreError(errorText(begin.lastError()));
+    // Asked again under the write lock: another program on the same file
+    // may have added the ledger since this one opened it.
+    if (openedWritable && !ledgerPresent && !hasTable(db, QStringLiteral("KeyEvents"))) {
+        try {
+            addLedger(db);
+        } catch (const StoreError&) {
+            db.rollback();
+            throw;
+        }
+        addedLedger = true;
+    }
+    if (openedWritable)
+        ledgerPresent = true;
 }
 
 Transaction::~Transaction()
@@ -214,6 +270,9 @@ Transaction::~Transaction()
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (db.isOpen())
         db.rollback();
+    // The ledger came with this transaction and went with it.
+    if (addedLedger)
+        ledgerPresent = false;
 }
 
 void Transaction::touches(int systemNumber, RecordKinds kinds)

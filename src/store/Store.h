@@ -43,6 +43,13 @@ public:
     static void close();
     static bool isOpen();
     static QSqlDatabase db();
+    // Whether the open store keeps the key ledger (store/Ledger.h): it has
+    // the KeyEvents table, or it was opened for writing and gets the table,
+    // once, with its first write transaction. A store opened for reading
+    // only and made before the ledger is read without it.
+    static bool hasLedger();
+    // Whether the KeyEvents table is there now.
+    static bool hasLedgerTable();
 
     // How long a statement waits for another program that holds the file.
     static constexpr int busyTimeoutMs = 5000;
@@ -72,6 +79,7 @@ public:
 
 private:
     bool done = false;
+    bool addedLedger = false;
     int changedSystem = anySystem;
     RecordKinds changed;
 };
