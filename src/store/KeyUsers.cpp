@@ -112,8 +112,11 @@ QStringList holderEntries(int n)
 
 QStringList unitEntries(int n, const QString& caption)
 {
+    // "+rowid": the same order, sorted after the seek, so that the planner
+    // seeks the key's units through KeyUnitByUnit rather than reading every
+    // unit of the system in the order of KeyUnitBySystem.
     QStringList units = textsOf(QStringLiteral("SELECT UnitID FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
-                                    + QStringLiteral(" ORDER BY rowid"),
+                                    + QStringLiteral(" ORDER BY +rowid"),
                                 {n, captionColumn(caption)});
     sortAsShown(units);
     return units;
