@@ -86,16 +86,34 @@ QString unpadded(const QString& text)
     return text.left(end);
 }
 
+enum class Format { Text, Json, Csv };
+
 // What every ledger command names: the store, the system and, where given,
-// the key and the unit, read from the options and checked in the store.
+// the key, the unit, the person and the output form, read from the options.
 struct Target {
     QString path;
     int system = 0;
     QString key;  // as typed
     QString unit; // as typed
+    QString user; // "Lastname Firstname"
+    Format format = Format::Text;
 };
 
-enum class Format { Text, Json, Csv };
+std::optional<Format> readFormat(const QMap<QString, QString>& options)
+{
+    const QString format = options.value(QStringLiteral("format"), QStringLiteral("text"));
+    if (format == QLatin1String("text"))
+        return Format::Text;
+    if (format == QLatin1String("json"))
+        return Format::Json;
+    if (format == QLatin1String("csv"))
+        return Format::Csv;
+    return std::nullopt;
+}
+
+// The person an option names, as the ledger records holders: "Lastname
+// Firstname", also when the list entry with its department is given.
+QString personNamed(const QString& option) { return store::holderName(option); }
 
 // The checks that need no store. On bad usage returns the problem.
 QString readTarget(const QMap<QString, QString>& options, Target* target)
@@ -126,19 +144,14 @@ QString readTarget(const QMap<QString, QString>& options, Target* target)
                 .arg(n.limit)
                 .arg(shown(n.value));
     }
+    target->user = personNamed(options.value(QStringLiteral("user")));
+    if (options.contains(QStringLiteral("user")) && target->user.trimmed().isEmpty())
+        return QStringLiteral("--user needs the name of a person");
+    const std::optional<Format> format = readFormat(options);
+    if (!format)
+        return QStringLiteral("--format is text, json or csv");
+    target->format = *format;
     return {};
-}
-
-std::optional<Format> readFormat(const QMap<QString, QString>& options)
-{
-    const QString format = options.value(QStringLiteral("format"), QStringLiteral("text"));
-    if (format == QLatin1String("text"))
-        return Format::Text;
-    if (format == QLatin1String("json"))
-        return Format::Json;
-    if (format == QLatin1String("csv"))
-        return Format::Csv;
-    return std::nullopt;
 }
 
 // A date option written YYYY-MM-DD, as the ledger stores dates.
@@ -184,6 +197,11 @@ bool isUnitOfKey(const Target& t)
 QString noKeyText(const Target& t)
 {
     return QStringLiteral("key system %1 has no key with Key ID '%2'").arg(t.system).arg(shown(t.key));
+}
+
+QString noUserText(const Target& t, const QString& name)
+{
+    return QStringLiteral("key system %1 has no key user named '%2'").arg(t.system).arg(shown(name));
 }
 
 QString noUnitText(const Target& t)
@@ -336,10 +354,6 @@ QString unitsText(const QList<store::UnitOnRecord>& units, Format format)
     return text;
 }
 
-// The person an option names, as the ledger records holders: "Lastname
-// Firstname", also when the list entry with its department is given.
-QString personNamed(const QString& option) { return store::holderName(option); }
-
 } // namespace
 
 int issueCommand(const QMap<QString, QString>& options)
@@ -353,7 +367,7 @@ int issueCommand(const QMap<QString, QString>& options)
     return writeEvent(options, "issued", [&](const Target& t) -> QString {
         const QStringList holders = keyUsersNamed(t.system, to);
         if (holders.isEmpty()) {
-            failure(QStringLiteral("key system %1 has no key user named '%2'").arg(t.system).arg(shown(to)));
+            failure(noUserText(t, to));
             return {};
         }
         if (holders.size() > 1) {
@@ -391,18 +405,12 @@ int historyCommand(const QMap<QString, QString>& options)
     Target t;
     if (const QString problem = readTarget(options, &t); !problem.isEmpty())
         return usage(problem);
-    const std::optional<Format> format = readFormat(options);
-    if (!format)
-        return usage(QStringLiteral("--format is text, json or csv"));
     const bool byKey = options.contains(QStringLiteral("key"));
     const bool byUser = options.contains(QStringLiteral("user"));
     if (options.contains(QStringLiteral("unit")) && !byKey)
         return usage(QStringLiteral("--unit needs --key: unit IDs are given per Key ID"));
     if (byKey == byUser)
         return usage(QStringLiteral("history needs either --key (with --unit for one unit) or --user"));
-    const QString user = personNamed(options.value(QStringLiteral("user")));
-    if (byUser && user.trimmed().isEmpty())
-        return usage(QStringLiteral("--user needs the name of a person"));
 
     if (!openStore(t.path, store::Store::Access::ReadOnly))
         return exitFailure;
@@ -413,10 +421,9 @@ int historyCommand(const QMap<QString, QString>& options)
         // it is gone for as long as the ledger names it.
         QList<store::KeyEvent> events;
         if (byUser) {
-            events = store::holderHistory(t.system, user);
-            if (events.isEmpty() && keyUsersNamed(t.system, user).isEmpty())
-                return failure(
-                    QStringLiteral("key system %1 has no key user named '%2'").arg(t.system).arg(shown(user)));
+            events = store::holderHistory(t.system, t.user);
+            if (events.isEmpty() && keyUsersNamed(t.system, t.user).isEmpty())
+                return failure(noUserText(t, t.user));
         } else if (!t.unit.isEmpty()) {
             events = store::unitHistory(t.system, t.key, t.unit);
             if (events.isEmpty() && !isKeyOfSystem(t) && store::keyHistory(t.system, t.key).isEmpty())
@@ -428,7 +435,7 @@ int historyCommand(const QMap<QString, QString>& options)
             if (events.isEmpty() && !isKeyOfSystem(t))
                 return failure(noKeyText(t));
         }
-        writeOut(eventsText(events, *format));
+        writeOut(eventsText(events, t.format));
     } catch (const store::StoreError& e) {
         return failure(e.description());
     }
@@ -440,16 +447,10 @@ int heldCommand(const QMap<QString, QString>& options)
     Target t;
     if (const QString problem = readTarget(options, &t); !problem.isEmpty())
         return usage(problem);
-    const std::optional<Format> format = readFormat(options);
-    if (!format)
-        return usage(QStringLiteral("--format is text, json or csv"));
     const bool byUser = options.contains(QStringLiteral("user"));
     const bool overdue = options.contains(QStringLiteral("overdue"));
     if (!byUser && !overdue)
         return usage(QStringLiteral("held needs --user, --overdue or both"));
-    const QString user = personNamed(options.value(QStringLiteral("user")));
-    if (byUser && user.trimmed().isEmpty())
-        return usage(QStringLiteral("--user needs the name of a person"));
     const QString day = options.value(QStringLiteral("overdue"));
     if (overdue && !isDateText(day))
         return usage(QStringLiteral("--overdue takes a date written YYYY-MM-DD, not '%1'").arg(shown(day)));
@@ -463,15 +464,15 @@ int heldCommand(const QMap<QString, QString>& options)
         if (overdue) {
             units = store::overdueUnits(t.system, QDate::fromString(day, QStringLiteral("yyyy-MM-dd")));
             if (byUser)
-                units.removeIf([&user](const store::UnitOnRecord& u) { return u.holder != user; });
+                units.removeIf([&t](const store::UnitOnRecord& u) { return u.holder != t.user; });
         } else {
-            units = store::unitsHeldBy(t.system, user);
+            units = store::unitsHeldBy(t.system, t.user);
         }
         // Someone who has left keeps the units recorded under the name.
-        if (byUser && units.isEmpty() && keyUsersNamed(t.system, user).isEmpty() &&
-            store::holderHistory(t.system, user).isEmpty())
-            return failure(QStringLiteral("key system %1 has no key user named '%2'").arg(t.system).arg(shown(user)));
-        writeOut(unitsText(units, *format));
+        if (byUser && units.isEmpty() && keyUsersNamed(t.system, t.user).isEmpty() &&
+            store::holderHistory(t.system, t.user).isEmpty())
+            return failure(noUserText(t, t.user));
+        writeOut(unitsText(units, t.format));
     } catch (const store::StoreError& e) {
         return failure(e.description());
     }
