@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(FreshStore::count("UsertoUnit"), holderKeyIds.size() + 1 - listed.size());
     }
 
+    // An older store that has an index of one of those names gets the ledger
+    // all the same, and its own index stays.
+    void anIndexOfTheSameNameIsKept()
+    {
+        FreshStore fresh;
+        sql("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)");
+        QVERIFY(!store::Store::hasLedgerTable());
+        {
+            store::Transaction first;
+            first.commit();
+        }
+        QVERIFY(store::Store::hasLedgerTable());
+        QCOMPARE(FreshStore::scalar("SELECT sql FROM sqlite_master WHERE name = 'KeyUnitByUnit'").toString(),
+                 QString("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)"));
+    }
+
     // The units listed for a key, in every spelling of its Key ID.
     void unitsOfAKey()
     {
