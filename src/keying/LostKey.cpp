@@ -4,6 +4,7 @@
 #include "keying/Layout.h"
 #include "keying/Pinning.h"
 #include "store/Ledger.h"
+#include "store/LostKeyRows.h"
 #include "store/Scramble.h"
 #include "store/TextRules.h"
 
@@ -112,19 +113,21 @@ LostKey lostKey(const LostKeyRows& rows, const QString& keyCaption, const QStrin
 
 LostKeyRows lostKeyRows(int systemNumber, const QString& keyCaption)
 {
+    // The whole register and every door, for the keys a master operates; of
+    // the rest only the key's own rows.
+    const QString keyColumn = store::labelColumn(keyCaption);
     LostKeyRows rows;
     if (const auto system = store::reportSystem(systemNumber)) {
         rows.pinCount = system->pinCount;
         rows.masterCuts = system->masterKey.left(system->pinCount);
     }
-    rows.patterns = store::labelledPatterns(systemNumber);
+    rows.patterns = store::labelledPatternsOf(systemNumber, keyColumn);
     rows.keyRegister = store::keyRegisterRows(systemNumber);
     rows.doors = store::doorRows(systemNumber);
-    rows.units = store::keyUnitRows(systemNumber);
-    rows.holders = store::unitHolderRows(systemNumber, store::HolderOrder::ByKeyAndUnit);
-    const QString keyColumn = store::labelColumn(keyCaption);
-    for (const store::UnitOnRecord& u : store::lostUnits(systemNumber)) {
-        if (store::labelColumn(u.keyId) == keyColumn)
+    rows.units = store::keyUnitRowsOf(systemNumber, keyColumn);
+    rows.holders = store::unitHolderRowsOf(systemNumber, keyColumn);
+    for (const store::KeyUnitRow& u : rows.units) {
+        if (store::unitState(systemNumber, keyColumn, u.unitId).lost)
             rows.lostUnitIds << u.unitId;
     }
     if (const store::LabelledPatternRow* row = bearer(rows.patterns, keyColumn))

@@ -19,18 +19,18 @@ namespace keying {
 struct LostKeyRows {
     int pinCount = 0;
     QString masterCuts;                              // the system master key's first pinCount cuts
-    std::vector<store::LabelledPatternRow> patterns; // patterns view order by Key ID
+    std::vector<store::LabelledPatternRow> patterns; // patterns view order by Key ID (the key's may do)
     std::vector<store::KeyRegisterRow> keyRegister;  // stored order
     std::vector<store::DoorRow> doors;               // stored order
-    std::vector<store::KeyUnitRow> units;            // stored order
-    std::vector<store::UnitHolderRow> holders;       // by key and unit
+    std::vector<store::KeyUnitRow> units;            // stored order (the key's may do)
+    std::vector<store::UnitHolderRow> holders;       // stored order (the key's may do)
     QStringList lostUnitIds;                         // the key's units reported lost and not found
     std::vector<store::PageRow> page;                // every row of the key's page, by page
 };
 
 struct OtherUnit {
     QString unitId;
-    QStringList holders; // holder texts, in the holders' order
+    QStringList holders; // holder texts, in the order of the holder rows
     bool lost = false;
 
     bool operator==(const OtherUnit&) const = default;
