@@ -47,6 +47,15 @@ public:
     QPushButton* cmdRemove;
     QPushButton* cmdHelp;
     QPushButton* cmdDone;
+    // The selected unit's ledger: back, lost (through the Report Lost
+    // window), found; and what Assign User records with the issue.
+    QPushButton* cmdReturnUnit;
+    QPushButton* cmdReportLost;
+    QPushButton* cmdUnitFound;
+    QLabel* lblDueDate;
+    QLineEdit* txtDueDate;
+    QLabel* lblIssueNote;
+    QLineEdit* txtIssueNote;
 
     // The Key ID whose units the window shows (empty: none chosen).
     QString keyCaption() const;
@@ -77,6 +86,11 @@ private:
     void deleteUnit();
     void assignUser();
     void removeUser();
+    void returnUnit();
+    void reportLost();
+    void unitFound();
+    // The selected unit, or empty after saying that one is to be selected.
+    QString chosenUnit();
     void departmentLeft();
     // Another window changed the keys, departments or users: every list
     // follows the store with its choice kept, the boxes keep what they hold.

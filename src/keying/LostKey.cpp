@@ -92,6 +92,10 @@ LostKey lostKey(const LostKeyRows& rows, const QString& keyCaption, const QStrin
     QSet<QString> lost;
     for (const QString& id : rows.lostUnitIds)
         lost.insert(store::labelColumn(id));
+    for (const store::UnitHolderRow& h : rows.holders) {
+        if (store::labelColumn(h.keyId) == k.keyId && store::labelColumn(h.unitId) == unitColumn)
+            k.holders << h.userId;
+    }
     for (const store::KeyUnitRow& u : rows.units) {
         const QString column = store::labelColumn(u.unitId);
         if (store::labelColumn(u.keyId) != k.keyId || column == unitColumn)

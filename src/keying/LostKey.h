@@ -48,6 +48,7 @@ struct Replacement {
 struct LostKey {
     QString keyId;  // the label column
     QString unitId;
+    QStringList holders; // of the unit itself, in the order of the holder rows
     bool found = false; // a labelled pattern bears the Key ID
     int page = 0;
     int position = 0;

@@ -124,6 +124,8 @@ private slots:
             {"3", {"Adams Amy - LAB", "Brown Bob - LAB"}, true},
         };
         QCOMPARE(k.otherUnits, expected);
+        QCOMPARE(keying::lostKeyOf(s.f.system, "AA1", "3").holders,
+                 QStringList({"Adams Amy - LAB", "Brown Bob - LAB"}));
         // Units compare as label columns: "1 " is unit 1.
         QCOMPARE(keying::lostKeyOf(s.f.system, "AA1", "1 ").otherUnits.size(), size_t(3));
     }
