@@ -7,6 +7,7 @@
 #include "keying/LostKey.h"
 #include "keying/MasterPattern.h"
 #include "keying/Pinning.h"
+#include "reports/LostKeyReport.h"
 #include "reports/Reports.h"
 #include "reports/TextReportPrinter.h"
 #include "store/Ledger.h"
@@ -160,6 +161,56 @@ private slots:
         auto rows = keying::lostKeyRows(s.f.system, "AA1");
         rows.keyRegister.push_back({store::labelColumn("RESERVED"), s.f.cutsAt(1, 3)});
         QVERIFY(!keying::lostKey(rows, "AA1", "1").replacement);
+    }
+
+    // The printed account, one document of at most 60 lines a page, each
+    // page under the header; what it prints is what the window shows.
+    void printedAccount()
+    {
+        Site s;
+        s.f.addUnit("AA1", "1");
+        s.f.addUnit("AA1", "2");
+        s.f.giveUnit("AA1", "1", "Smith John - ADMIN");
+        const auto in = reports::lostKeyReportInput(s.f.system, "AA1", "1", ReportFixture::date());
+        reports::TextReportPrinter p;
+        reports::printLostKeyReport(p, in);
+        const QStringList lines = p.lines();
+        QVERIFY2(lines.size() > 6 && lines[3].contains("Lost Key Report - Hospital"), qPrintable(lines.join('\n')));
+        const keying::LostKey& k = in.key;
+        const QStringList body{"  Lost: AA1 unit 1 (Change Key)",
+                               "  Held by: Smith John - ADMIN",
+                               "",
+                               "  Doors it opens:",
+                               "    " + reports::lostDoorText(k.doors[0]),
+                               "    " + reports::lostDoorText(k.doors[1]),
+                               "  2 cylinders to re-pin",
+                               "",
+                               "  Other units of the Key ID:",
+                               "    2        not held",
+                               "",
+                               "  Replacement key: " + s.f.cutsAt(1, 2) + " (page 1, position 2)",
+                               "    " + reports::replacementPinsText(k),
+                               "\f"};
+        QCOMPARE(lines.mid(6), body);
+        QVERIFY(reports::lostDoorText(k.doors[0]).startsWith("D1           row D1/AA1"));
+
+        // A master without units; sixty doors of its block run on to a second page.
+        for (int i = 0; i < 60; ++i)
+            s.f.addDoor(QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')), "Many", "Hall", "AA2");
+        reports::TextReportPrinter m;
+        reports::printLostKeyReport(m, reports::lostKeyReportInput(s.f.system, "BM1", "1", ReportFixture::date()));
+        const QStringList all = m.lines();
+        const qsizetype pageEnd = all.indexOf("\f");
+        QCOMPARE(pageEnd, qsizetype(60));
+        QCOMPARE(all.mid(pageEnd + 1, 6), all.mid(0, 6));
+        QVERIFY(all.contains("  Lost: BM1 unit 1 (Block Master)"));
+        QVERIFY(all.contains("  Held by: not held"));
+        QVERIFY(all.contains("  64 cylinders to re-pin"));
+        const qsizetype others = all.indexOf("  Other units of the Key ID:");
+        QCOMPARE(all.value(others + 1), QString("    none"));
+        QVERIFY(all.contains("  Replacement key: none: only a change key is replaced by another key of its block"));
+        QCOMPARE(all.last(), QString("\f"));
+        QCOMPARE(all.count("\f"), 2);
     }
 };
 
