@@ -2,6 +2,8 @@
 
 #include "assign/Lists.h"
 #include "assign/Placement.h"
+#include "assign/PrintOut.h"
+#include "reports/KeyReceipt.h"
 #include "store/Departments.h"
 #include "store/FollowChanges.h"
 #include "store/KeyUsers.h"
@@ -122,6 +124,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     lblIssueNote = ui::label(this, QStringLiteral("lblIssueNote"), QStringLiteral("Issue Note"));
     txtIssueNote = ui::textBox(this, QStringLiteral("txtIssueNote"), 200);
     ui::labelFor(lblIssueNote, txtIssueNote);
+    cmdReceipt = ui::button(this, QStringLiteral("cmdReceipt"), QStringLiteral("Print Re&ceipt"));
 
     // The chosen entry is read once the choice is complete (selected, not only current).
     connect(lstKeyIDs, &QListWidget::itemSelectionChanged, this, &frmKeyUsers::chooseKey);
@@ -141,6 +144,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     connect(cmdReturnUnit, &QPushButton::clicked, this, &frmKeyUsers::returnUnit);
     connect(cmdReportLost, &QPushButton::clicked, this, &frmKeyUsers::reportLost);
     connect(cmdUnitFound, &QPushButton::clicked, this, &frmKeyUsers::unitFound);
+    connect(cmdReceipt, &QPushButton::clicked, this, &frmKeyUsers::printReceipt);
     cmbDepartment->installEventFilter(this);
 
     // Left: the person's boxes, then the Key IDs with the unit box. Right:
@@ -191,6 +195,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     keyUsers->setSpacing(3);
     keyUsers->addWidget(lblKeyUsers);
     keyUsers->addWidget(lstKeyUsers, 1);
+    keyUsers->addWidget(cmdReceipt);
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
     middle->addWidget(cmdAssign);
@@ -237,8 +242,8 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     const QList<QWidget*> order{txtLastName,   txtFirstName,  cmbDepartment, cmdAddUser,    lstKeyIDs,
                                 txtUnitID,     cmdIssueKey,   lstKeyHolders, cmdDeleteUser, lstUnitID,
                                 cmdDeleteUnit, cmdReturnUnit, cmdReportLost, cmdUnitFound,  cmdAssign,
-                                cmdRemove,     lstKeyUsers,   txtDueDate,    txtIssueNote,  cmdHelp,
-                                cmdDone};
+                                cmdRemove,     lstKeyUsers,   cmdReceipt,    txtDueDate,    txtIssueNote,
+                                cmdHelp,       cmdDone};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -523,6 +528,27 @@ void frmKeyUsers::unitFound()
     const QString unit = chosenUnit();
     if (!unit.isEmpty())
         ui::storeCall([&] { store::reportUnitFound(system, keyCaption(), unit); });
+}
+
+void frmKeyUsers::printReceipt()
+{
+    // A Key Users entry is UnitID, " - ", the holder text.
+    const QString entry = selectedText(lstKeyUsers);
+    const qsizetype cut = entry.indexOf(QStringLiteral(" - "));
+    if (cut < 0 || keyCaption().isEmpty()) {
+        ui::message(QStringLiteral("Select a unit and its holder in the Key Users list first."));
+        return;
+    }
+    const QString unit = entry.left(cut);
+    const QString holder = entry.mid(cut + 3);
+    reports::KeyReceiptInput in;
+    if (!ui::storeCall([&] {
+            in = reports::keyReceiptInput(system, keyCaption(), unit, holder, ui::services().clock->now().date());
+        }))
+        return;
+    assign::printOut({QStringLiteral("Key Receipt"), assign::PrintTo::Printer,
+                      [in](reports::ReportPrinter& p) { reports::printKeyReceipt(p, in); }},
+                     this);
 }
 
 void frmKeyUsers::closeEvent(QCloseEvent* event)

@@ -56,6 +56,9 @@ public:
     QLineEdit* txtDueDate;
     QLabel* lblIssueNote;
     QLineEdit* txtIssueNote;
+    // The receipt for the unit and holder chosen in the Key Users list (the
+    // entry Assign User has just chosen).
+    QPushButton* cmdReceipt;
 
     // The Key ID whose units the window shows (empty: none chosen).
     QString keyCaption() const;
@@ -89,6 +92,7 @@ private:
     void returnUnit();
     void reportLost();
     void unitFound();
+    void printReceipt();
     // The selected unit, or empty after saying that one is to be selected.
     QString chosenUnit();
     void departmentLeft();

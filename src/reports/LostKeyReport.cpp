@@ -61,9 +61,7 @@ LostKeyReportInput lostKeyReportInput(int systemNumber, const QString& keyCaptio
             keying::lostKeyOf(systemNumber, keyCaption, unitId)};
 }
 
-namespace {
-
-void lostKeyHeader(ReportPrinter& p, const ReportHeading& h)
+void ledgerPageHeader(ReportPrinter& p, const ReportHeading& h, const QString& title)
 {
     p.setFontName(QString::fromLatin1(reportFace));
     p.setFontBold(true);
@@ -72,7 +70,7 @@ void lostKeyHeader(ReportPrinter& p, const ReportHeading& h)
     p.print();
     p.print({comma, "  " + h.programTitle});
     p.setFontSize(11);
-    p.print({comma, comma, "  Lost Key Report - " + h.systemName});
+    p.print({comma, comma, "  " + title + " - " + h.systemName});
     p.print({comma, comma, h.date});
     p.setFontSize(10);
     p.setFontBold(false);
@@ -80,6 +78,9 @@ void lostKeyHeader(ReportPrinter& p, const ReportHeading& h)
     p.paintLogo();
 }
 
+namespace {
+
+const QString lostKeyTitle = QStringLiteral("Lost Key Report");
 constexpr int headerLines = 6;
 constexpr int linesPerPage = 60;
 
@@ -104,12 +105,12 @@ void printLostKeyReport(ReportPrinter& p, const LostKeyReportInput& in)
     if (k.replacement)
         body << "    " + replacementPinsText(k);
 
-    lostKeyHeader(p, in.heading);
+    ledgerPageHeader(p, in.heading, lostKeyTitle);
     int lines = headerLines;
     for (const QString& line : body) {
         if (lines >= linesPerPage) {
             p.endDoc();
-            lostKeyHeader(p, in.heading);
+            ledgerPageHeader(p, in.heading, lostKeyTitle);
             lines = headerLines;
         }
         p.print({line});

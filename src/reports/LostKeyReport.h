@@ -26,6 +26,10 @@ QString replacementPinsText(const keying::LostKey& key);
 // The holders of the lost unit, "; " between them, or "not held".
 QString holdersText(const QStringList& holders);
 
+// The header of the key ledger's pages (this account, the key receipt):
+// the program title, the title and system name, the date, a rule; 6 lines.
+void ledgerPageHeader(ReportPrinter& printer, const ReportHeading& heading, const QString& title);
+
 struct LostKeyReportInput {
     ReportHeading heading;
     keying::LostKey key;

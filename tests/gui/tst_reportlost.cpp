@@ -1,6 +1,7 @@
 // The ledger buttons of the key users window (Return Unit, Report Lost,
 // Unit Found, Assign User with a due date and note) and the Report Lost
-// window: what it shows, Report Lost and Cancel, printing what it shows.
+// window: what it shows, Report Lost and Cancel, printing what it shows;
+// Print Receipt for a unit and its holder.
 #include "AssignWindowKit.h"
 
 #include "assign/PrintOut.h"
@@ -265,6 +266,34 @@ private slots:
         QTest::mouseClick(r->cmdPrint, Qt::LeftButton);
         QCOMPARE(f.services.dialogs.texts(), QStringList{"The page could not be printed or saved: the paper is out."});
         QVERIFY(f.events().isEmpty());
+    }
+
+    // Print Receipt prints the receipt of the chosen Key Users entry; without
+    // one it says what to choose.
+    void receiptOfTheChosenEntry()
+    {
+        Fixture f;
+        QList<assign::PrintJob> jobs;
+        assign::setPrintSink([&](const assign::PrintJob& job, QWidget*) {
+            jobs << job;
+            return reports::PrintResult{true, 1, {}};
+        });
+        frmKeyUsers* k = openOnUnit("A1", QString());
+        QTest::mouseClick(k->cmdReceipt, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.texts(), QStringList{"Select a unit and its holder in the Key Users list first."});
+        QVERIFY(jobs.isEmpty());
+
+        choose(k->lstKeyUsers, "2 - Jones");
+        QTest::mouseClick(k->cmdReceipt, Qt::LeftButton);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs[0].to, assign::PrintTo::Printer);
+        reports::TextReportPrinter page;
+        jobs[0].body(page);
+        const QStringList lines = page.lines();
+        QVERIFY(lines.contains("  Holder:    Jones Bob - STORES"));
+        QVERIFY(lines.contains("  Unit:      2"));
+        QVERIFY(lines.contains("  Issued:    " + reports::shortDate(f.services.clock.when.date())));
+        QCOMPARE(lines.filter(QRegularExpression("^    D[12] ")).size(), 2);
     }
 };
 
