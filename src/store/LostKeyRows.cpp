@@ -27,6 +27,15 @@ QVariantList keyRange(const QString& keyColumn)
     return {low, low + QString::fromUcs4(U"\U0010FFFF")};
 }
 
+// The rows of a select from a table with a KeyID, of the system and the key,
+// in stored order.
+QSqlQuery rowsOfKey(const QString& select, int systemNumber, const QString& keyColumn)
+{
+    return runBound(select + QStringLiteral(" WHERE SystemNumber = ? AND KeyID >= ? AND KeyID < ? AND ")
+                        + sameLabelColumnSql(QStringLiteral("KeyID")) + QStringLiteral(" ORDER BY rowid"),
+                    QVariantList{systemNumber} + keyRange(keyColumn) + QVariantList{keyColumn});
+}
+
 } // namespace
 
 std::vector<LabelledPatternRow> labelledPatternsOf(int systemNumber, const QString& keyColumn)
@@ -50,10 +59,7 @@ std::vector<LabelledPatternRow> labelledPatternsOf(int systemNumber, const QStri
 
 std::vector<KeyUnitRow> keyUnitRowsOf(int systemNumber, const QString& keyColumn)
 {
-    QSqlQuery q = runBound(QStringLiteral("SELECT KeyID, UnitID FROM KeyUnit WHERE SystemNumber = ? "
-                                          "AND KeyID >= ? AND KeyID < ? AND ")
-                               + sameLabelColumnSql(QStringLiteral("KeyID")) + QStringLiteral(" ORDER BY rowid"),
-                           QVariantList{systemNumber} + keyRange(keyColumn) + QVariantList{keyColumn});
+    QSqlQuery q = rowsOfKey(QStringLiteral("SELECT KeyID, UnitID FROM KeyUnit"), systemNumber, keyColumn);
     std::vector<KeyUnitRow> rows;
     while (q.next())
         rows.push_back({text(q, 0), text(q, 1)});
@@ -62,10 +68,7 @@ std::vector<KeyUnitRow> keyUnitRowsOf(int systemNumber, const QString& keyColumn
 
 std::vector<UnitHolderRow> unitHolderRowsOf(int systemNumber, const QString& keyColumn)
 {
-    QSqlQuery q = runBound(QStringLiteral("SELECT KeyID, UnitID, UserID FROM UsertoUnit WHERE SystemNumber = ? "
-                                          "AND KeyID >= ? AND KeyID < ? AND ")
-                               + sameLabelColumnSql(QStringLiteral("KeyID")) + QStringLiteral(" ORDER BY rowid"),
-                           QVariantList{systemNumber} + keyRange(keyColumn) + QVariantList{keyColumn});
+    QSqlQuery q = rowsOfKey(QStringLiteral("SELECT KeyID, UnitID, UserID FROM UsertoUnit"), systemNumber, keyColumn);
     std::vector<UnitHolderRow> rows;
     while (q.next())
         rows.push_back({text(q, 0), text(q, 1), text(q, 2)});
