@@ -2,9 +2,12 @@
 
 #include "assign/Lists.h"
 #include "assign/Placement.h"
+#include "assign/PrintOut.h"
+#include "reports/KeyReceipt.h"
 #include "store/Departments.h"
 #include "store/FollowChanges.h"
 #include "store/KeyUsers.h"
+#include "store/Ledger.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
@@ -111,6 +114,17 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     cmdRemove = ui::button(this, QStringLiteral("cmdRemove"), QStringLiteral("<&Remove User"));
     cmdHelp = ui::helpButton(this, QStringLiteral("cmdHelp"));
     cmdDone = ui::button(this, QStringLiteral("cmdDone"), QStringLiteral("&Done"));
+    cmdReturnUnit = ui::button(this, QStringLiteral("cmdReturnUnit"), QStringLiteral("Re&turn Unit"));
+    cmdReportLost = ui::button(this, QStringLiteral("cmdReportLost"), QStringLiteral("Report &Lost"));
+    cmdUnitFound = ui::button(this, QStringLiteral("cmdUnitFound"), QStringLiteral("Unit &Found"));
+    lblDueDate = ui::label(this, QStringLiteral("lblDueDate"), QStringLiteral("Due Date"));
+    txtDueDate = ui::textBox(this, QStringLiteral("txtDueDate"), 10);
+    txtDueDate->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    ui::labelFor(lblDueDate, txtDueDate);
+    lblIssueNote = ui::label(this, QStringLiteral("lblIssueNote"), QStringLiteral("Issue Note"));
+    txtIssueNote = ui::textBox(this, QStringLiteral("txtIssueNote"), 200);
+    ui::labelFor(lblIssueNote, txtIssueNote);
+    cmdReceipt = ui::button(this, QStringLiteral("cmdReceipt"), QStringLiteral("Print Re&ceipt"));
 
     // The chosen entry is read once the choice is complete (selected, not only current).
     connect(lstKeyIDs, &QListWidget::itemSelectionChanged, this, &frmKeyUsers::chooseKey);
@@ -127,6 +141,10 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
         ui::showHelp(ui::HelpCommand::ForceFile, ui::helpTopicNumber(ui::HelpTopic::KeyUsers));
     });
     connect(cmdDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdReturnUnit, &QPushButton::clicked, this, &frmKeyUsers::returnUnit);
+    connect(cmdReportLost, &QPushButton::clicked, this, &frmKeyUsers::reportLost);
+    connect(cmdUnitFound, &QPushButton::clicked, this, &frmKeyUsers::unitFound);
+    connect(cmdReceipt, &QPushButton::clicked, this, &frmKeyUsers::printReceipt);
     cmbDepartment->installEventFilter(this);
 
     // Left: the person's boxes, then the Key IDs with the unit box. Right:
@@ -165,6 +183,9 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     units->addWidget(lblKeyUnit);
     units->addWidget(lstUnitID, 1);
     units->addWidget(cmdDeleteUnit);
+    units->addWidget(cmdReturnUnit);
+    units->addWidget(cmdReportLost);
+    units->addWidget(cmdUnitFound);
     auto* holders = new QVBoxLayout;
     holders->setSpacing(3);
     holders->addWidget(lblKeyHolders);
@@ -174,6 +195,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     keyUsers->setSpacing(3);
     keyUsers->addWidget(lblKeyUsers);
     keyUsers->addWidget(lstKeyUsers, 1);
+    keyUsers->addWidget(cmdReceipt);
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
     middle->addWidget(cmdAssign);
@@ -187,6 +209,13 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     right->addLayout(units, 0, 1);
     right->addLayout(middle, 0, 2);
     right->addLayout(keyUsers, 0, 3);
+    auto* issueRow = new QHBoxLayout;
+    issueRow->addWidget(lblDueDate);
+    issueRow->addWidget(txtDueDate);
+    issueRow->addWidget(lblIssueNote);
+    issueRow->addWidget(txtIssueNote, 1);
+    txtDueDate->setMaximumWidth(ui::twips(1500));
+    right->addLayout(issueRow, 1, 0, 1, 4);
     right->setColumnStretch(0, 3);
     right->setColumnStretch(1, 1);
     right->setColumnStretch(3, 4);
@@ -210,10 +239,11 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     lstKeyUsers->setMinimumWidth(ui::twips(2100));
     resize(ui::twips(7600), ui::twips(4200));
 
-    const QList<QWidget*> order{txtLastName,   txtFirstName, cmbDepartment, cmdAddUser,
-                                lstKeyIDs,     txtUnitID,    cmdIssueKey,   lstKeyHolders,
-                                cmdDeleteUser, lstUnitID,    cmdDeleteUnit, cmdAssign,
-                                cmdRemove,     lstKeyUsers,  cmdHelp,       cmdDone};
+    const QList<QWidget*> order{txtLastName,   txtFirstName,  cmbDepartment, cmdAddUser,    lstKeyIDs,
+                                txtUnitID,     cmdIssueKey,   lstKeyHolders, cmdDeleteUser, lstUnitID,
+                                cmdDeleteUnit, cmdReturnUnit, cmdReportLost, cmdUnitFound,  cmdAssign,
+                                cmdRemove,     lstKeyUsers,   cmdReceipt,    txtDueDate,    txtIssueNote,
+                                cmdHelp,       cmdDone};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -226,9 +256,13 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
     formKeys->setButtonFor(lstKeyHolders, cmdAssign);
     formKeys->setButtonFor(lstUnitID, cmdAssign);
     formKeys->setButtonFor(lstKeyUsers, cmdRemove);
+    // The issue's due date and note go with the next Assign User.
+    formKeys->setButtonFor(txtDueDate, cmdAssign);
+    formKeys->setButtonFor(txtIssueNote, cmdAssign);
 
     assign::placeAtQuarter(this);
-    for (QPushButton* b : {cmdAddUser, cmdAssign, cmdDeleteUser, cmdDeleteUnit, cmdRemove, cmdIssueKey})
+    for (QPushButton* b : {cmdAddUser, cmdAssign, cmdDeleteUser, cmdDeleteUnit, cmdRemove, cmdIssueKey,
+                           cmdReturnUnit, cmdReportLost, cmdUnitFound})
         b->setEnabled(mayEdit());
     store::KeyUsersLists lists;
     const bool loaded = ui::storeCall([&] {
@@ -254,7 +288,7 @@ frmKeyUsers::frmKeyUsers() : system(store::runState().CurrentSystemNumber)
 bool frmKeyUsers::holdsTypedText() const
 {
     for (const QString& text : {txtLastName->text(), txtFirstName->text(), cmbDepartment->currentText(),
-                                txtUnitID->text()})
+                                txtUnitID->text(), txtDueDate->text(), txtIssueNote->text()})
         if (!text.trimmed().isEmpty())
             return true;
     return false;
@@ -428,8 +462,21 @@ void frmKeyUsers::assignUser()
     const QString unit = selectedText(lstUnitID);
     const QString holder = selectedText(lstKeyHolders);
     store::AssignOutcome outcome = store::AssignOutcome::Incomplete;
-    if (!ui::storeCall([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); }))
+    const QString due = txtDueDate->text().trimmed();
+    const QString note = txtIssueNote->text().trimmed();
+    if (!due.isEmpty() || !note.isEmpty()) {
+        // An issue with a due date or note: the ledger's issue, which says
+        // why it refuses; the boxes keep what was typed until it is done.
+        if (unit.isEmpty() || holder.isEmpty() || keyCaption().isEmpty())
+            return;
+        if (!ui::storeCall([&] { store::issueUnitTo(system, keyCaption(), unit, holder, due, note); }))
+            return;
+        txtDueDate->clear();
+        txtIssueNote->clear();
+        outcome = store::AssignOutcome::Assigned;
+    } else if (!ui::storeCall([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); })) {
         return;
+    }
     if (outcome == store::AssignOutcome::Assigned) {
         ShowUnitUsers();
         selectText(lstKeyUsers, store::unitUserEntry(unit, store::storedHolderText(holder)));
@@ -445,6 +492,63 @@ void frmKeyUsers::removeUser()
         return;
     if (ui::storeCall([&] { store::removeUser(system, keyCaption(), entry); }))
         ShowUnitUsers();
+}
+
+QString frmKeyUsers::chosenUnit()
+{
+    const QString unit = selectedText(lstUnitID);
+    if (unit.isEmpty() || keyCaption().isEmpty())
+        ui::message(QStringLiteral("Select a unit of the Key ID first."));
+    return keyCaption().isEmpty() ? QString() : unit;
+}
+
+void frmKeyUsers::returnUnit()
+{
+    if (!mayEdit())
+        return;
+    const QString unit = chosenUnit();
+    if (!unit.isEmpty() && ui::storeCall([&] { store::returnUnit(system, keyCaption(), unit); }))
+        ShowUnitUsers();
+}
+
+void frmKeyUsers::reportLost()
+{
+    if (!mayEdit())
+        return;
+    // The Report Lost window shows what the loss puts at risk and records it.
+    const QString unit = chosenUnit();
+    if (!unit.isEmpty())
+        ui::navigator().openReportLost(system, keyCaption(), unit);
+}
+
+void frmKeyUsers::unitFound()
+{
+    if (!mayEdit())
+        return;
+    const QString unit = chosenUnit();
+    if (!unit.isEmpty())
+        ui::storeCall([&] { store::reportUnitFound(system, keyCaption(), unit); });
+}
+
+void frmKeyUsers::printReceipt()
+{
+    // A Key Users entry is UnitID, " - ", the holder text.
+    const QString entry = selectedText(lstKeyUsers);
+    const qsizetype cut = entry.indexOf(QStringLiteral(" - "));
+    if (cut < 0 || keyCaption().isEmpty()) {
+        ui::message(QStringLiteral("Select a unit and its holder in the Key Users list first."));
+        return;
+    }
+    const QString unit = entry.left(cut);
+    const QString holder = entry.mid(cut + 3);
+    reports::KeyReceiptInput in;
+    if (!ui::storeCall([&] {
+            in = reports::keyReceiptInput(system, keyCaption(), unit, holder, ui::services().clock->now().date());
+        }))
+        return;
+    assign::printOut({QStringLiteral("Key Receipt"), assign::PrintTo::Printer,
+                      [in](reports::ReportPrinter& p) { reports::printKeyReceipt(p, in); }},
+                     this);
 }
 
 void frmKeyUsers::closeEvent(QCloseEvent* event)

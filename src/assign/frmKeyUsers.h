@@ -47,6 +47,18 @@ public:
     QPushButton* cmdRemove;
     QPushButton* cmdHelp;
     QPushButton* cmdDone;
+    // The selected unit's ledger: back, lost (through the Report Lost
+    // window), found; and what Assign User records with the issue.
+    QPushButton* cmdReturnUnit;
+    QPushButton* cmdReportLost;
+    QPushButton* cmdUnitFound;
+    QLabel* lblDueDate;
+    QLineEdit* txtDueDate;
+    QLabel* lblIssueNote;
+    QLineEdit* txtIssueNote;
+    // The receipt for the unit and holder chosen in the Key Users list (the
+    // entry Assign User has just chosen).
+    QPushButton* cmdReceipt;
 
     // The Key ID whose units the window shows (empty: none chosen).
     QString keyCaption() const;
@@ -77,6 +89,12 @@ private:
     void deleteUnit();
     void assignUser();
     void removeUser();
+    void returnUnit();
+    void reportLost();
+    void unitFound();
+    void printReceipt();
+    // The selected unit, or empty after saying that one is to be selected.
+    QString chosenUnit();
     void departmentLeft();
     // Another window changed the keys, departments or users: every list
     // follows the store with its choice kept, the boxes keep what they hold.

@@ -16,6 +16,7 @@
 #include "assign/frmDoors.h"
 #include "assign/frmKeyUsers.h"
 #include "assign/frmManufacturer.h"
+#include "assign/frmReportLost.h"
 #include "mainview/frmFindKey.h"
 #include "mainview/frmMain.h"
 #include "mainview/frmPinningChart.h"
@@ -107,6 +108,13 @@ public:
     {
         auto* w = ui::FormSlot<frmChangePassword>::load();
         w->setAccount(accountId);
+        bringForward(w);
+    }
+
+    void openReportLost(int systemNumber, const QString& keyCaption, const QString& unitId) override
+    {
+        auto* w = ui::FormSlot<frmReportLost>::load();
+        w->showUnit(systemNumber, keyCaption, unitId);
         bringForward(w);
     }
 

@@ -1,7 +1,7 @@
 #include "reports/Reports.h"
 
+#include "keying/KeyReach.h"
 #include "keying/Layout.h"
-#include "keying/MasterPattern.h"
 #include "reports/ReportText.h"
 #include "store/KeyUsers.h"
 #include "store/TextRules.h"
@@ -351,14 +351,12 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
 {
     if (in.printList.isEmpty())
         return;
-    // Doors by the label column of the key they are assigned to, and by their
-    // own label, each list in stored order.
-    QHash<QString, QList<qsizetype>> doorsOfKey;
+    // Doors by the key they are assigned to (the rule a lost key's account
+    // shares), and by their own label, each list in stored order.
+    const keying::DoorsByKey doorsOfKeys(in.doors);
     QHash<QString, QList<qsizetype>> doorsLabelled;
-    for (size_t i = 0; i < in.doors.size(); ++i) {
-        doorsOfKey[labelColumn(in.doors[i].cutsLabel)].append(qsizetype(i));
+    for (size_t i = 0; i < in.doors.size(); ++i)
         doorsLabelled[in.doors[i].doorLabel].append(qsizetype(i));
-    }
 
     const KeyInfos infos(in.patterns);
     doorsHeader(p, in.heading, doorsByKeyTitle);
@@ -371,22 +369,14 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
         }
         const QString key = trimmedKeyId(entry);
         const KeyInfo info = infos.of(entry);
+        const QStringList keys =
+            keying::keysOperated(entry, info.position, info.cuts, in.keyRegister, in.pinCount, in.masterCuts);
 
         if (keying::CheckMaster(info.position)) {
             masterLines(p, key, info);
-            const QString pattern = keying::masterPattern(info.cuts, in.masterCuts, in.pinCount);
-            SortedList subKeys;
-            for (const store::KeyRegisterRow& r : in.keyRegister) {
-                if (keying::fitsPattern(r.cuts, pattern, in.pinCount))
-                    subKeys.add(r.keyId);
-            }
             SortedList activeDoors;
-            if (!in.doors.empty()) {
-                for (const QString& sub : subKeys.entries()) {
-                    for (qsizetype d : doorsOfKey.value(labelColumn(sub)))
-                        activeDoors.add(doorLine(in.doors[size_t(d)]));
-                }
-            }
+            for (size_t d : doorsOfKeys.opened(keys))
+                activeDoors.add(doorLine(in.doors[d]));
             lines += 3;
             QStringList doorLines = activeDoors.entries();
             doorLines << QString();
@@ -403,9 +393,12 @@ void printDoorsByKey(ReportPrinter& p, const DoorsByKeyInput& in)
         } else {
             if (in.doors.empty())
                 continue;
+            // Each label once: its rows are all printed under it.
             SortedList activeDoors;
-            for (qsizetype d : doorsOfKey.value(labelColumn(entry)))
-                activeDoors.add(in.doors[size_t(d)].doorLabel);
+            for (size_t d : doorsOfKeys.opened(keys)) {
+                if (!activeDoors.contains(in.doors[d].doorLabel))
+                    activeDoors.add(in.doors[d].doorLabel);
+            }
             p.setFontBold(true);
             p.print({" "});
             p.print({"    Doors for Key - " + key, comma, fitted(info.description, 37, 40), comma,

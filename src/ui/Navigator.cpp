@@ -36,6 +36,7 @@ QString windowName(Window window)
     case Window::frmLicense: return QStringLiteral("frmLicense");
     case Window::KeyListChartPreview: return QStringLiteral("frmKeyListChartPreview");
     case Window::frmChangePassword: return QStringLiteral("frmChangePassword");
+    case Window::frmReportLost: return QStringLiteral("frmReportLost");
     }
     return {};
 }

@@ -38,6 +38,8 @@ enum class Window {
     KeyListChartPreview,
     // A new password after a log-on with the delivered one.
     frmChangePassword,
+    // What losing a unit puts at risk, before it is recorded (openReportLost).
+    frmReportLost,
 };
 
 // The form name of a window, which is also its objectName ("frmDoors").
@@ -137,6 +139,8 @@ public:
     // holding typed text after asking. False when the user keeps such a
     // window: nothing is closed and the main window stays on its system.
     virtual bool leaveSystem() { return true; }
+    // The Report Lost window on a unit of a key of a system.
+    virtual void openReportLost(int /*systemNumber*/, const QString& /*keyCaption*/, const QString& /*unitId*/) {}
 };
 
 // The navigator in force: the one in services() when set, else the

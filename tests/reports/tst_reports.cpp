@@ -161,6 +161,7 @@ private slots:
     void doorsOfMasterKey();
     void doorsWithoutDoors();
     void doorsOfMasterNeedEveryCut();
+    void doorsListedTwicePrintOnce();
     void doorsMasterListRunsOver();
     void doorsPageEndsBeforeAKey();
     void doorsKeyColumns_data();
@@ -626,6 +627,29 @@ void TestReports::doorsOfMasterNeedEveryCut()
     const QString text = p.lines().join(QLatin1Char('\n'));
     QVERIFY2(text.contains("Front door"), qPrintable(text));
     QVERIFY2(!text.contains("Stray door"), qPrintable(text));
+}
+
+// A door row listed twice for a key (a door label under its key twice, a
+// Key ID twice in the register) still prints once: the report used to
+// print every row of such a label once per listing, and a master's doors
+// once per register row of the key.
+void TestReports::doorsListedTwicePrintOnce()
+{
+    DoorSystem s;
+    s.f.addDoor("D1", "Front door", "Main hall", "AA1");
+    s.f.addDoor("D1", "Front door inner", "Main hall", "AA1");
+    s.f.addDoor("D2", "Side door", "Annex", "AA2");
+    QStringList expected = doorsHeader(" Doors by Key List - ");
+    expected << " " << changeKeyLine("AA1", "Office", 28, "ADMIN") << "    D1 Front door Main hall"
+             << "    D1 Front door inner Main hall" << ff;
+    QCOMPARE(s.print({"AA1"}), expected);
+
+    auto in = doorsByKeyInput(s.f.reportSystem(), s.f.heading(), {store::labelColumn("BM1")});
+    in.keyRegister.push_back({store::labelColumn("AA2"), s.f.cutsAt(1, 2)});
+    TextReportPrinter p;
+    printDoorsByKey(p, in);
+    QCOMPARE(p.lines().filter("assigned to key AA2").size(), 1);
+    QCOMPARE(p.lines().filter("assigned to key AA1").size(), 2);
 }
 
 // A master's door list that passes 60 counted lines goes on after a header

@@ -54,6 +54,12 @@ ui::MainWindowLink* RecordingNavigator::mainWindow() { return ui::programNavigat
 
 bool RecordingNavigator::leaveSystem() { return ui::programNavigator()->leaveSystem(); }
 
+void RecordingNavigator::openReportLost(int systemNumber, const QString& keyCaption, const QString& unitId)
+{
+    requests << QStringLiteral("frmReportLost %1|%2").arg(keyCaption.trimmed(), unitId);
+    ui::programNavigator()->openReportLost(systemNumber, keyCaption, unitId);
+}
+
 GuiServices::GuiServices()
 {
     random.values = {0.5};

@@ -89,6 +89,7 @@ public:
     void hide(ui::Window window) override;
     ui::MainWindowLink* mainWindow() override;
     bool leaveSystem() override;
+    void openReportLost(int systemNumber, const QString& keyCaption, const QString& unitId) override;
     QStringList requests;
 };
 
