@@ -50,8 +50,10 @@ void saveCompanyInfo(const CompanyInfo& info)
         view.MoveFirst();
     }
     for (const Field& f : fields)
-        changes.append({QString::fromLatin1(f.name), adding ? QString() : view.text(QString::fromLatin1(f.name)),
-                        storedText(info.*f.text)});
+        // A stored blank is no value.
+        changes.append({QString::fromLatin1(f.name),
+                        adding ? QString() : view.text(QString::fromLatin1(f.name)).trimmed(),
+                        storedText(info.*f.text).trimmed()});
     if (!adding)
         view.Edit();
     for (const Field& f : fields)

@@ -62,7 +62,8 @@ int setAssignment(int n, const QString& entry, const QString& currentCuts, bool 
             door.finish();
             changed = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE rowid = ?"), {cutsLabel, rowid})
                           .numRowsAffected();
-            recordChange(QStringLiteral("Doors"), doorRecord(n, entry), QStringLiteral("CutsLabel"), before.trimmed(),
+            recordChange(QStringLiteral("Doors"), doorRecord(n, entry.left(DoorLabelWidth).trimmed()),
+                         QStringLiteral("CutsLabel"), before.trimmed(),
                          cutsLabel.trimmed());
         }
         transaction.commit();
