@@ -23,7 +23,7 @@ constexpr int shortHashDigits = 16;
 const QByteArray hashTag = QByteArrayLiteral("cylindra change log entry 1");
 
 const QString entryFields = QStringLiteral("EntryNumber, EntryTime, Account, TableName, Record, Field, "
-                                           "Before, After, PreviousHash, Hash");
+                                           "OldValue, NewValue, PreviousHash, Hash");
 
 void addField(crypto_generichash_state& state, const QByteArray& bytes)
 {
@@ -83,7 +83,7 @@ QStringList changeLogStatements()
 {
     return {
         "CREATE TABLE ChangeLog (EntryNumber INTEGER, EntryTime TEXT, Account TEXT, TableName TEXT, "
-        "Record TEXT, Field TEXT, Before TEXT, After TEXT, PreviousHash TEXT, Hash TEXT)",
+        "Record TEXT, Field TEXT, OldValue TEXT, NewValue TEXT, PreviousHash TEXT, Hash TEXT)",
         // Every write reads the last entry through it.
         "CREATE INDEX ChangeLogByNumber ON ChangeLog (EntryNumber)",
     };

@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(whole.out, "The change log is whole: 4 entries.\nChange log head: #4 " + head.left(16)
                                 + "\nFull hash: " + head + "\n");
 
-        tamper(path, "UPDATE ChangeLog SET After = replace(After, 'Site', 'Annex') WHERE EntryNumber = 2");
+        tamper(path, "UPDATE ChangeLog SET NewValue = replace(NewValue, 'Site', 'Annex') WHERE EntryNumber = 2");
         const Run broken = cli({"log", "--db", path, "--verify"});
         QCOMPARE(broken.exitCode, 1);
         QCOMPARE(broken.out, QString("The change log is broken at entry 2: entry 2 was changed.\n"));

@@ -413,7 +413,7 @@ private slots:
         QTest::addColumn<qint64>("head");
         QTest::newRow("untouched") << QStringList{} << true << qint64(0) << "" << qint64(5);
         QTest::newRow("a value changed")
-            << QStringList{"UPDATE ChangeLog SET After = 'Cellar' WHERE EntryNumber = 3"} << false << qint64(3)
+            << QStringList{"UPDATE ChangeLog SET NewValue = 'Cellar' WHERE EntryNumber = 3"} << false << qint64(3)
             << "entry 3 was changed" << qint64(2);
         QTest::newRow("the account changed")
             << QStringList{"UPDATE ChangeLog SET Account = 'Clerk' WHERE EntryNumber = 4"} << false << qint64(4)
@@ -470,7 +470,7 @@ private slots:
         store::ChangeEntry forged = store::changeLog()[2];
         forged.after = "Cellar";
         forged.hash = store::changeEntryHash(forged);
-        sql("UPDATE ChangeLog SET After = ?, Hash = ? WHERE EntryNumber = 3", {forged.after, forged.hash});
+        sql("UPDATE ChangeLog SET NewValue = ?, Hash = ? WHERE EntryNumber = 3", {forged.after, forged.hash});
         const store::ChainCheck check = store::verifyChangeLog();
         QVERIFY(!check.whole);
         QCOMPARE(check.firstBad, qint64(4));
