@@ -20,7 +20,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -231,25 +230,6 @@ QString failureOf(const std::function<void()>& call)
         return e.description();
     }
     return {};
-}
-
-bool hasTableIn(const QString& path, const QString& table)
-{
-    const QString name = QUuid::createUuid().toString();
-    bool found = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot read %s", qPrintable(path));
-        QSqlQuery q(db);
-        q.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-        q.addBindValue(table);
-        found = q.exec() && q.next();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return found;
 }
 
 // Five entries: a system, two doors, a door changed and a key user.
@@ -525,7 +505,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
-        QVERIFY(!hasTableIn(path, "ChangeLog"));
+        QVERIFY(!fileHasTable(path, "ChangeLog"));
         const QByteArray delivered = fileDigest(path);
         QString error;
         QVERIFY2(store::Store::open(path, &error), qPrintable(error));
@@ -537,10 +517,10 @@ private slots:
             QVERIFY(store::Store::hasChangeLogTable());
         }
         QVERIFY(!store::Store::hasChangeLogTable());
-        QVERIFY(!hasTableIn(path, "ChangeLog"));
+        QVERIFY(!fileHasTable(path, "ChangeLog"));
 
         store::addBrandIfNew("Yale");
-        QVERIFY(hasTableIn(path, "ChangeLog"));
+        QVERIFY(fileHasTable(path, "ChangeLog"));
         QCOMPARE(FreshStore::scalar("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'ChangeLog'").toInt(),
                  int(store::changeLogStatements().size()));
         QCOMPARE(entriesAfter(0), QStringList{"Manufacturer | brand Yale | brand | (none) -> added"});
@@ -571,7 +551,7 @@ private slots:
         QCOMPARE(store::changeLogHead().hash, store::changeLogStartHash());
         store::Store::close();
         QCOMPARE(fileDigest(path), before);
-        QVERIFY(!hasTableIn(path, "ChangeLog"));
+        QVERIFY(!fileHasTable(path, "ChangeLog"));
     }
 
     void aReadOnlyFileShowsItsLog()
