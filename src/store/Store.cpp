@@ -93,8 +93,8 @@ bool hasTable(QSqlDatabase& db, const QString& table)
 }
 
 // Adds a newer version's tables (the key ledger, the change log) inside the
-// transaction just begun: all of their schema or none. Opening writes nothing, so that a start that fails later leaves
-// the file as it was.
+// transaction just begun: all of their schema or none. Opening writes
+// nothing, so that a start that fails later leaves the file as it was.
 void addTables(QSqlDatabase& db, const QStringList& statements)
 {
     QSqlQuery q(db);
@@ -264,7 +264,7 @@ Transaction::Transaction()
     // may have added the ledger since this one opened it.
     try {
         if (openedWritable && !ledgerPresent && !hasTable(db, QStringLiteral("KeyEvents"))) {
-            addTables(db, ledgerStatements());
+            addTables(db, ledgerStatements() + unitLookupStatements());
             addedLedger = true;
         }
         if (openedWritable && !changeLogPresent && !hasTable(db, QStringLiteral("ChangeLog"))) {
