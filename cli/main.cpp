@@ -4,6 +4,7 @@
 #include "Arguments.h"
 #include "Export.h"
 #include "LedgerCommands.h"
+#include "LogCommand.h"
 #include "ReportCommand.h"
 
 #include "keying/Checks.h"
@@ -35,9 +36,13 @@ const char* const usageText =
     "                      [--min N] [--max N] [--safety N] [--pins N]\n"
     "                      [--increment N] --master DIGITS\n"
     "  cylindra-cli export --db FILE --system N [--format csv|json]\n"
+    "  cylindra-cli log --db FILE [--verify] [--format text|json]\n"
     "\n"
     "create  writes a new key system and prints its number.\n"
     "export  prints every pattern of system N in stored order.\n"
+    "log     prints the change log; --verify checks its chain of hashes and prints\n"
+    "        its head (exit 0) or names the first entry changed, removed or\n"
+    "        reordered (exit 1).\n"
     "N is a whole number. Neither command creates a file: --db names an existing store.\n";
 
 // The whole usage: this file's commands and the report command.
@@ -227,6 +232,7 @@ const Entry commands[] = {
     {{"lost", {"db", "system", "key", "unit"}, {}, {"db", "system", "key", "unit"}}, cli::lostCommand},
     {{"history", {"db", "system", "key", "unit", "user", "format"}, {}, {"db", "system"}}, cli::historyCommand},
     {{"held", {"db", "system", "user", "overdue", "format"}, {}, {"db", "system"}}, cli::heldCommand},
+    {{"log", {"db", "format"}, {"verify"}, {"db"}}, cli::logCommand},
 };
 
 } // namespace

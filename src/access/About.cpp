@@ -1,5 +1,7 @@
 #include "access/About.h"
 
+#include "store/ChangeLog.h"
+#include "store/Store.h"
 #include "store/StoreLocation.h"
 
 #include <QLocale>
@@ -22,6 +24,13 @@ AboutFacts gatherAboutFacts()
     f.sodiumVersion = store::sodiumVersion();
     f.storePath = store::openStorePath();
     f.storeSize = store::openStoreSize();
+    if (store::Store::isOpen()) {
+        try {
+            f.changeLogHead = store::changeLogHeadText(store::changeLogHead());
+        } catch (const store::StoreError&) {
+            f.changeLogHead = QStringLiteral("unreadable");
+        }
+    }
     return f;
 }
 
@@ -49,6 +58,8 @@ QStringList aboutLines(const AboutFacts& f)
         QStringLiteral("libsodium: ") + f.sodiumVersion,
         QStringLiteral("Store: ") + (open ? f.storePath : QStringLiteral("none open")),
         QStringLiteral("Store size: ") + (open ? sizeText(f.storeSize) : QStringLiteral("-")),
+        QLatin1String(store::changeLogHeadCaption) + QStringLiteral(": ") +
+            (f.changeLogHead.isEmpty() ? QStringLiteral("-") : f.changeLogHead),
     };
 }
 

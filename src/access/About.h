@@ -13,6 +13,9 @@ struct AboutFacts {
     QString sodiumVersion;
     QString storePath; // empty: no store open
     qint64 storeSize = -1;
+    // The last entry of the open store's change log, short form ("#12
+    // 3f9a1c2b7d4e5f60"); empty: no store open.
+    QString changeLogHead;
 };
 
 AboutFacts gatherAboutFacts();

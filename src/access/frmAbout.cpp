@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 #include "ui/Inactivity.h"
 #include "ui/WindowKeys.h"
+#include "store/ChangeLog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,6 +64,8 @@ frmAbout::frmAbout()
     lblSodium = factRow(this, grid, QStringLiteral("lblSodium"), QStringLiteral("libsodium"));
     lblStorePath = factRow(this, grid, QStringLiteral("lblStorePath"), QStringLiteral("Store"));
     lblStoreSize = factRow(this, grid, QStringLiteral("lblStoreSize"), QStringLiteral("Store size"));
+    lblChangeLogHead = factRow(this, grid, QStringLiteral("lblChangeLogHead"),
+                               QString::fromLatin1(store::changeLogHeadCaption));
     grid->setColumnStretch(1, 1);
     // A path has no blanks to break at: let it break anywhere rather than
     // widen the box past the screen.
@@ -109,7 +112,7 @@ void frmAbout::refresh()
     text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     // The values are the lines less their captions, so the box and the
     // clipboard never disagree.
-    QLabel* values[] = {lblVersion, lblOS, lblQt, lblSQLite, lblSodium, lblStorePath, lblStoreSize};
+    QLabel* values[] = {lblVersion, lblOS, lblQt, lblSQLite, lblSodium, lblStorePath, lblStoreSize, lblChangeLogHead};
     lblVersion->setText(f.version);
     for (int i = 1; i < lines.size(); ++i)
         values[i]->setText(lines[i].section(QStringLiteral(": "), 1, -1));

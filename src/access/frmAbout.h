@@ -25,6 +25,7 @@ public:
     QLabel* lblSodium;
     QLabel* lblStorePath;
     QLabel* lblStoreSize;
+    QLabel* lblChangeLogHead;
     QLabel* lblCopied;
     QPushButton* cmdCopy;
     QPushButton* cmdOK;

@@ -1,6 +1,7 @@
 #include "keying/SystemWriter.h"
 
 #include "keying/Generation.h"
+#include "store/ChangeLog.h"
 #include "store/PinSizes.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
@@ -59,6 +60,9 @@ CreateResult createSystem(const CreationFields& fields, const CreateOptions& opt
             });
             inserter.finish();
         }
+        store::recordSystemCreated({systemNumber, fields.systemName, fields.systemAddress, fields.lockBrand,
+                                    fields.numberOfPins, fields.minimumPin, fields.maximumPin, fields.safetyFactor,
+                                    fields.increment, written});
         transaction.commit();
         result.ok = true;
         result.systemNumber = systemNumber;

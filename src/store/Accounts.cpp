@@ -1,5 +1,6 @@
 #include "store/Accounts.h"
 
+#include "store/ChangeLog.h"
 #include "store/ListRows.h"
 #include "store/Passwords.h"
 #include "store/Recordset.h"
@@ -44,6 +45,54 @@ Recordset rowOf(int id)
         if (users.integer(QStringLiteral("ProgramUserID")) == id)
             break;
     return users;
+}
+
+QString rightsText(const Rights& rights)
+{
+    QStringList held;
+    for (const RightField& r : rightFields)
+        if (rights.*r.right)
+            held << QString::fromLatin1(r.field);
+    return held.isEmpty() ? QStringLiteral("no rights") : held.join(QStringLiteral(", "));
+}
+
+// What the change log keeps of an account: its name and rights, never its
+// password.
+QList<FieldChange> accountChanges(const std::optional<Account>& before, const std::optional<Account>& after)
+{
+    return {{QStringLiteral("UserName"), before ? before->name : QString(), after ? after->name : QString()},
+            {QStringLiteral("rights"), before ? rightsText(before->rights) : QString(),
+             after ? rightsText(after->rights) : QString()}};
+}
+
+QString accountRecord(int id) { return QStringLiteral("account %1").arg(id); }
+
+void writeAccount(int id, const QString& name, const QString& password, const Rights& rights)
+{
+    Rights stored = rights;
+    if (stored.AlterKeyInformation)
+        stored.ReadPrintPinning = true;
+    auto users = rowOf(id);
+    const bool adding = users.Eof();
+    std::optional<Account> before;
+    if (adding) {
+        users.AddNew();
+        users.set(QStringLiteral("ProgramUserID"), id);
+    } else {
+        before = accountAt(users);
+        users.Edit();
+    }
+    users.set(QStringLiteral("UserName"), name.left(50));
+    if (adding || !password.isEmpty())
+        users.set(QStringLiteral("Password"), hashPassword(password));
+    if (id != administratorId)
+        for (const RightField& r : rightFields)
+            users.set(QString::fromLatin1(r.field), stored.*r.right);
+    users.Update();
+    recordChanges(tableName, accountRecord(id), accountChanges(before, accountAt(rowOf(id))));
+    if (adding || !password.isEmpty())
+        recordChange(tableName, accountRecord(id), QStringLiteral("Password"), {},
+                     adding ? QStringLiteral("password set") : QStringLiteral("password changed"));
 }
 
 } // namespace
@@ -96,24 +145,9 @@ std::optional<Account> accountNumbered(const QString& idText)
 
 void saveAccount(int id, const QString& name, const QString& password, const Rights& rights)
 {
-    Rights stored = rights;
-    if (stored.AlterKeyInformation)
-        stored.ReadPrintPinning = true;
-    auto users = rowOf(id);
-    const bool adding = users.Eof();
-    if (adding) {
-        users.AddNew();
-        users.set(QStringLiteral("ProgramUserID"), id);
-    } else {
-        users.Edit();
-    }
-    users.set(QStringLiteral("UserName"), name.left(50));
-    if (adding || !password.isEmpty())
-        users.set(QStringLiteral("Password"), hashPassword(password));
-    if (id != administratorId)
-        for (const RightField& r : rightFields)
-            users.set(QString::fromLatin1(r.field), stored.*r.right);
-    users.Update();
+    Transaction transaction;
+    writeAccount(id, name, password, rights);
+    transaction.commit();
 }
 
 int addAccount(const QString& name, const QString& password, const Rights& rights)
@@ -122,7 +156,7 @@ int addAccount(const QString& name, const QString& password, const Rights& right
     const int id = storedInteger(firstValue(QStringLiteral("SELECT coalesce(MAX(ProgramUserID), 0) FROM ProgramUsers")),
                                  tableName, QStringLiteral("ProgramUserID"))
                    + 1;
-    saveAccount(id, name, password, rights);
+    writeAccount(id, name, password, rights);
     transaction.commit();
     return id;
 }
@@ -131,9 +165,14 @@ void deleteAccount(int id)
 {
     if (id == administratorId)
         return;
+    Transaction transaction;
     auto users = rowOf(id);
-    if (!users.Eof())
+    if (!users.Eof()) {
+        const Account gone = accountAt(users);
         users.Delete();
+        recordChanges(tableName, accountRecord(id), accountChanges(gone, std::nullopt));
+    }
+    transaction.commit();
 }
 
 } // namespace store

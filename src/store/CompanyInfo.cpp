@@ -1,7 +1,9 @@
 #include "store/CompanyInfo.h"
 
+#include "store/ChangeLog.h"
 #include "store/Queries.h"
 #include "store/RunState.h"
+#include "store/Store.h"
 
 namespace store {
 namespace {
@@ -37,17 +39,28 @@ std::optional<CompanyInfo> loadCompanyInfo()
 
 void saveCompanyInfo(const CompanyInfo& info)
 {
+    Transaction transaction;
     Recordset& view = runState().CompanyInfoView;
     view = queries::companyInfo();
-    if (view.RecordCount() == 0) {
+    QList<FieldChange> changes;
+    const bool adding = view.RecordCount() == 0;
+    if (adding) {
         view.AddNew();
     } else {
         view.MoveFirst();
-        view.Edit();
     }
+    for (const Field& f : fields)
+        // A stored blank is no value.
+        changes.append({QString::fromLatin1(f.name),
+                        adding ? QString() : view.text(QString::fromLatin1(f.name)).trimmed(),
+                        storedText(info.*f.text).trimmed()});
+    if (!adding)
+        view.Edit();
     for (const Field& f : fields)
         view.set(QString::fromLatin1(f.name), storedText(info.*f.text));
     view.Update();
+    recordChanges(QStringLiteral("CompanyInfo"), QStringLiteral("company"), changes);
+    transaction.commit();
 }
 
 } // namespace store

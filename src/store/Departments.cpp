@@ -1,5 +1,6 @@
 #include "store/Departments.h"
 
+#include "store/ChangeLog.h"
 #include "store/ListRows.h"
 #include "store/Recordset.h"
 #include "store/RunState.h"
@@ -135,6 +136,8 @@ std::optional<QString> renameDepartment(int n, const QString& oldName, const QSt
         rewriteDepartment(QStringLiteral("Patterns"), n, oldName, stored);
         rewriteDepartment(QStringLiteral("KeyUsers"), n, oldName, stored);
         followInPatternsView(n, oldName, stored);
+        recordChange(QStringLiteral("Department"), QStringLiteral("system %1").arg(n), QStringLiteral("Department"),
+                     oldName, stored);
     });
     return stored;
 }
@@ -150,6 +153,8 @@ void deleteDepartment(int n, const QString& name)
         // An empty text, as Add User stores a user without a department.
         rewriteDepartment(QStringLiteral("KeyUsers"), n, name, QStringLiteral(""));
         followInPatternsView(n, name, blanks);
+        recordChange(QStringLiteral("Department"), QStringLiteral("system %1").arg(n), QStringLiteral("Department"),
+                     name, {});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "store/Doors.h"
 
+#include "store/ChangeLog.h"
 #include "store/ListRows.h"
 #include "store/RunState.h"
 #include "store/SharedViews.h"
@@ -39,6 +40,8 @@ std::optional<qint64> firstDoorNamed(int n, const QString& label)
 const QString doorEntrySql =
     labelColumnSql(QStringLiteral("DoorLabel")) + QStringLiteral(" || coalesce(DoorDescription, '')");
 
+QString doorRecord(int n, const QString& door) { return QStringLiteral("system %1 door %2").arg(n).arg(door); }
+
 // Sets CutsLabel of the first door (stored order) whose entry is entry and
 // whose CutsLabel is (or, with `is` false, is not) currentCuts; returns how many.
 int setAssignment(int n, const QString& entry, const QString& currentCuts, bool is, const QString& cutsLabel)
@@ -47,14 +50,22 @@ int setAssignment(int n, const QString& entry, const QString& currentCuts, bool 
     {
         Transaction transaction;
         transaction.touches(n, RecordKind::Doors);
-        QSqlQuery q = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE rowid = (SELECT rowid FROM Doors "
-                                              "WHERE SystemNumber = ? AND ")
-                                   + doorEntrySql + QStringLiteral(" = ? AND ")
-                                   + (is ? QString() : QStringLiteral("NOT "))
-                                   + sameLabelColumnSql(QStringLiteral("CutsLabel"))
-                                   + QStringLiteral(" ORDER BY rowid LIMIT 1)"),
-                               {cutsLabel, n, entry, currentCuts});
-        changed = q.numRowsAffected();
+        QSqlQuery door = runBound(QStringLiteral("SELECT rowid, CutsLabel FROM Doors WHERE SystemNumber = ? AND ")
+                                      + doorEntrySql + QStringLiteral(" = ? AND ")
+                                      + (is ? QString() : QStringLiteral("NOT "))
+                                      + sameLabelColumnSql(QStringLiteral("CutsLabel"))
+                                      + QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                                  {n, entry, currentCuts});
+        if (door.next()) {
+            const qint64 rowid = door.value(0).toLongLong();
+            const QString before = door.value(1).toString();
+            door.finish();
+            changed = runBound(QStringLiteral("UPDATE Doors SET CutsLabel = ? WHERE rowid = ?"), {cutsLabel, rowid})
+                          .numRowsAffected();
+            recordChange(QStringLiteral("Doors"), doorRecord(n, entry.left(DoorLabelWidth).trimmed()),
+                         QStringLiteral("CutsLabel"), before.trimmed(),
+                         cutsLabel.trimmed());
+        }
         transaction.commit();
     }
     if (changed > 0)
@@ -190,6 +201,10 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
         Transaction transaction;
         transaction.touches(n, RecordKind::Doors);
         if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
+            const std::optional<DoorDetails> before = doorDetails(n, label);
+            recordChanges(QStringLiteral("Doors"), doorRecord(n, label),
+                          {{QStringLiteral("DoorLocation"), before ? before->location : QString(), place},
+                           {QStringLiteral("DoorDescription"), before ? before->description : QString(), about}});
             runBound(QStringLiteral("UPDATE Doors SET DoorDescription = ?, DoorLocation = ?, SystemNumber = ? "
                                     "WHERE rowid = ?"),
                      {about, place, n, *existing});
@@ -212,6 +227,8 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
             runBound(QStringLiteral("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, "
                                     "DoorDescription, CutsLabel) VALUES (?, ?, ?, ?, ?, ?)"),
                      {n, saved.doorid, label, place, about, labelColumn(QString())});
+            recordChange(QStringLiteral("Doors"), doorRecord(n, label), QStringLiteral("door"), {},
+                         QStringLiteral("added; location: %1; description: %2").arg(place, about));
         }
         transaction.commit();
     }
@@ -228,7 +245,12 @@ bool deleteDoor(int n, const QString& label)
         Transaction transaction;
         transaction.touches(n, RecordKind::Doors);
         if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
+            const std::optional<DoorDetails> before = doorDetails(n, label);
             runBound(QStringLiteral("DELETE FROM Doors WHERE rowid = ?"), {*existing});
+            recordChange(QStringLiteral("Doors"), doorRecord(n, label), QStringLiteral("door"),
+                         QStringLiteral("location: %1; description: %2")
+                             .arg(before ? before->location : QString(), before ? before->description : QString()),
+                         QStringLiteral("deleted"));
             deleted = true;
         }
         transaction.commit();

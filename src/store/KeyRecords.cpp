@@ -1,5 +1,6 @@
 #include "store/KeyRecords.h"
 
+#include "store/ChangeLog.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
@@ -52,10 +53,16 @@ void writePatterns(const KeyRecord& r)
     // A seven-pin system has 26 965 rows to look at: the field is looked up
     // once and the cuts compared where they are.
     const int cutsColumn = view.fieldIndex(QStringLiteral("Cuts"));
+    // The key's record as its first row held it, for the change log.
+    QList<FieldChange> changes;
+    bool afterRead = false;
     for (view.MoveFirst(); !view.Eof(); view.MoveNext()) {
         const QString cuts = view.valueAt(cutsColumn).toString();
         if (QStringView(cuts).left(n) != head)
             continue;
+        if (changes.isEmpty())
+            for (const char* field : {"Label", "Department", "Description"})
+                changes.append({QString::fromLatin1(field), view.text(QString::fromLatin1(field)).trimmed(), {}});
         if (clearing && !released) {
             ReleaseKeyID(r.cuts, n);
             released = true;
@@ -71,7 +78,15 @@ void writePatterns(const KeyRecord& r)
             view.set(QStringLiteral("Label"), labelColumn(r.keyId));
         }
         view.Update();
+        if (!afterRead) {
+            for (FieldChange& change : changes)
+                change.after = view.text(change.field).trimmed();
+            afterRead = true;
+        }
     }
+    recordChanges(QStringLiteral("Patterns"),
+                  QStringLiteral("system %1 page %2 position %3").arg(r.systemNumber).arg(r.page).arg(r.position),
+                  changes);
 }
 
 // Adds the record's department when the system has none of that name.
@@ -89,6 +104,8 @@ QString addDepartment(const KeyRecord& r)
     departments.set(QStringLiteral("Department"), name);
     departments.set(QStringLiteral("SystemNumber"), r.systemNumber);
     departments.Update();
+    recordChange(QStringLiteral("Department"), QStringLiteral("system %1").arg(r.systemNumber),
+                 QStringLiteral("Department"), {}, name);
     return name;
 }
 

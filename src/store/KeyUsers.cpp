@@ -1,5 +1,6 @@
 #include "store/KeyUsers.h"
 
+#include "store/ChangeLog.h"
 #include "store/Departments.h"
 #include "store/Ledger.h"
 #include "store/ListRows.h"
@@ -171,6 +172,10 @@ AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, c
         runBound(QStringLiteral("INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {n, added.userId, lastname.left(NameWidth), firstname.left(NameWidth), added.department});
+        recordChange(QStringLiteral("KeyUsers"), QStringLiteral("system %1 user %2").arg(n).arg(added.userId),
+                     QStringLiteral("key user"), {},
+                     lastname.left(NameWidth) + QLatin1Char(' ') + firstname.left(NameWidth) + QStringLiteral(" - ")
+                         + added.department);
         if (added.department.size() > 1) {
             // A department whose name begins the text counts as the same one.
             bool known = false;
@@ -181,6 +186,8 @@ AddedUser addKeyUser(int n, const QString& lastname, const QString& firstname, c
             if (!known) {
                 runBound(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"),
                          {n, added.department});
+                recordChange(QStringLiteral("Department"), QStringLiteral("system %1").arg(n),
+                             QStringLiteral("Department"), {}, added.department);
                 added.departmentAdded = true;
             }
         }
@@ -200,6 +207,9 @@ int deleteKeyUser(int n, const QString& holder)
                                + QStringLiteral(" = ?"),
                            {n, holder})
                       .numRowsAffected();
+        if (deleted > 0)
+            recordChange(QStringLiteral("KeyUsers"), QStringLiteral("system %1").arg(n), QStringLiteral("key user"),
+                         holder, {});
         transaction.commit();
     }
     if (deleted > 0)
@@ -235,6 +245,8 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
         issued.unitIdNumber = nextNumber(m + 1, 2147483647, "Units");
         runBound(QStringLiteral("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)"),
                  {n, issued.unitIdNumber, column, unit});
+        recordChange(QStringLiteral("KeyUnit"), unitRecordText(n, column, unit), QStringLiteral("unit"), {},
+                     QStringLiteral("added"));
         recordKeyEvent(n, column, unit, QString(), EventKind::Added);
         transaction.commit();
     }
@@ -259,6 +271,10 @@ DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId)
                                      + QStringLiteral(" AND ") + sameUnitSql,
                                  binds)
                             .numRowsAffected();
+        if (deleted.units > 0)
+            recordChange(QStringLiteral("KeyUnit"), unitRecordText(n, captionColumn(caption), unitId),
+                         QStringLiteral("unit"), QStringLiteral("on record"),
+                         QStringLiteral("deleted with %1 holder rows").arg(deleted.holders));
         if (deleted.units + deleted.holders > 0)
             recordKeyEvent(n, captionColumn(caption), unitId.left(UnitIdWidth), QString(), EventKind::Withdrawn);
         transaction.commit();
@@ -272,6 +288,7 @@ void addHolderRow(int n, const QString& column, const QString& unit, const QStri
         nextNumber(highest(QStringLiteral("UTUID"), QStringLiteral("UsertoUnit"), n) + 1, 32767, "Unit holders");
     runBound(QStringLiteral("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)"),
              {n, utuid, column, unit, stored});
+    recordChange(QStringLiteral("UsertoUnit"), unitRecordText(n, column, unit), QStringLiteral("holder"), {}, stored);
 }
 
 AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, const QString& holder)
@@ -308,8 +325,11 @@ int removeUser(int n, const QString& caption, const QString& entry)
     while (rows.next())
         returned.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()});
     const int removed = runBound(QStringLiteral("DELETE") + which, values).numRowsAffected();
-    for (const QStringList& row : returned)
+    for (const QStringList& row : returned) {
+        recordChange(QStringLiteral("UsertoUnit"), unitRecordText(n, row[0], row[1]), QStringLiteral("holder"),
+                     row[2], {});
         recordKeyEvent(n, row[0], row[1], row[2], EventKind::Returned);
+    }
     transaction.commit();
     return removed;
 }

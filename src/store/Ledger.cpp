@@ -1,5 +1,6 @@
 #include "store/Ledger.h"
 
+#include "store/ChangeLog.h"
 #include "store/KeyUsers.h"
 #include "store/ListRows.h"
 #include "store/RunState.h"
@@ -230,6 +231,8 @@ void recordKeyEvent(int n, const QString& keyIdColumn, const QString& unitId, co
                  + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {number, n, ledgerTimeText(), runState().AccountName, keyIdColumn, unitId, holderName(holderText),
               holderDepartment(holderText), eventKindName(kind), dueDate, note});
+    recordChange(QStringLiteral("KeyEvents"), QStringLiteral("event %1").arg(number), eventKindName(kind), {},
+                 eventChangeText(n, keyIdColumn, unitId, holderText, dueDate, note));
 }
 
 UnitState unitState(int n, const QString& caption, const QString& unitId)
@@ -284,8 +287,11 @@ void returnUnit(int n, const QString& caption, const QString& unitId, const QStr
     runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ") + sameKeySql
                  + QStringLiteral(" AND ") + sameUnitSql,
              {n, u.keyId, u.unitId});
-    for (const QString& holder : holders)
+    for (const QString& holder : holders) {
+        recordChange(QStringLiteral("UsertoUnit"), unitRecordText(n, u.keyId, u.unitId), QStringLiteral("holder"),
+                     holder, {});
         recordKeyEvent(n, u.keyId, u.unitId, holder, EventKind::Returned, {}, note);
+    }
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "store/PinSizes.h"
 
+#include "store/ChangeLog.h"
 #include "store/Store.h"
 
 #include <QSqlQuery>
@@ -62,6 +63,26 @@ void insertRow(const QString& brand, const QStringList& bottom, const QStringLis
     execOrThrow(q);
 }
 
+QString brandRecord(const QString& brand) { return QStringLiteral("brand ") + brand; }
+
+// The sizes of a row, or of new sizes, as the change log compares them:
+// field by field, blanks dropped.
+QList<FieldChange> sizeChanges(qint64 rowid, const QStringList& bottom, const QStringList& top)
+{
+    QSqlQuery q(Store::db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM Manufacturer WHERE rowid = ?").arg(sizeFields(QStringLiteral("%1"))));
+    q.addBindValue(rowid);
+    execOrThrow(q);
+    const bool found = q.next();
+    QList<FieldChange> changes;
+    const QStringList fields = sizeFields(QStringLiteral("%1")).split(QStringLiteral(", "));
+    for (int i = 0; i < 20; ++i)
+        changes.append({fields[i], found ? q.value(i).toString().trimmed() : QString(),
+                        storedSize(i < 10 ? bottom : top, i % 10).trimmed()});
+    return changes;
+}
+
 } // namespace
 
 bool isBlankBrand(const QString& name)
@@ -77,6 +98,8 @@ bool addBrandIfNew(const QString& brand)
     if (!rowsNamed(brand).empty())
         return false;
     insertRow(brand, {}, {});
+    recordChange(QStringLiteral("Manufacturer"), brandRecord(brand), QStringLiteral("brand"), {},
+                 QStringLiteral("added"));
     transaction.commit();
     return true;
 }
@@ -89,6 +112,9 @@ int savePinSizes(const QString& brand, const QStringList& bottom, const QStringL
     const std::vector<qint64> rows = rowsNamed(brand);
     if (rows.empty()) {
         insertRow(brand, bottom, top);
+        recordChange(QStringLiteral("Manufacturer"), brandRecord(brand), QStringLiteral("brand"), {},
+                     QStringLiteral("added"));
+        recordChanges(QStringLiteral("Manufacturer"), brandRecord(brand), sizeChanges(-1, bottom, top));
         transaction.commit();
         return 1;
     }
@@ -96,6 +122,7 @@ int savePinSizes(const QString& brand, const QStringList& bottom, const QStringL
     q.prepare(QStringLiteral("UPDATE Manufacturer SET %1 WHERE rowid = ?")
                   .arg(sizeFields(QStringLiteral("%1 = ?"))));
     for (const qint64 rowid : rows) {
+        recordChanges(QStringLiteral("Manufacturer"), brandRecord(brand), sizeChanges(rowid, bottom, top));
         for (int i = 0; i < 10; ++i)
             q.addBindValue(storedSize(bottom, i));
         for (int i = 0; i < 10; ++i)
@@ -117,6 +144,9 @@ int deletePinSizes(const QString& brand)
         q.addBindValue(rowid);
         execOrThrow(q);
     }
+    if (!rows.empty())
+        recordChange(QStringLiteral("Manufacturer"), brandRecord(brand), QStringLiteral("brand"),
+                     QStringLiteral("on record"), QStringLiteral("deleted"));
     transaction.commit();
     return static_cast<int>(rows.size());
 }

@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "keying/Layout.h"
+#include "store/ChangeLog.h"
 #include "store/Ledger.h"
 #include "store/TextRules.h"
 
@@ -29,6 +30,8 @@ const QString connectionName = QStringLiteral("cylindra");
 // for writing (then its first write transaction adds the table).
 bool ledgerPresent = false;
 bool openedWritable = false;
+// The same for the ChangeLog table.
+bool changeLogPresent = false;
 }
 
 StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
@@ -89,13 +92,13 @@ bool hasTable(QSqlDatabase& db, const QString& table)
     return q.exec() && q.next();
 }
 
-// Adds the key ledger inside the transaction just begun: all of its schema
-// or none. Opening writes nothing, so that a start that fails later leaves
-// the file as it was.
-void addLedger(QSqlDatabase& db)
+// Adds a newer version's tables (the key ledger, the change log) inside the
+// transaction just begun: all of their schema or none. Opening writes
+// nothing, so that a start that fails later leaves the file as it was.
+void addTables(QSqlDatabase& db, const QStringList& statements)
 {
     QSqlQuery q(db);
-    for (const QString& statement : ledgerStatements() + unitLookupStatements()) {
+    for (const QString& statement : statements) {
         if (!q.exec(statement))
             throw StoreError(errorText(q.lastError()));
     }
@@ -175,6 +178,7 @@ bool Store::open(const QString& path, QString* error, Access access)
     if (failure.isEmpty()) {
         QSqlDatabase opened = db();
         ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
+        changeLogPresent = hasTable(opened, QStringLiteral("ChangeLog"));
         openedWritable = access == Access::ReadWrite;
         return true;
     }
@@ -196,9 +200,19 @@ bool Store::hasLedgerTable()
     return ledgerPresent;
 }
 
+bool Store::hasChangeLogTable()
+{
+    if (!changeLogPresent && isOpen()) {
+        QSqlDatabase opened = db();
+        changeLogPresent = hasTable(opened, QStringLiteral("ChangeLog"));
+    }
+    return changeLogPresent;
+}
+
 void Store::close()
 {
     ledgerPresent = false;
+    changeLogPresent = false;
     openedWritable = false;
     if (QSqlDatabase::contains(connectionName)) {
         {
@@ -248,17 +262,23 @@ Transaction::Transaction()
         throw StoreError(errorText(begin.lastError()));
     // Asked again under the write lock: another program on the same file
     // may have added the ledger since this one opened it.
-    if (openedWritable && !ledgerPresent && !hasTable(db, QStringLiteral("KeyEvents"))) {
-        try {
-            addLedger(db);
-        } catch (const StoreError&) {
-            db.rollback();
-            throw;
+    try {
+        if (openedWritable && !ledgerPresent && !hasTable(db, QStringLiteral("KeyEvents"))) {
+            addTables(db, ledgerStatements() + unitLookupStatements());
+            addedLedger = true;
         }
-        addedLedger = true;
+        if (openedWritable && !changeLogPresent && !hasTable(db, QStringLiteral("ChangeLog"))) {
+            addTables(db, changeLogStatements());
+            addedChangeLog = true;
+        }
+    } catch (const StoreError&) {
+        db.rollback();
+        throw;
     }
-    if (openedWritable)
+    if (openedWritable) {
         ledgerPresent = true;
+        changeLogPresent = true;
+    }
 }
 
 Transaction::~Transaction()
@@ -273,6 +293,8 @@ Transaction::~Transaction()
     // The ledger came with this transaction and went with it.
     if (addedLedger)
         ledgerPresent = false;
+    if (addedChangeLog)
+        changeLogPresent = false;
 }
 
 void Transaction::touches(int systemNumber, RecordKinds kinds)

@@ -50,6 +50,9 @@ public:
     static bool hasLedger();
     // Whether the KeyEvents table is there now.
     static bool hasLedgerTable();
+    // Whether the ChangeLog table (store/ChangeLog.h) is there now; it comes
+    // with a store's first write transaction, as the ledger does.
+    static bool hasChangeLogTable();
 
     // How long a statement waits for another program that holds the file.
     static constexpr int busyTimeoutMs = 5000;
@@ -80,6 +83,7 @@ public:
 private:
     bool done = false;
     bool addedLedger = false;
+    bool addedChangeLog = false;
     int changedSystem = anySystem;
     RecordKinds changed;
 };

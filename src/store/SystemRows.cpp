@@ -1,5 +1,6 @@
 #include "store/SystemRows.h"
 
+#include "store/ChangeLog.h"
 #include "store/PinSizes.h"
 #include "store/Store.h"
 
@@ -220,6 +221,8 @@ void insertManufacturer(const QString& name)
     for (int i = 0; i < 20; ++i)
         q.addBindValue(QStringLiteral(" "));
     execOrThrow(q);
+    recordChange(QStringLiteral("Manufacturer"), QStringLiteral("brand ") + name, QStringLiteral("brand"), {},
+                 QStringLiteral("added"));
 }
 
 } // namespace store

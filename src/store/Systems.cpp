@@ -1,5 +1,6 @@
 #include "store/Systems.h"
 
+#include "store/ChangeLog.h"
 #include "store/Recordset.h"
 #include "store/Store.h"
 
@@ -41,6 +42,7 @@ void deleteSystem(int systemId)
 {
     Transaction transaction;
     transaction.touches(systemId, everyRecordKind);
+    recordSystemDeleted(systemId);
     for (const char* table : systemTables)
         deleteRowsOf(QString::fromLatin1(table), QStringLiteral("SystemNumber"), systemId);
     deleteRowsOf(QStringLiteral("KeySystem"), QStringLiteral("SystemID"), systemId);

@@ -6,6 +6,8 @@
 #include "access/frmAbout.h"
 #include "access/frmLicense.h"
 #include "support/GuiTest.h"
+#include "store/ChangeLog.h"
+#include "store/PinSizes.h"
 #include "support/TestStore.h"
 #include "ui/Controls.h"
 #include "ui/HelpKey.h"
@@ -92,6 +94,27 @@ private slots:
         const QStringList lines = aboutLines(f);
         QVERIFY(lines.contains("Store: none open"));
         QVERIFY(lines.contains("Store size: -"));
+    }
+
+    // The box shows the head of the open store's change log as it is when
+    // the box is shown, and the clipboard gets the same.
+    void theBoxShowsTheChangeLogHead()
+    {
+        FreshStore fs;
+        GuiServices services;
+        store::addBrandIfNew("Yale");
+        store::addBrandIfNew("Abus");
+        const QString head = store::changeLogHeadText(store::changeLogHead());
+        QVERIFY2(head.startsWith("#2 ") && head.size() == 19, qPrintable(head));
+        frmAbout* w = openAbout();
+        QVERIFY(w);
+        QCOMPARE(w->lblChangeLogHead->text(), head);
+        QCOMPARE(w->lblChangeLogHead->accessibleDescription(), QStringLiteral("Change log head"));
+        QVERIFY(w->report().contains("\nChange log head: " + head + "\n"));
+        w->close();
+
+        AboutFacts none;
+        QVERIFY(aboutLines(none).contains("Change log head: -"));
     }
 
     void sizeText_data()

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -70,6 +73,19 @@ QVariant scalar(const QString& path, const QString& sql)
     }
     QSqlDatabase::removeDatabase("reader");
     return v;
+}
+
+// Runs one statement on the file behind the program's back.
+void tamper(const QString& path, const QString& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tamper");
+        db.setDatabaseName(path);
+        if (!db.open() || !QSqlQuery(db).exec(sql))
+            qFatal("cannot tamper with %s", qPrintable(path));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("tamper");
 }
 
 } // namespace
@@ -223,6 +239,68 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains("The store is damaged: " + named + " holds "), qPrintable(r.err));
+        QCOMPARE(contentHash(path), before);
+    }
+    // Writers that queue for the lock chain their entries one after another;
+    // log --verify finds the chain whole and prints its head, and names the
+    // first entry changed behind the program's back.
+    void logVerifiesTheChainOfConcurrentWriters()
+    {
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        QList<QProcess*> running;
+        for (int i = 0; i < 4; ++i)
+            running << startCli({"create", "--db", path, "--name", QString("Site %1").arg(i), "--pins", "5",
+                                 "--master", masterFor(5)});
+        for (QProcess* p : running)
+            QCOMPARE(finish(p).exitCode, 0);
+
+        const Run listed = cli({"log", "--db", path});
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList lines = listed.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(lines[i].startsWith(QString("#%1 ").arg(i + 1)) && lines[i].contains("KeySystem / system ")
+                         && lines[i].contains("keys: 1685"),
+                     qPrintable(lines[i]));
+
+        const QString head = scalar(path, "SELECT Hash FROM ChangeLog WHERE EntryNumber = 4").toString();
+        const Run whole = cli({"log", "--db", path, "--verify"});
+        QCOMPARE(whole.exitCode, 0);
+        QCOMPARE(whole.out, "The change log is whole: 4 entries.\nChange log head: #4 " + head.left(16)
+                                + "\nFull hash: " + head + "\n");
+
+        tamper(path, "UPDATE ChangeLog SET NewValue = replace(NewValue, 'Site', 'Annex') WHERE EntryNumber = 2");
+        const Run broken = cli({"log", "--db", path, "--verify"});
+        QCOMPARE(broken.exitCode, 1);
+        QCOMPARE(broken.out, QString("The change log is broken at entry 2: entry 2 was changed.\n"));
+        const Run json = cli({"log", "--db", path, "--verify", "--format", "json"});
+        QCOMPARE(json.exitCode, 1);
+        const QJsonObject verdict = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(verdict.value("whole").toBool(true), false);
+        QCOMPARE(verdict.value("firstBad").toInt(), 2);
+        QCOMPARE(verdict.value("head").toObject().value("number").toInt(), 1);
+
+        tamper(path, "DELETE FROM ChangeLog WHERE EntryNumber = 1");
+        const Run removed = cli({"log", "--db", path, "--verify"});
+        QCOMPARE(removed.exitCode, 1);
+        QCOMPARE(removed.out, QString("The change log is broken at entry 1: entry 1 was removed.\n"));
+    }
+
+    // The log reads a store made before it without adding anything to it.
+    void logReadsAStoreWithoutALog()
+    {
+        QTemporaryDir dir;
+        const QString path = copyDeliveredStore(dir.path());
+        const QByteArray before = contentHash(path);
+        const Run listed = cli({"log", "--db", path, "--format", "json"});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(listed.out.toUtf8()).array().size(), 0);
+        const Run verified = cli({"log", "--db", path, "--verify"});
+        QCOMPARE(verified.exitCode, 0);
+        QVERIFY2(verified.out.startsWith("The change log is whole: 0 entries.\nChange log head: #0 0000000000000000\n"),
+                 qPrintable(verified.out));
+        QCOMPARE(cli({"log", "--db", path, "--format", "csv"}).exitCode, 2);
         QCOMPARE(contentHash(path), before);
     }
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -63,6 +64,27 @@ void sql(const QString& statement, const QVariantList& values)
         q.addBindValue(v);
     if (!q.exec())
         qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
+
+bool fileHasTable(const QString& path, const QString& table)
+{
+    const QString name = QStringLiteral("fileHasTable");
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            qFatal("cannot read %s", qPrintable(path));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        q.addBindValue(table);
+        found = q.exec() && q.next();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
 }
 
 QByteArray fileDigest(const QString& path)

@@ -39,6 +39,10 @@ void sql(const QString& statement, const QVariantList& values = {});
 // the windows that edit a system would leave it.
 void addSystemRows(int id, const QString& name);
 
+// Whether the store file at path has the table, read through a connection
+// of its own, so that it tells what is in the file.
+bool fileHasTable(const QString& path, const QString& table);
+
 // A SHA-256 digest of a file's bytes, empty when it cannot be read: whether
 // a file was left untouched.
 QByteArray fileDigest(const QString& path);
