@@ -182,7 +182,19 @@ public:
         PQclear(result);
         if (!copying)
             throw StoreError(serverMessage(message));
+        inCopy = true;
         buffer.clear();
+    }
+
+    // A copy left half-way (a value that cannot be written) is ended, so
+    // that the connection can roll the transaction back.
+    ~ServerWriter() override
+    {
+        if (!inCopy)
+            return;
+        PQputCopyEnd(conn, "copy abandoned");
+        while (PGresult* result = PQgetResult(conn))
+            PQclear(result);
     }
 
     void add(const TableShape& table, const QList<QVariant>& values) override
@@ -213,6 +225,7 @@ public:
     void finish(const TableShape& table) override
     {
         send();
+        inCopy = false;
         if (PQputCopyEnd(conn, nullptr) != 1)
             throw StoreError(serverMessage(QString::fromUtf8(PQerrorMessage(conn))));
         QString message;
@@ -240,6 +253,7 @@ private:
     QSqlDatabase db;
     PGconn* conn = nullptr;
     QByteArray buffer;
+    bool inCopy = false;
 };
 
 // A table's digest (TableCheck).
@@ -327,6 +341,73 @@ void closeTarget(bool commit, bool fileTarget, const QString& to)
 
 } // namespace
 
+namespace {
+
+// Writes every table of the open store into the target and reads each back;
+// throws StoreError on the first failure. The target's transaction stays
+// open for the caller to end.
+void copyTables(const QString& to, bool fileTarget, CopyReport& report)
+{
+    const QSqlDatabase source = Store::db();
+    const QList<TableShape> tables = storeTables();
+    QStringList known;
+    for (const TableShape& t : tables)
+        known << t.name;
+    const QStringList present = tablesIn(source);
+    QStringList unknown;
+    for (const QString& name : present) {
+        // Other schemas of a server database are not the store's.
+        if (!known.contains(name) && !(isServer(source) && name.contains(QLatin1Char('.'))))
+            unknown << name;
+    }
+    if (!unknown.isEmpty())
+        throw StoreError(QStringLiteral("the source holds tables that are no part of a store: %1")
+                             .arg(unknown.join(QStringLiteral(", "))));
+
+    const QSqlDatabase target = openTarget(to);
+    std::unique_ptr<Writer> writer;
+    if (fileTarget)
+        writer = std::make_unique<FileWriter>(target);
+    else
+        writer = std::make_unique<ServerWriter>(target);
+    for (const TableShape& table : tables) {
+        TableCheck check;
+        check.table = table.name;
+        TableDigest digest(table);
+        writer->start(table);
+        // A store made before the ledger has no ledger table: no rows.
+        if (present.contains(table.name)) {
+            readRows(source, table, [&](const QList<QVariant>& values) {
+                digest.addRow(values);
+                writer->add(table, values);
+                ++check.sourceRows;
+            });
+        }
+        writer->finish(table);
+        check.sourceDigest = digest.hex();
+        report.tables << check;
+    }
+    writer.reset();
+
+    // Read back as it will stay, before it is committed.
+    bool same = true;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        TableCheck& check = report.tables[i];
+        QSqlQuery count(target);
+        execOrThrow(count, QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(check.table)));
+        count.next();
+        check.copiedRows = count.value(0).toLongLong();
+        TableDigest digest(tables[i]);
+        readRows(target, tables[i], [&](const QList<QVariant>& values) { digest.addRow(values); });
+        check.copiedDigest = digest.hex();
+        same = same && check.matches();
+    }
+    if (!same)
+        throw StoreError(QStringLiteral("the copy differs from the source; nothing was kept"));
+}
+
+} // namespace
+
 CopyReport copyStore(const QString& from, const QString& to)
 {
     CopyReport report;
@@ -344,63 +425,7 @@ CopyReport copyStore(const QString& from, const QString& to)
     }
     bool committed = false;
     try {
-        const QSqlDatabase source = Store::db();
-        const QList<TableShape> tables = storeTables();
-        QStringList known;
-        for (const TableShape& t : tables)
-            known << t.name;
-        const QStringList present = tablesIn(source);
-        QStringList unknown;
-        for (const QString& name : present) {
-            // Other schemas of a server database are not the store's.
-            if (!known.contains(name) && !(isServer(source) && name.contains(QLatin1Char('.'))))
-                unknown << name;
-        }
-        if (!unknown.isEmpty())
-            throw StoreError(QStringLiteral("the source holds tables that are no part of a store: %1")
-                                 .arg(unknown.join(QStringLiteral(", "))));
-
-        const QSqlDatabase target = openTarget(to);
-        std::unique_ptr<Writer> writer;
-        if (fileTarget)
-            writer = std::make_unique<FileWriter>(target);
-        else
-            writer = std::make_unique<ServerWriter>(target);
-        for (const TableShape& table : tables) {
-            TableCheck check;
-            check.table = table.name;
-            TableDigest digest(table);
-            writer->start(table);
-            // A store made before the ledger has no ledger table: no rows.
-            if (present.contains(table.name)) {
-                readRows(source, table, [&](const QList<QVariant>& values) {
-                    digest.addRow(values);
-                    writer->add(table, values);
-                    ++check.sourceRows;
-                });
-            }
-            writer->finish(table);
-            check.sourceDigest = digest.hex();
-            report.tables << check;
-        }
-        writer.reset();
-
-        // Read back as it will stay, before it is committed.
-        bool same = true;
-        for (TableCheck& check : report.tables) {
-            const auto shape =
-                std::find_if(tables.cbegin(), tables.cend(), [&](const TableShape& t) { return t.name == check.table; });
-            QSqlQuery count(target);
-            execOrThrow(count, QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(check.table)));
-            count.next();
-            check.copiedRows = count.value(0).toLongLong();
-            TableDigest digest(*shape);
-            readRows(target, *shape, [&](const QList<QVariant>& values) { digest.addRow(values); });
-            check.copiedDigest = digest.hex();
-            same = same && check.matches();
-        }
-        if (!same)
-            throw StoreError(QStringLiteral("the copy differs from the source; nothing was kept"));
+        copyTables(to, fileTarget, report);
         closeTarget(true, fileTarget, to);
         committed = true;
     } catch (const StoreError& e) {
