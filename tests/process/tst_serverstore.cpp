@@ -286,6 +286,9 @@ private slots:
         QTest::newRow("a value the server's field cannot hold")
             << "badValue" << "invalid input syntax for type bigint: \"2.5\"";
         QTest::newRow("a table that is no part of a store") << "strangeTable" << "no part of a store: Extra";
+        // The server changes a value as it is written (a trigger that an
+        // event trigger puts on the new table): only the read-back finds it.
+        QTest::newRow("a row the target changed") << "changedOnTheWay" << "the copy differs from the source";
     }
     void copyRefusedOrRolledBack()
     {
@@ -321,6 +324,24 @@ private slots:
             }
             QSqlDatabase::removeDatabase("bad");
         }
+        if (kind == "changedOnTheWay") {
+            QString why;
+            {
+                QVERIFY2(server->connect("shout", name, &why), qPrintable(why));
+                QCOMPARE(run(QSqlDatabase::database("shout"),
+                             {"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "NEW.\"Department\" := upper(NEW.\"Department\"); RETURN NEW; END $$",
+                              "CREATE FUNCTION watch() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
+                              "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP "
+                              "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.\"Department\"' "
+                              "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.\"Department\" FOR EACH ROW "
+                              "EXECUTE FUNCTION shout(); END IF; END LOOP; END $$",
+                              "CREATE EVENT TRIGGER watching ON ddl_command_end EXECUTE FUNCTION watch()"}),
+                         QString());
+            }
+            QSqlDatabase::removeDatabase("shout");
+            QVERIFY(stores::exec(source, {"INSERT INTO Department VALUES (1, 'Stores')"}));
+        }
         const QStringList before = serverTables(*server, name);
         const QByteArray sourceBytes = fileDigest(source);
 
@@ -331,6 +352,9 @@ private slots:
         QCOMPARE(fileDigest(source), sourceBytes);
         if (kind == "fileExists")
             QCOMPARE(QFileInfo(target).size(), 0);
+        if (kind == "changedOnTheWay")
+            QVERIFY2(QRegularExpression("Department +1 rows .* the copy has 1 rows").match(r.out).hasMatch(),
+                     qPrintable(r.out));
     }
 
     // A server store that cannot be used is refused as a bad file is: the
