@@ -414,7 +414,11 @@ CopyReport copyStore(const QString& from, const QString& to)
     QElapsedTimer clock;
     clock.start();
     const bool fileTarget = backendOf(to) == Backend::File;
-    if (fileTarget && (to.isEmpty() || QFileInfo::exists(to) || QFileInfo(to).isSymLink())) {
+    if (to.isEmpty()) {
+        report.error = QStringLiteral("no target is named");
+        return report;
+    }
+    if (fileTarget && (QFileInfo::exists(to) || QFileInfo(to).isSymLink())) {
         report.error = QStringLiteral("%1 exists already; a store is copied to a new file only").arg(to);
         return report;
     }
