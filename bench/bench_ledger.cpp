@@ -1,7 +1,8 @@
 // Speed of the key ledger on the largest system with a busy site's records
 // (5 000 labelled keys, 5 000 key users, 20 000 units with their holders),
 // its ledger holding an added and an issued event for every unit: recording
-// one event (a transaction with the event rule's reads), and reading the
+// one event (a transaction with the event rule's reads), the whole write of
+// a window (the event and the lists it reads again), and reading the
 // history of a person with 1 000 events.
 //
 //   cylindra-bench-ledger [rounds]
@@ -66,6 +67,18 @@ int main(int argc, char** argv)
             store::issueUnitTo(n, issued, QStringLiteral("3"), person, QStringLiteral("2099-01-31"));
         else
             store::returnUnit(n, issued, QStringLiteral("3"));
+    });
+
+    // The whole write of a window: the event, then the lists the key users
+    // window reads again for the key (its units and who holds them).
+    const QString caption = store::labelColumn(issued);
+    measure("window write: issued then returned, + units, key users", rounds, [&](int i) {
+        if (i % 2 == 0)
+            store::issueUnitTo(n, caption, QStringLiteral("3"), person, QStringLiteral("2099-01-31"));
+        else
+            store::returnUnit(n, caption, QStringLiteral("3"));
+        store::unitEntries(n, caption);
+        store::unitUserEntries(n, caption);
     });
 
     qsizetype events = 0;

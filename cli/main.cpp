@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "Export.h"
+#include "LedgerCommands.h"
 #include "ReportCommand.h"
 #include "ServerCommands.h"
 
@@ -44,7 +45,8 @@ const char* const usageText =
 // The whole usage: this file's commands and the report command.
 const QByteArray& fullUsage()
 {
-    static const QByteArray text = QByteArray(usageText) + cli::serverUsageText + cli::reportUsageText;
+    static const QByteArray text =
+        QByteArray(usageText) + cli::serverUsageText + cli::reportUsageText + cli::ledgerUsageText;
     return text;
 }
 
@@ -222,6 +224,12 @@ const Entry commands[] = {
       {"db", "name", "master"}},
      create},
     {{"export", {"db", "system", "format"}, {}, {"db", "system"}}, exportSystem},
+    {{"issue", {"db", "system", "key", "unit", "to", "due", "note"}, {}, {"db", "system", "key", "unit", "to"}},
+     cli::issueCommand},
+    {{"return", {"db", "system", "key", "unit"}, {}, {"db", "system", "key", "unit"}}, cli::returnCommand},
+    {{"lost", {"db", "system", "key", "unit"}, {}, {"db", "system", "key", "unit"}}, cli::lostCommand},
+    {{"history", {"db", "system", "key", "unit", "user", "format"}, {}, {"db", "system"}}, cli::historyCommand},
+    {{"held", {"db", "system", "user", "overdue", "format"}, {}, {"db", "system"}}, cli::heldCommand},
     {{"init", {"db"}, {}, {"db"}}, cli::initStore},
     {{"copy", {"from", "to"}, {}, {"from", "to"}}, cli::copyStore},
 };

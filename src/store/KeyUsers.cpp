@@ -21,9 +21,30 @@ const QString sameUnitSql = sameLabelColumnSql(QStringLiteral("UnitID"));
 const QString sameKeySql = sameLabelColumnSql(QStringLiteral("KeyID"));
 
 // Holder rows listed for a key caption: those whose KeyID is the caption's
-// beginning (counted in characters, as the caption is).
-const QString holderOfCaptionSql =
-    QStringLiteral("substr(?, 1, length(coalesce(KeyID, ''))) = coalesce(KeyID, '')");
+// beginning (counted in characters, as the caption is). The prefix test
+// decides; the IN list before it only lets the lookup seek through
+// UsertoUnitByUnit. Such a row's KeyID cut to 12 characters without its
+// trailing blanks is the caption's first 0 to 12 characters without theirs,
+// so the list holds each of those and drops no row the test keeps.
+constexpr int captionBeginnings = 13;
+QString holderOfCaptionSqlText()
+{
+    QStringList beginnings;
+    for (int length = 0; length < captionBeginnings; ++length)
+        beginnings << QStringLiteral("rtrim(substr(?, 1, %1), ' ')").arg(length);
+    return sameKeySql.section(QStringLiteral(" = "), 0, 0) + QStringLiteral(" IN (") + beginnings.join(QStringLiteral(", "))
+           + QStringLiteral(") AND substr(?, 1, length(coalesce(KeyID, ''))) = coalesce(KeyID, '')");
+}
+const QString holderOfCaptionSql = holderOfCaptionSqlText();
+
+// The values holderOfCaptionSql is bound to: the caption, once for each "?".
+QVariantList holderOfCaptionValues(const QString& caption)
+{
+    QVariantList values;
+    for (int i = 0; i <= captionBeginnings; ++i)
+        values << caption;
+    return values;
+}
 
 // The entry of a holder row: UnitID, " - ", UserID.
 const QString unitUserSql = QStringLiteral("coalesce(UnitID, '') || ' - ' || coalesce(UserID, '')");
@@ -112,8 +133,11 @@ QStringList holderEntries(int n)
 
 QStringList unitEntries(int n, const QString& caption)
 {
+    // "+rowid": the same order, sorted after the seek, so that the planner
+    // seeks the key's units through KeyUnitByUnit rather than reading every
+    // unit of the system in the order of KeyUnitBySystem.
     QStringList units = textsOf(QStringLiteral("SELECT UnitID FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
-                                    + QStringLiteral(" ORDER BY rowid"),
+                                    + QStringLiteral(" ORDER BY +rowid"),
                                 {n, captionColumn(caption)});
     sortAsShown(units);
     return units;
@@ -123,8 +147,8 @@ QStringList unitUserEntries(int n, const QString& caption)
 {
     QStringList entries = textsOf(QStringLiteral("SELECT ") + unitUserSql
                                       + QStringLiteral(" FROM UsertoUnit WHERE SystemNumber = ? AND ")
-                                      + holderOfCaptionSql + QStringLiteral(" ORDER BY rowid"),
-                                  {n, caption});
+                                      + holderOfCaptionSql + QStringLiteral(" ORDER BY +rowid"),
+                                  QVariantList{n} + holderOfCaptionValues(caption));
     sortAsShown(entries);
     return entries;
 }
@@ -277,12 +301,13 @@ int removeUser(int n, const QString& caption, const QString& entry)
     // The entry is a list row as shown, so it names its row whole.
     const QString which = QStringLiteral(" FROM UsertoUnit WHERE SystemNumber = ? AND ") + holderOfCaptionSql
                           + QStringLiteral(" AND ") + unitUserSql + QStringLiteral(" = ?");
-    QSqlQuery rows = runBound(QStringLiteral("SELECT KeyID, UnitID, UserID") + which + QStringLiteral(" ORDER BY rowid"),
-                              {n, caption, entry});
+    const QVariantList values = QVariantList{n} + holderOfCaptionValues(caption) + QVariantList{entry};
+    QSqlQuery rows = runBound(QStringLiteral("SELECT KeyID, UnitID, UserID") + which + QStringLiteral(" ORDER BY +rowid"),
+                              values);
     QList<QStringList> returned;
     while (rows.next())
         returned.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()});
-    const int removed = runBound(QStringLiteral("DELETE") + which, {n, caption, entry}).numRowsAffected();
+    const int removed = runBound(QStringLiteral("DELETE") + which, values).numRowsAffected();
     for (const QStringList& row : returned)
         recordKeyEvent(n, row[0], row[1], row[2], EventKind::Returned);
     transaction.commit();

@@ -179,6 +179,25 @@ QStringList ledgerStatements()
     };
 }
 
+QStringList unitLookupStatements()
+{
+    // Keyed on the very expression sameLabelColumnSql compares, so that its
+    // lookups seek instead of reading every unit of the system; and on the
+    // numbering fields, whose highest value every new row is numbered from.
+    // These tables come from older stores, which may hold an index of that
+    // name already: it is kept rather than failing the first write.
+    const auto column = [](const char* field) {
+        return sameLabelColumnSql(QLatin1String(field)).section(QStringLiteral(" = "), 0, 0);
+    };
+    const QString byUnit = QStringLiteral(" (SystemNumber, %1, %2)").arg(column("KeyID"), column("UnitID"));
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS KeyUnitByUnit ON KeyUnit") + byUnit,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS UsertoUnitByUnit ON UsertoUnit") + byUnit,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS KeyUnitByNumber ON KeyUnit (SystemNumber, UnitIDNumber)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS UsertoUnitByNumber ON UsertoUnit (SystemNumber, UTUID)"),
+    };
+}
+
 void setLedgerClock(LedgerClock clock) { clockFunction() = std::move(clock); }
 
 QString ledgerTimeText()

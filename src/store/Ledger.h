@@ -19,6 +19,10 @@ namespace store {
 // The schema of the ledger, added to a store opened for writing that lacks
 // it by its first write transaction (see Transaction).
 QStringList ledgerStatements();
+// Indexes on KeyUnit and UsertoUnit that the ledger's writes find a unit and
+// its holders through, added in the same transaction as the ledger's schema;
+// the tables and their fields stay as they are.
+QStringList unitLookupStatements();
 
 // The clock events are dated by; an empty function restores the system clock.
 using LedgerClock = std::function<QDateTime()>;

@@ -104,7 +104,7 @@ bool hasTable(QSqlDatabase& db, const QString& table)
 void addLedger(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    for (const QString& statement : ledgerStatements()) {
+    for (const QString& statement : ledgerStatements() + unitLookupStatements()) {
         if (!q.exec(statement))
             throw StoreError(errorText(q.lastError()));
     }

@@ -313,7 +313,8 @@ QSqlDatabase openTarget(const QString& to)
     QSqlQuery q(db);
     execOrThrow(q, QStringLiteral("BEGIN IMMEDIATE"));
     targetBegun = true;
-    for (const QString& statement : schemaStatements() + ledgerStatements())
+    // A file gets the lookup indexes that a store gets with its ledger.
+    for (const QString& statement : schemaStatements() + ledgerStatements() + unitLookupStatements())
         execOrThrow(q, statement);
     return db;
 }
