@@ -47,7 +47,8 @@ void emptyDatabase(const QString& uri)
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-empty"), false));
         // Without a notice for every table dropped.
         if (!q.exec(QStringLiteral("SET client_min_messages = warning")) ||
-            !q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !q.exec(QStringLiteral("CREATE SCHEMA public")))
+            !q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) ||
+            !q.exec(QStringLiteral("CREATE SCHEMA public")))
             bench::fail(QStringLiteral("cannot empty the database"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-empty"));
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
         return 0;
     }
     bench::measure(
-        "copy file to server", rounds, [&](int) { copyOrFail(source, uri); }, [&](int) { emptyDatabase(uri); });
+        "copy file to server", rounds, [&](int) { copyOrFail(source, uri); },
+        [&](int) { emptyDatabase(uri); });
     bench::measure(
         "copy server to file", rounds, [&](int) { copyOrFail(uri, target); },
         [&](int) { QFile::remove(target); });

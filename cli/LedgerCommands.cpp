@@ -166,7 +166,8 @@ bool openStore(const QString& path, store::Store::Access access)
     QString error;
     if (store::Store::open(path, &error, access))
         return true;
-    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2").arg(shown(store::shownLocation(path)), error));
+    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2")
+                 .arg(shown(store::shownLocation(path)), error));
     return false;
 }
 

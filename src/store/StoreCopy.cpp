@@ -49,8 +49,9 @@ std::optional<QString> valueText(const QVariant& value, const TableShape& table,
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray:
-        throw StoreError(QStringLiteral("%1.%2 holds binary data, which no field of the store takes.")
-                             .arg(table.name, column == 0 ? QStringLiteral("rowid") : table.fields[column - 1]));
+        throw StoreError(
+            QStringLiteral("%1.%2 holds binary data, which no field of the store takes.")
+                .arg(table.name, column == 0 ? QStringLiteral("rowid") : table.fields[column - 1]));
     default:
         return value.toString();
     }
@@ -75,8 +76,7 @@ QString columnList(const TableShape& table)
 }
 
 // Reads a table's rows in stored order, handing each to `row`.
-template <typename RowFn>
-void readRows(const QSqlDatabase& db, const TableShape& table, RowFn row)
+template <typename RowFn> void readRows(const QSqlDatabase& db, const TableShape& table, RowFn row)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -138,11 +138,13 @@ public:
 private:
     static QString insertFor(const TableShape& table, qsizetype rows)
     {
-        const QString one = QLatin1Char('(') +
-                            QStringList(table.fields.size() + 1, QStringLiteral("?")).join(QStringLiteral(", ")) +
-                            QLatin1Char(')');
+        const QString one =
+            QLatin1Char('(') +
+            QStringList(table.fields.size() + 1, QStringLiteral("?")).join(QStringLiteral(", ")) +
+            QLatin1Char(')');
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(quotedName(table.name), columnList(table), QStringList(rows, one).join(QStringLiteral(", ")));
+            .arg(quotedName(table.name), columnList(table),
+                 QStringList(rows, one).join(QStringLiteral(", ")));
     }
 
     void run(QSqlQuery& q)
@@ -209,11 +211,20 @@ public:
             }
             for (const char ch : text->toUtf8()) {
                 switch (ch) {
-                case '\\': buffer += "\\\\"; break;
-                case '\t': buffer += "\\t"; break;
-                case '\n': buffer += "\\n"; break;
-                case '\r': buffer += "\\r"; break;
-                default: buffer += ch;
+                case '\\':
+                    buffer += "\\\\";
+                    break;
+                case '\t':
+                    buffer += "\\t";
+                    break;
+                case '\n':
+                    buffer += "\\n";
+                    break;
+                case '\r':
+                    buffer += "\\r";
+                    break;
+                default:
+                    buffer += ch;
                 }
             }
         }
@@ -238,14 +249,16 @@ public:
             throw StoreError(message);
         // New rows are numbered after the copied ones.
         QSqlQuery q(db);
-        execOrThrow(q, QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), max(rowid)) FROM %1")
-                           .arg(quotedName(table.name)));
+        execOrThrow(q,
+                    QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), max(rowid)) FROM %1")
+                        .arg(quotedName(table.name)));
     }
 
 private:
     void send()
     {
-        if (!buffer.isEmpty() && PQputCopyData(conn, buffer.constData(), static_cast<int>(buffer.size())) != 1)
+        if (!buffer.isEmpty() &&
+            PQputCopyData(conn, buffer.constData(), static_cast<int>(buffer.size())) != 1)
             throw StoreError(serverMessage(QString::fromUtf8(PQerrorMessage(conn))));
         buffer.clear();
     }
@@ -295,9 +308,10 @@ QSqlDatabase openTarget(const QString& to)
         QSqlDatabase db = QSqlDatabase::database(targetConnection, false);
         const QStringList present = tablesIn(db);
         if (!present.isEmpty())
-            throw StoreError(QStringLiteral("the database %1 holds tables already (%2); a store is made or copied "
-                                            "into an empty database only")
-                                 .arg(shownLocation(to), present.mid(0, 5).join(QStringLiteral(", "))));
+            throw StoreError(
+                QStringLiteral("the database %1 holds tables already (%2); a store is made or copied "
+                               "into an empty database only")
+                    .arg(shownLocation(to), present.mid(0, 5).join(QStringLiteral(", "))));
         if (!db.transaction())
             throw StoreError(serverMessage(errorText(db.lastError())));
         targetBegun = true;

@@ -57,8 +57,9 @@ private slots:
         QVERIFY2(ended, qPrintable(said));
         QCOMPARE(exitCode, 1);
         QCOMPARE(contentHash(file), before);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{"DemoSystem.db", "cylindra"}));
+        QCOMPARE(
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"DemoSystem.db", "cylindra"}));
     }
 };
 

@@ -32,13 +32,14 @@ Run cli(const QStringList& args)
     p.start(cliPath(), args);
     Run r;
     if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-        r = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        r = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError())};
     return r;
 }
 
-const QStringList storeTables{"KeySystem", "Patterns",     "AllKeys",     "Doors",        "Department",
-                              "KeyUsers",  "KeyUnit",      "UsertoUnit",  "ProgramUsers", "CompanyInfo",
-                              "Manufacturer", "KeyEvents"};
+const QStringList storeTables{"KeySystem",    "Patterns",    "AllKeys",      "Doors",
+                              "Department",   "KeyUsers",    "KeyUnit",      "UsertoUnit",
+                              "ProgramUsers", "CompanyInfo", "Manufacturer", "KeyEvents"};
 
 // Runs statements on a connection; the first failure is returned.
 QString run(const QSqlDatabase& db, const QStringList& statements)
@@ -66,7 +67,8 @@ QMap<QString, QStringList> fileRows(const QString& path)
             fields.exec(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
             QStringList columns{"rowid", "typeof(rowid)"};
             while (fields.next())
-                columns << '"' + fields.value(0).toString() + '"' << "typeof(\"" + fields.value(0).toString() + "\")";
+                columns << '"' + fields.value(0).toString() + '"'
+                        << "typeof(\"" + fields.value(0).toString() + "\")";
             QSqlQuery q(db);
             if (!q.exec(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(", "), table)))
                 rows[table] << "unreadable: " + q.lastError().text();
@@ -157,8 +159,9 @@ private slots:
         {
             QVERIFY2(server->connect("check", name, &why), qPrintable(why));
             QSqlQuery q(QSqlDatabase::database("check"));
-            QVERIFY(q.exec("SELECT \"ProgramUserID\", \"UserName\", \"Password\", \"CreateSystem\", \"RunReports\" "
-                           "FROM \"ProgramUsers\""));
+            QVERIFY(q.exec(
+                "SELECT \"ProgramUserID\", \"UserName\", \"Password\", \"CreateSystem\", \"RunReports\" "
+                "FROM \"ProgramUsers\""));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 1);
             QCOMPARE(q.value(1).toString(), QString("Administrator"));
@@ -212,7 +215,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString source = copyDeliveredStore(dir.path());
-        const Run made = cli({"create", "--db", source, "--name", "Town hall", "--pins", "5", "--master", "65432"});
+        const Run made =
+            cli({"create", "--db", source, "--name", "Town hall", "--pins", "5", "--master", "65432"});
         QVERIFY2(made.exitCode == 0, qPrintable(made.err));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edges");
@@ -281,14 +285,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("target file exists") << "fileExists" << "exists already; a store is copied to a new file only";
-        QTest::newRow("target database not empty") << "databaseUsed" << "holds tables already (notes)";
+        QTest::newRow("target file exists") << "fileExists"
+                                            << "exists already; a store is copied to a new file only";
+        QTest::newRow("target database not empty") << "databaseUsed"
+                                                   << "holds tables already (notes)";
         QTest::newRow("a value the server's field cannot hold")
-            << "badValue" << "invalid input syntax for type bigint: \"2.5\"";
-        QTest::newRow("a table that is no part of a store") << "strangeTable" << "no part of a store: Extra";
+            << "badValue"
+            << "invalid input syntax for type bigint: \"2.5\"";
+        QTest::newRow("a table that is no part of a store") << "strangeTable"
+                                                            << "no part of a store: Extra";
         // The server changes a value as it is written (a trigger that an
         // event trigger puts on the new table): only the read-back finds it.
-        QTest::newRow("a row the target changed") << "changedOnTheWay" << "the copy differs from the source";
+        QTest::newRow("a row the target changed") << "changedOnTheWay"
+                                                  << "the copy differs from the source";
     }
     void copyRefusedOrRolledBack()
     {
@@ -328,16 +337,18 @@ private slots:
             QString why;
             {
                 QVERIFY2(server->connect("shout", name, &why), qPrintable(why));
-                QCOMPARE(run(QSqlDatabase::database("shout"),
-                             {"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                              "NEW.\"Department\" := upper(NEW.\"Department\"); RETURN NEW; END $$",
-                              "CREATE FUNCTION watch() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
-                              "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP "
-                              "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.\"Department\"' "
-                              "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.\"Department\" FOR EACH ROW "
-                              "EXECUTE FUNCTION shout(); END IF; END LOOP; END $$",
-                              "CREATE EVENT TRIGGER watching ON ddl_command_end EXECUTE FUNCTION watch()"}),
-                         QString());
+                QCOMPARE(
+                    run(QSqlDatabase::database("shout"),
+                        {"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                         "NEW.\"Department\" := upper(NEW.\"Department\"); RETURN NEW; END $$",
+                         "CREATE FUNCTION watch() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
+                         "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() "
+                         "LOOP "
+                         "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.\"Department\"' "
+                         "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.\"Department\" FOR EACH ROW "
+                         "EXECUTE FUNCTION shout(); END IF; END LOOP; END $$",
+                         "CREATE EVENT TRIGGER watching ON ddl_command_end EXECUTE FUNCTION watch()"}),
+                    QString());
             }
             QSqlDatabase::removeDatabase("shout");
             QVERIFY(stores::exec(source, {"INSERT INTO Department VALUES (1, 'Stores')"}));
@@ -363,9 +374,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << "password" << "password authentication failed for user \"clerk\"";
-        QTest::newRow("no server there") << "unreachable" << "No such file or directory";
-        QTest::newRow("no store tables") << "empty" << "relation \"KeySystem\" does not exist";
+        QTest::newRow("wrong password") << "password"
+                                        << "password authentication failed for user \"clerk\"";
+        QTest::newRow("no server there") << "unreachable"
+                                         << "No such file or directory";
+        QTest::newRow("no store tables") << "empty"
+                                         << "relation \"KeySystem\" does not exist";
     }
     void openRefusedWithTheServersMessage()
     {

@@ -26,20 +26,20 @@ private slots:
         QTest::newRow("relative file") << "postgres.db" << false << "postgres.db";
         QTest::newRow("uri") << "postgresql://shop@db.example:5433/keys?sslmode=verify-full" << true
                              << "postgresql://shop@db.example:5433/keys?sslmode=verify-full";
-        QTest::newRow("short scheme, upper case") << "POSTGRES://shop@h/keys" << true << "POSTGRES://shop@h/keys";
+        QTest::newRow("short scheme, upper case")
+            << "POSTGRES://shop@h/keys" << true << "POSTGRES://shop@h/keys";
         QTest::newRow("password in the user part")
             << "postgresql://shop:s3cr%40t:x@db.example/keys" << true << "postgresql://shop@db.example/keys";
-        QTest::newRow("password option first")
-            << "postgresql://shop@h/keys?password=abc&sslmode=require" << true
-            << "postgresql://shop@h/keys?sslmode=require";
+        QTest::newRow("password option first") << "postgresql://shop@h/keys?password=abc&sslmode=require"
+                                               << true << "postgresql://shop@h/keys?sslmode=require";
         QTest::newRow("password option between others")
             << "postgresql://shop@h/keys?sslmode=require&PASSWORD=abc&connect_timeout=5" << true
             << "postgresql://shop@h/keys?sslmode=require&connect_timeout=5";
         QTest::newRow("password option last") << "postgresql://shop@h/keys?host=%2Ftmp&password=abc" << true
                                               << "postgresql://shop@h/keys?host=%2Ftmp";
         QTest::newRow("both") << "postgresql://u:p@h/k?password=q" << true << "postgresql://u@h/k";
-        QTest::newRow("no user, socket in the query")
-            << "postgresql:///keys?host=/var/run/postgresql" << true << "postgresql:///keys?host=/var/run/postgresql";
+        QTest::newRow("no user, socket in the query") << "postgresql:///keys?host=/var/run/postgresql" << true
+                                                      << "postgresql:///keys?host=/var/run/postgresql";
     }
     void backendAndShownLocation()
     {
@@ -72,7 +72,8 @@ private slots:
                 names << q.value(0).toString();
             for (const QString& name : names) {
                 store::TableShape shape{name, {}, {}};
-                QVERIFY(q.exec(QString("SELECT name, type FROM pragma_table_info('%1') ORDER BY cid").arg(name)));
+                QVERIFY(
+                    q.exec(QString("SELECT name, type FROM pragma_table_info('%1') ORDER BY cid").arg(name)));
                 while (q.next()) {
                     shape.fields << q.value(0).toString();
                     shape.types << q.value(1).toString();
