@@ -23,6 +23,19 @@ bool displayAvailable()
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
+// The store named on the command line (--db FILE or --db URI, see
+// store/Backend.h); empty when none is.
+QString storeArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--db") && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (arguments[i].startsWith(QLatin1String("--db=")))
+            return arguments[i].mid(5);
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,11 +57,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // An installed program whose folder the user cannot write keeps the
     // store in the user's data folder.
-    QString error;
-    const QString storePath = store::prepareStoreLocation(
-        store::deliveryFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
-    if (!error.isEmpty())
-        ui::message(error);
+    // A store named with --db is used where it is, file or server.
+    QString storePath = storeArgument(QApplication::arguments());
+    if (storePath.isEmpty()) {
+        QString error;
+        storePath = store::prepareStoreLocation(
+            store::deliveryFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
+        if (!error.isEmpty())
+            ui::message(error);
+    }
     flow::startUp(storePath);
     const int rc = QApplication::exec();
     store::Store::close();

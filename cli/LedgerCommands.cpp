@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Export.h"
 
+#include "store/Backend.h"
 #include "store/CsvText.h"
 #include "store/KeyUsers.h"
 #include "store/Ledger.h"
@@ -165,7 +166,8 @@ bool openStore(const QString& path, store::Store::Access access)
     QString error;
     if (store::Store::open(path, &error, access))
         return true;
-    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2").arg(shown(path), error));
+    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2")
+                 .arg(shown(store::shownLocation(path)), error));
     return false;
 }
 
@@ -173,7 +175,8 @@ bool openStore(const QString& path, store::Store::Access access)
 QString systemProblem(const Target& t)
 {
     if (store::queries::keySystem(t.system).Eof())
-        return QStringLiteral("the store %1 holds no key system %2").arg(shown(t.path)).arg(t.system);
+        return QStringLiteral("the store %1 holds no key system %2")
+            .arg(shown(store::shownLocation(t.path)), QString::number(t.system));
     return {};
 }
 

@@ -6,11 +6,13 @@
 #include "LedgerCommands.h"
 #include "LogCommand.h"
 #include "ReportCommand.h"
+#include "ServerCommands.h"
 
 #include "keying/Checks.h"
 #include "keying/Parameters.h"
 #include "keying/SystemWriter.h"
 #include "store/Queries.h"
+#include "store/Backend.h"
 #include "store/Recordset.h"
 #include "store/Store.h"
 
@@ -48,7 +50,8 @@ const char* const usageText =
 // The whole usage: this file's commands and the report command.
 const QByteArray& fullUsage()
 {
-    static const QByteArray text = QByteArray(usageText) + cli::reportUsageText + cli::ledgerUsageText;
+    static const QByteArray text =
+        QByteArray(usageText) + cli::serverUsageText + cli::reportUsageText + cli::ledgerUsageText;
     return text;
 }
 
@@ -68,7 +71,8 @@ bool openStore(const QString& path, store::Store::Access access)
     QString error;
     if (store::Store::open(path, &error, access))
         return true;
-    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2").arg(cli::shown(path), error));
+    writeErr(QStringLiteral("cylindra-cli: cannot open the store %1: %2")
+                 .arg(cli::shown(store::shownLocation(path)), error));
     return false;
 }
 
@@ -182,8 +186,7 @@ int exportSystem(const QMap<QString, QString>& options)
         store::Recordset system = store::queries::keySystem(systemNumber);
         if (system.Eof())
             return failure(QStringLiteral("the store %1 holds no key system %2")
-                               .arg(cli::shown(path))
-                               .arg(systemNumber));
+                               .arg(cli::shown(store::shownLocation(path)), QString::number(systemNumber)));
         const int pins = system.integer(QStringLiteral("NumberOfPins"));
 
         // Every row of the system in the order it was written.
@@ -233,6 +236,8 @@ const Entry commands[] = {
     {{"history", {"db", "system", "key", "unit", "user", "format"}, {}, {"db", "system"}}, cli::historyCommand},
     {{"held", {"db", "system", "user", "overdue", "format"}, {}, {"db", "system"}}, cli::heldCommand},
     {{"log", {"db", "format"}, {"verify"}, {"db"}}, cli::logCommand},
+    {{"init", {"db"}, {}, {"db"}}, cli::initStore},
+    {{"copy", {"from", "to"}, {}, {"from", "to"}}, cli::copyStore},
 };
 
 } // namespace

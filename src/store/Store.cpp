@@ -1,8 +1,10 @@
 #include "store/Store.h"
 
 #include "keying/Layout.h"
+#include "store/Backend.h"
 #include "store/ChangeLog.h"
 #include "store/Ledger.h"
+#include "store/ServerStore.h"
 #include "store/TextRules.h"
 
 #include <QCoreApplication>
@@ -86,6 +88,13 @@ QString damageText(const QStringList& rows)
 
 bool hasTable(QSqlDatabase& db, const QString& table)
 {
+    if (isServer(db)) {
+        try {
+            return tablesIn(db).contains(table);
+        } catch (const StoreError&) {
+            return false;
+        }
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     q.addBindValue(table);
@@ -108,6 +117,8 @@ void addTables(QSqlDatabase& db, const QStringList& statements)
 // or an empty text when the store is ready.
 QString openAndCheck(const QString& path, Store::Access access)
 {
+    if (backendOf(path) == Backend::Server)
+        return openServerStore(connectionName, path, access == Store::Access::ReadOnly);
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     // Only a regular file (or a link to one) can hold a store. SQLite would
     // open a FIFO and wait on its first read for good, and it reads an empty

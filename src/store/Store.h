@@ -39,6 +39,9 @@ public:
     // the database passes SQLite's quick check, and (for ReadWrite) that it
     // can be written. On failure *error holds the store's description text,
     // nothing stays open and nothing was written.
+    // A PostgreSQL URI (store/Backend.h) opens the database it names on
+    // the server instead, checked for the KeySystem table; the server's
+    // message, on one line, is the description of a failure.
     static bool open(const QString& path, QString* error, Access access = Access::ReadWrite);
     static void close();
     static bool isOpen();

@@ -1,5 +1,6 @@
 #include "store/StoreLocation.h"
 
+#include "store/ServerStore.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ namespace {
 // file is the URI's local path.
 QString openFile()
 {
-    if (!Store::isOpen())
+    if (!Store::isOpen() || isServer(Store::db()))
         return QString();
     const QString name = Store::db().databaseName();
     if (name.startsWith(QLatin1String("file:")))
@@ -133,6 +134,9 @@ QString openFile()
 
 QString openStorePath()
 {
+    // A database on a server has no path; its name and host say where it is.
+    if (Store::isOpen() && isServer(Store::db()))
+        return QStringLiteral("%1 on %2").arg(Store::db().databaseName(), Store::db().hostName());
     return QDir::toNativeSeparators(openFile());
 }
 

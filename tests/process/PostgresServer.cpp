@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QVersionNumber>
 
 #include <pwd.h>
@@ -207,6 +208,81 @@ bool PostgresServer::createDatabase(const QString& name, QString* why)
     QSqlDatabase::database(connection, false).close();
     QSqlDatabase::removeDatabase(connection);
     return made;
+}
+
+QString PostgresServer::uri(const QString& database, const QString& user, const QString& password) const
+{
+    const auto part = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    QString account = part(user);
+    if (!password.isEmpty())
+        account += QLatin1Char(':') + part(password);
+    // Joined, not formatted: the encoded parts are full of '%'.
+    return QStringLiteral("postgresql://") + account + QStringLiteral("@/") + part(database) +
+           QStringLiteral("?host=") + part(folder.path()) + QStringLiteral("&port=") + QString::number(port());
+}
+
+bool PostgresServer::addPasswordRole(const QString& role, const QString& password, QString* why)
+{
+    if (role.isEmpty() || role.contains(QLatin1Char('"'))) {
+        *why = QStringLiteral("not a role name: ") + role;
+        return false;
+    }
+    const QString admin = QStringLiteral("postgres-server-role");
+    bool done = false;
+    {
+        if (!connect(admin, QStringLiteral("postgres"), why)) {
+            QSqlDatabase::removeDatabase(admin);
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::database(admin, false);
+        QSqlQuery q(db);
+        // The password is a literal here: CREATE ROLE takes no parameters.
+        done = q.exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'")
+                          .arg(role, QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        if (!done)
+            *why = q.lastError().text();
+        // The first line that matches decides: this role, before the trust
+        // that initdb wrote for everyone.
+        QFile hba(folder.filePath(QStringLiteral("data/pg_hba.conf")));
+        if (done && hba.open(QIODevice::ReadWrite)) {
+            const QByteArray rest = hba.readAll();
+            hba.seek(0);
+            hba.write("local all \"" + role.toUtf8() + "\" scram-sha-256\n" + rest);
+            hba.close();
+        } else if (done) {
+            *why = QStringLiteral("cannot write pg_hba.conf: ") + hba.errorString();
+            done = false;
+        }
+        if (done && !q.exec(QStringLiteral("SELECT pg_reload_conf()"))) {
+            *why = q.lastError().text();
+            done = false;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    if (!done)
+        return false;
+    // The reload is done when a log-on without the password is refused.
+    const QString probe = QStringLiteral("postgres-server-probe");
+    const QDeadlineTimer deadline(30000);
+    bool asked = false;
+    while (!asked && !deadline.hasExpired()) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), probe);
+            db.setHostName(folder.path());
+            db.setPort(port());
+            db.setUserName(role);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            asked = !db.open() && db.lastError().text().contains(QLatin1String("password"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(probe);
+        if (!asked)
+            QThread::msleep(50);
+    }
+    if (!asked)
+        *why = QStringLiteral("the server never asked %1 for a password").arg(role);
+    return asked;
 }
 
 QString PostgresServer::said()

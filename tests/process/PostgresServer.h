@@ -34,6 +34,14 @@ public:
     // Opens a QPSQL connection of that name to a database on this server.
     bool connect(const QString& connectionName, const QString& database, QString* why) const;
 
+    // A libpq URI of a database on this server, through its socket; with a
+    // password when one is given.
+    QString uri(const QString& database, const QString& user = userName(), const QString& password = {}) const;
+    // Adds a login role that must give its password over the socket (the
+    // cluster trusts every other account); returns once the server asks
+    // that role for it.
+    bool addPasswordRole(const QString& role, const QString& password, QString* why);
+
     // What the server has written to its output so far.
     QString said();
 

@@ -119,7 +119,8 @@ QString xdotool(const VirtualDisplay& display, const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra)
+ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra,
+                       const QStringList& arguments)
     : display(display)
 {
     const QString target = QDir(folder).filePath(QStringLiteral("cylindra"));
@@ -127,7 +128,7 @@ ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, con
     if (!QFile::copy(programPath(), target))
         qFatal("cannot copy the program to %s", qPrintable(target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    start(target, folder, extra);
+    start(target, folder, extra, arguments);
 }
 
 ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra,
@@ -137,7 +138,8 @@ ProgramRun::ProgramRun(const VirtualDisplay& display, const QString& folder, con
     start(installedProgram, folder, extra);
 }
 
-void ProgramRun::start(const QString& target, const QString& folder, const QProcessEnvironment& extra)
+void ProgramRun::start(const QString& target, const QString& folder, const QProcessEnvironment& extra,
+                       const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display.name());
@@ -147,7 +149,7 @@ void ProgramRun::start(const QString& target, const QString& folder, const QProc
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(folder);
-    process.start(target, {});
+    process.start(target, arguments);
     process.waitForStarted(10000);
 }
 

@@ -58,7 +58,7 @@ class ProgramRun {
 public:
     // folder must hold the store; the executable is copied there.
     ProgramRun(const VirtualDisplay& display, const QString& folder,
-               const QProcessEnvironment& extra = QProcessEnvironment());
+               const QProcessEnvironment& extra = QProcessEnvironment(), const QStringList& arguments = {});
     // Runs an installed program where it lies, in working folder `folder`.
     ProgramRun(const VirtualDisplay& display, const QString& folder, const QProcessEnvironment& extra,
                const QString& installedProgram);
@@ -97,7 +97,8 @@ public:
     QString output();
 
 private:
-    void start(const QString& executable, const QString& folder, const QProcessEnvironment& extra);
+    void start(const QString& executable, const QString& folder, const QProcessEnvironment& extra,
+               const QStringList& arguments = {});
     void look();
     void focus(qulonglong window);
 
