@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "keying/Layout.h"
+#include "store/ChangeWatcher.h"
 #include "store/Ledger.h"
 #include "store/TextRules.h"
 
@@ -198,6 +199,7 @@ bool Store::hasLedgerTable()
 
 void Store::close()
 {
+    otherPrograms().stop();
     ledgerPresent = false;
     openedWritable = false;
     if (QSqlDatabase::contains(connectionName)) {
