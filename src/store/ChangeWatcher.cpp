@@ -4,6 +4,8 @@
 #include "store/SqliteStatement.h"
 #include "store/Store.h"
 
+#include <sqlite3.h>
+
 namespace store {
 
 qint64 dataVersion(sqlite3* db)
@@ -25,6 +27,27 @@ sqlite3* openConnection()
 {
     return Store::isOpen() ? sqliteHandle(Store::db()) : nullptr;
 }
+
+// For one look, a file that another program is writing is not waited for:
+// the window would freeze meanwhile, and the next look comes soon enough.
+class NoWaiting {
+public:
+    explicit NoWaiting(sqlite3* db) : db(db)
+    {
+        if (db)
+            sqlite3_busy_timeout(db, 0);
+    }
+    ~NoWaiting()
+    {
+        if (db)
+            sqlite3_busy_timeout(db, Store::busyTimeoutMs);
+    }
+    NoWaiting(const NoWaiting&) = delete;
+    NoWaiting& operator=(const NoWaiting&) = delete;
+
+private:
+    sqlite3* db;
+};
 
 } // namespace
 
@@ -50,7 +73,11 @@ void ChangeWatcher::stop()
 bool ChangeWatcher::look()
 {
     sqlite3* db = openConnection();
-    const qint64 version = dataVersion(db);
+    qint64 version = -1;
+    {
+        const NoWaiting noWaiting(db);
+        version = dataVersion(db);
+    }
     // A value read on another connection (the store reopened) cannot be
     // compared with the last one: it only becomes the new starting point.
     const bool changed = db && db == watched && lastVersion >= 0 && version >= 0 && version != lastVersion;

@@ -126,6 +126,21 @@ private slots:
         QVERIFY(!watcher.look());
     }
 
+    // A look while another program holds the file for its write finds
+    // nothing and loses nothing: the commit is announced by the next look.
+    void aBusyFileIsLookedAtAgain()
+    {
+        FreshStore fs;
+        OtherProgram other(fs.path());
+        store::ChangeWatcher watcher;
+        watcher.start(neverDuringTheCase);
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        other.exec(addDepartment);
+        QVERIFY(!watcher.look());
+        other.exec(QStringLiteral("COMMIT"));
+        QVERIFY(watcher.look());
+    }
+
     // A commit made before the watch began is not news.
     void startsFromTheStoreAsItIs()
     {
