@@ -1,5 +1,6 @@
 #include "store/Recordset.h"
 
+#include "store/ChangeWatcher.h"
 #include "store/SqliteStatement.h"
 #include "store/Store.h"
 
@@ -44,18 +45,6 @@ void loadThroughSqlite(sqlite3* db, const QString& sql, const QVariant* bound, Q
         for (int i = 1; i < n; ++i)
             row.push_back(stmt.value(i));
         values.push_back(std::move(row));
-    }
-}
-
-// The store's data_version on this connection: it changes when another
-// connection commits a change. -1 when it cannot be read.
-qint64 dataVersion(sqlite3* db)
-{
-    try {
-        SqliteStatement stmt(db, QStringLiteral("PRAGMA data_version"));
-        return stmt.next() ? stmt.integer(0) : -1;
-    } catch (const StoreError&) {
-        return -1;
     }
 }
 

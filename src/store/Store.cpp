@@ -3,6 +3,7 @@
 #include "keying/Layout.h"
 #include "store/Backend.h"
 #include "store/ChangeLog.h"
+#include "store/ChangeWatcher.h"
 #include "store/Ledger.h"
 #include "store/ServerStore.h"
 #include "store/TextRules.h"
@@ -222,6 +223,7 @@ bool Store::hasChangeLogTable()
 
 void Store::close()
 {
+    otherPrograms().stop();
     ledgerPresent = false;
     changeLogPresent = false;
     openedWritable = false;
