@@ -24,6 +24,7 @@ enum class HelpTopic {
     Permissions,
     Doors,
     KeyUsers,
+    History,
 };
 
 struct HelpTopicEntry {

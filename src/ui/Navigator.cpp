@@ -36,6 +36,7 @@ QString windowName(Window window)
     case Window::frmLicense: return QStringLiteral("frmLicense");
     case Window::KeyListChartPreview: return QStringLiteral("frmKeyListChartPreview");
     case Window::frmChangePassword: return QStringLiteral("frmChangePassword");
+    case Window::frmHistory: return QStringLiteral("frmHistory");
     }
     return {};
 }

@@ -38,6 +38,8 @@ enum class Window {
     KeyListChartPreview,
     // A new password after a log-on with the delivered one.
     frmChangePassword,
+    // The key ledger's answers: histories, the leaver's list, overdue and lost units.
+    frmHistory,
 };
 
 // The form name of a window, which is also its objectName ("frmDoors").
