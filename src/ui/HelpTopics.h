@@ -23,8 +23,8 @@ enum class HelpTopic {
     ChangePassword,
     Permissions,
     Doors,
-    KeyUsers,
     History,
+    KeyUsers,
 };
 
 struct HelpTopicEntry {
