@@ -42,12 +42,15 @@ void ledgerHeader(ReportPrinter& p, const ReportHeading& h, const QString& title
     p.setFontBold(true);
     p.setFontSize(15);
     p.print();
+    p.print();
+    // Beside the logo, and below it from the heads of the columns on.
     p.print({comma, "  " + h.programTitle});
     p.setFontSize(11);
-    p.print({comma, "  " + fitted(title, 0, 60)});
-    p.print({comma, "  " + h.systemName, comma, h.date});
+    p.print({comma, comma, "  " + fitted(title, 0, 50)});
+    p.print({comma, comma, "  " + fitted(h.systemName, 0, 30) + "  ", semicolon, h.date});
     p.setFontSize(10);
-    p.print({" " + underscores(ruleWidth)});
+    p.print({comma, comma, " " + underscores(ruleWidth - 2 * zoneWidth)});
+    p.print();
     p.print({" " + columnHeads});
     p.setFontBold(false);
     p.print({" " + underscores(ruleWidth)});

@@ -117,7 +117,6 @@ frmHistory::frmHistory() : system(store::runState().CurrentSystemNumber)
     grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdResults->setTabKeyNavigation(false);
     grdResults->verticalHeader()->setVisible(false);
-    grdResults->horizontalHeader()->setStretchLastSection(true);
     lblStatus = ui::valueLabel(this, QStringLiteral("lblStatus"), QStringLiteral("Status"));
 
     cmdPrint = ui::button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
@@ -359,6 +358,8 @@ void frmHistory::ShowAnswer()
         for (int c = 0; c < t.rows[r].size(); ++c)
             grdResults->setItem(r, c, new QTableWidgetItem(store::controlsShown(t.rows[r][c])));
     grdResults->resizeColumnsToContents();
+    // The last column (the note, or whether a unit is lost) takes the room left.
+    grdResults->horizontalHeader()->setStretchLastSection(true);
     const qsizetype rows = t.rows.size();
     QString count;
     if (a->isHistory)
