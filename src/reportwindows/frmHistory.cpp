@@ -357,8 +357,11 @@ void frmHistory::ShowAnswer()
     for (int r = 0; r < t.rows.size(); ++r)
         for (int c = 0; c < t.rows[r].size(); ++c)
             grdResults->setItem(r, c, new QTableWidgetItem(store::controlsShown(t.rows[r][c])));
+    // The columns fit their texts, and the last (the note, or whether a unit
+    // is lost) takes the room left; set anew, as a second answer keeps the
+    // sizes of the first otherwise.
+    grdResults->horizontalHeader()->setStretchLastSection(false);
     grdResults->resizeColumnsToContents();
-    // The last column (the note, or whether a unit is lost) takes the room left.
     grdResults->horizontalHeader()->setStretchLastSection(true);
     const qsizetype rows = t.rows.size();
     QString count;
