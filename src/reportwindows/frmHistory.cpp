@@ -212,7 +212,7 @@ void frmHistory::fillChoosers()
 {
     ui::storeCall([this] {
         refill(cmbKeyID, store::keyIdEntries(system));
-        refill(cmbPerson, store::holderEntries(system));
+        refill(cmbPerson, store::historyHolderEntries(system));
         refill(cmbDepartment, store::departmentEntries(system));
     });
     fillUnits();
@@ -225,7 +225,7 @@ void frmHistory::fillUnits()
         cmbUnit->clear();
         return;
     }
-    ui::storeCall([&] { refill(cmbUnit, store::unitEntries(system, caption)); });
+    ui::storeCall([&] { refill(cmbUnit, store::historyUnitEntries(system, caption)); });
 }
 
 void frmHistory::questionChanged()

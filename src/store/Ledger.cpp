@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVariant>
 
 namespace store {
@@ -349,6 +350,48 @@ QList<UnitOnRecord> lostUnits(int n)
             lost << UnitOnRecord{f.keyId, f.unitId, f.lostBy, {}, true};
     }
     return lost;
+}
+
+} // namespace store
+
+namespace store {
+
+QStringList historyHolderEntries(int n)
+{
+    QStringList entries = holderEntries(n);
+    if (!Store::hasLedgerTable())
+        return entries;
+    QSet<QString> keyUsers;
+    for (const QString& entry : std::as_const(entries))
+        keyUsers.insert(holderName(entry));
+    const QStringList named = textsOf(QStringLiteral("SELECT Holder FROM KeyEvents WHERE SystemNumber = ? "
+                                                     "AND Holder <> '' GROUP BY Holder"),
+                                      {n});
+    for (const QString& name : named)
+        if (!keyUsers.contains(name))
+            entries << name;
+    sortAsShown(entries);
+    return entries;
+}
+
+QStringList historyUnitEntries(int n, const QString& caption)
+{
+    QStringList units = unitEntries(n, caption);
+    if (caption.isEmpty() || !Store::hasLedgerTable())
+        return units;
+    QSet<QString> held;
+    for (const QString& unit : std::as_const(units))
+        held.insert(labelColumn(unit));
+    const QStringList named = textsOf(QStringLiteral("SELECT UnitID FROM KeyEvents WHERE SystemNumber = ? "
+                                                     "AND KeyID = ? GROUP BY UnitID"),
+                                      {n, labelColumn(caption)});
+    for (const QString& unit : named)
+        if (!held.contains(labelColumn(unit))) {
+            held.insert(labelColumn(unit));
+            units << unit;
+        }
+    sortAsShown(units);
+    return units;
 }
 
 } // namespace store

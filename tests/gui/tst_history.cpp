@@ -237,6 +237,32 @@ private slots:
         QCOMPARE(w->cmbPerson->currentText(), QStringLiteral("Smith John - ADMIN"));
     }
 
+    // A leaver whose key user record is gone, and a unit withdrawn, are
+    // still on record: they can be chosen, and their answers shown.
+    void whoAndWhatIsGoneCanStillBeChosen()
+    {
+        Site s;
+        store::addKeyUser(s.n, "Okafor", "Chidi", "LAB");
+        store::issueUnit(s.n, caption("AA1"), "3");
+        store::issueUnitTo(s.n, caption("AA1"), "3", "Okafor Chidi - LAB");
+        store::deleteKeyUser(s.n, "Okafor Chidi - LAB");
+        store::issueUnit(s.n, caption("AA1"), "4");
+        store::deleteUnit(s.n, caption("AA1"), "4");
+        frmHistory* w = s.open();
+        QVERIFY(w);
+        QCOMPARE(items(w->cmbPerson), (QStringList{"Adams Amy - LAB", "Okafor Chidi", "Smith John - ADMIN"}));
+        ask(w, {Question::HeldNow, {}, {}, "Okafor", {}, {}});
+        w->cmdShow->click();
+        QCOMPARE(shownColumn(w->grdResults, "Unit"), QStringList{"3"});
+
+        choose(w->cmbKeyID, "AA1");
+        QCOMPARE(items(w->cmbUnit), (QStringList{"1", "2", "3", "4"}));
+        ask(w, {Question::Unit, "AA1", "4", {}, {}, {}});
+        w->cmdShow->click();
+        QCOMPARE(shownColumn(w->grdResults, "Event"), (QStringList{"Added", "Withdrawn"}));
+        QCOMPARE(s.services.dialogs.texts(), QStringList{});
+    }
+
     void onlyTheChoicesOfTheQuestionAreOpen_data()
     {
         QTest::addColumn<Question>("question");
