@@ -498,6 +498,22 @@ private slots:
         QVERIFY(w->lblStatus->text().isEmpty());
     }
 
+    // Its answers are of the system it was opened on: when the main window
+    // leaves that system the window goes, without a question (it holds
+    // nothing typed).
+    void itGoesWithItsSystem()
+    {
+        Site s;
+        frmHistory* w = s.open();
+        QVERIFY(w);
+        QCOMPARE(w->boundSystem(), s.n);
+        ask(w, {Question::Lost, {}, {}, {}, {}, {}});
+        w->cmdShow->click();
+        QVERIFY(ui::navigator().leaveSystem());
+        QVERIFY(waitFor([] { return visibleWindow("frmHistory") == nullptr; }));
+        QCOMPARE(s.services.dialogs.texts(), QStringList{});
+    }
+
     void enterShowsAndEscapeCloses()
     {
         Site s;
