@@ -355,43 +355,46 @@ QList<UnitOnRecord> lostUnits(int n)
 } // namespace store
 
 namespace store {
+namespace {
 
-QStringList historyHolderEntries(int n)
+// The entries of today, and those the ledger names that none of them stands
+// for (compared through key), sorted as lists show them.
+QStringList withNamed(QStringList entries, const QStringList& named, QString (*key)(const QString&))
 {
-    QStringList entries = holderEntries(n);
-    if (!Store::hasLedgerTable())
-        return entries;
-    QSet<QString> keyUsers;
+    QSet<QString> seen;
     for (const QString& entry : std::as_const(entries))
-        keyUsers.insert(holderName(entry));
-    const QStringList named = textsOf(QStringLiteral("SELECT Holder FROM KeyEvents WHERE SystemNumber = ? "
-                                                     "AND Holder <> '' GROUP BY Holder"),
-                                      {n});
-    for (const QString& name : named)
-        if (!keyUsers.contains(name))
-            entries << name;
+        seen.insert(key(entry));
+    for (const QString& text : named)
+        if (!seen.contains(key(text))) {
+            seen.insert(key(text));
+            entries << text;
+        }
     sortAsShown(entries);
     return entries;
 }
 
+} // namespace
+
+QStringList historyHolderEntries(int n)
+{
+    if (!Store::hasLedgerTable())
+        return holderEntries(n);
+    return withNamed(holderEntries(n),
+                     textsOf(QStringLiteral("SELECT Holder FROM KeyEvents WHERE SystemNumber = ? "
+                                            "AND Holder <> '' GROUP BY Holder"),
+                             {n}),
+                     holderName);
+}
+
 QStringList historyUnitEntries(int n, const QString& caption)
 {
-    QStringList units = unitEntries(n, caption);
     if (caption.isEmpty() || !Store::hasLedgerTable())
-        return units;
-    QSet<QString> held;
-    for (const QString& unit : std::as_const(units))
-        held.insert(labelColumn(unit));
-    const QStringList named = textsOf(QStringLiteral("SELECT UnitID FROM KeyEvents WHERE SystemNumber = ? "
-                                                     "AND KeyID = ? GROUP BY UnitID"),
-                                      {n, labelColumn(caption)});
-    for (const QString& unit : named)
-        if (!held.contains(labelColumn(unit))) {
-            held.insert(labelColumn(unit));
-            units << unit;
-        }
-    sortAsShown(units);
-    return units;
+        return unitEntries(n, caption);
+    return withNamed(unitEntries(n, caption),
+                     textsOf(QStringLiteral("SELECT UnitID FROM KeyEvents WHERE SystemNumber = ? "
+                                            "AND KeyID = ? GROUP BY UnitID"),
+                             {n, labelColumn(caption)}),
+                     labelColumn);
 }
 
 } // namespace store
