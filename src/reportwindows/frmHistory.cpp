@@ -231,18 +231,16 @@ void frmHistory::fillUnits()
 void frmHistory::questionChanged()
 {
     const Question q = question();
-    const bool key = q == Question::Unit || q == Question::KeyId;
-    const bool person = q == Question::Person || q == Question::HeldNow;
-    for (QWidget* w : {static_cast<QWidget*>(lblKeyID), static_cast<QWidget*>(cmbKeyID)})
-        w->setEnabled(key);
-    for (QWidget* w : {static_cast<QWidget*>(lblUnit), static_cast<QWidget*>(cmbUnit)})
-        w->setEnabled(q == Question::Unit);
-    for (QWidget* w : {static_cast<QWidget*>(lblPerson), static_cast<QWidget*>(cmbPerson)})
-        w->setEnabled(person);
-    for (QWidget* w : {static_cast<QWidget*>(lblDepartment), static_cast<QWidget*>(cmbDepartment)})
-        w->setEnabled(q == Question::Department);
-    for (QWidget* w : {static_cast<QWidget*>(lblDate), static_cast<QWidget*>(dtpDate)})
-        w->setEnabled(q == Question::Overdue);
+    // A choice and its caption are open only for the questions that need it.
+    auto open = [](QLabel* caption, QWidget* choice, bool on) {
+        caption->setEnabled(on);
+        choice->setEnabled(on);
+    };
+    open(lblKeyID, cmbKeyID, q == Question::Unit || q == Question::KeyId);
+    open(lblUnit, cmbUnit, q == Question::Unit);
+    open(lblPerson, cmbPerson, q == Question::Person || q == Question::HeldNow);
+    open(lblDepartment, cmbDepartment, q == Question::Department);
+    open(lblDate, dtpDate, q == Question::Overdue);
     forgetAnswer();
 }
 
