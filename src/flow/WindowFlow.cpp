@@ -22,6 +22,7 @@
 #include "mainview/frmPinningChart.h"
 #include "reportwindows/KeyListChart.h"
 #include "reportwindows/frmDoorsList.h"
+#include "reportwindows/frmHistory.h"
 #include "reportwindows/frmKeysbyUsers.h"
 #include "reportwindows/frmPrintKeyPages.h"
 #include "reportwindows/frmPrintPinning.h"
@@ -87,6 +88,7 @@ public:
         case Window::frmAbout: return showForm<frmAbout>();
         case Window::frmLicense: return showForm<frmLicense>();
         case Window::frmChangePassword: return showForm<frmChangePassword>();
+        case Window::frmHistory: return showForm<frmHistory>();
         default: break;
         }
         return false;

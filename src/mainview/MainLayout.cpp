@@ -158,6 +158,7 @@ void frmMain::buildMenus()
     mnuAssign = topMenu("mnuAssign", QStringLiteral("&Assignments"));
     mnuAssignDoors = entry(mnuAssign, "mnuAssignDoors", QStringLiteral("&Doors"));
     mnuAssignUsers = entry(mnuAssign, "mnuAssignUsers", QStringLiteral("&Key Users"));
+    mnuAssignHistory = entry(mnuAssign, "mnuAssignHistory", QStringLiteral("&History"));
     mnuPinSizes = entry(mnuAssign, "mnuPinSizes", QStringLiteral("&Pin Sizes"));
 
     // Search acts on a click of the bar itself.
@@ -458,6 +459,8 @@ void frmMain::applyRights(const mainview::MenuRights& rs)
     }
     if (!rs.runReports)
         mnuFilePrint->menuAction()->setEnabled(false);
+    // The ledger's answers are reports: they name who holds which key.
+    mnuAssignHistory->setEnabled(rs.runReports);
 }
 
 void frmMain::setTabOrders()

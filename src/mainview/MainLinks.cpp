@@ -41,6 +41,7 @@ void frmMain::connectMenus()
     connect(mnuUsersAdd, &QAction::triggered, this, &frmMain::permissions);
     opens(mnuAssignDoors, ui::Window::frmDoors);
     opens(mnuAssignUsers, ui::Window::frmKeyUsers);
+    opens(mnuAssignHistory, ui::Window::frmHistory);
     connect(mnuPinSizes, &QAction::triggered, this, [] { ui::navigator().openPinSizes(QString()); });
     opens(mnuFind, ui::Window::frmFindKey);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::helpContents);

@@ -110,6 +110,7 @@ struct MainControls {
     QMenu* mnuAssign;
     QAction* mnuAssignDoors;
     QAction* mnuAssignUsers;
+    QAction* mnuAssignHistory;
     QAction* mnuPinSizes;
     QAction* mnuFind;
     QMenu* mnuHelp;

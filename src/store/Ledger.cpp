@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVariant>
 
 namespace store {
@@ -374,6 +375,51 @@ QList<UnitOnRecord> lostUnits(int n)
             lost << UnitOnRecord{f.keyId, f.unitId, f.lostBy, {}, true};
     }
     return lost;
+}
+
+} // namespace store
+
+namespace store {
+namespace {
+
+// The entries of today, and those the ledger names that none of them stands
+// for (compared through key), sorted as lists show them.
+QStringList withNamed(QStringList entries, const QStringList& named, QString (*key)(const QString&))
+{
+    QSet<QString> seen;
+    for (const QString& entry : std::as_const(entries))
+        seen.insert(key(entry));
+    for (const QString& text : named)
+        if (!seen.contains(key(text))) {
+            seen.insert(key(text));
+            entries << text;
+        }
+    sortAsShown(entries);
+    return entries;
+}
+
+} // namespace
+
+QStringList historyHolderEntries(int n)
+{
+    if (!Store::hasLedgerTable())
+        return holderEntries(n);
+    return withNamed(holderEntries(n),
+                     textsOf(QStringLiteral("SELECT Holder FROM KeyEvents WHERE SystemNumber = ? "
+                                            "AND Holder <> '' GROUP BY Holder"),
+                             {n}),
+                     holderName);
+}
+
+QStringList historyUnitEntries(int n, const QString& caption)
+{
+    if (caption.isEmpty() || !Store::hasLedgerTable())
+        return unitEntries(n, caption);
+    return withNamed(unitEntries(n, caption),
+                     textsOf(QStringLiteral("SELECT UnitID FROM KeyEvents WHERE SystemNumber = ? "
+                                            "AND KeyID = ? GROUP BY UnitID"),
+                             {n, labelColumn(caption)}),
+                     labelColumn);
 }
 
 } // namespace store

@@ -104,3 +104,16 @@ QList<UnitOnRecord> overdueUnits(int systemNumber, const QDate& day);
 QList<UnitOnRecord> lostUnits(int systemNumber);
 
 } // namespace store
+
+namespace store {
+
+// The choices of the history window, each list sorted as lists show it.
+// People: the holder text of every key user, and the name of everyone the
+// ledger names who is a key user no longer (a leaver whose record was
+// deleted, whose units may still be held under that name).
+QStringList historyHolderEntries(int systemNumber);
+// Units of a key: those it has, and those the ledger names that it has no
+// longer (withdrawn).
+QStringList historyUnitEntries(int systemNumber, const QString& keyCaption);
+
+} // namespace store

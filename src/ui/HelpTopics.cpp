@@ -20,6 +20,7 @@ constexpr std::array topics{
     HelpTopicEntry{HelpTopic::Permissions, 0, "frmPermissions"},
     HelpTopicEntry{HelpTopic::Doors, 0, "frmDoors"},
     HelpTopicEntry{HelpTopic::KeyUsers, 0, "frmKeyUsers"},
+    HelpTopicEntry{HelpTopic::History, 0, "frmHistory"},
 };
 
 const HelpTopicEntry& entryOf(HelpTopic topic)

@@ -23,6 +23,7 @@ enum class HelpTopic {
     ChangePassword,
     Permissions,
     Doors,
+    History,
     KeyUsers,
 };
 

@@ -37,6 +37,7 @@ QString windowName(Window window)
     case Window::KeyListChartPreview: return QStringLiteral("frmKeyListChartPreview");
     case Window::frmChangePassword: return QStringLiteral("frmChangePassword");
     case Window::frmReportLost: return QStringLiteral("frmReportLost");
+    case Window::frmHistory: return QStringLiteral("frmHistory");
     }
     return {};
 }

@@ -40,6 +40,8 @@ enum class Window {
     frmChangePassword,
     // What losing a unit puts at risk, before it is recorded (openReportLost).
     frmReportLost,
+    // The key ledger's answers: histories, the leaver's list, overdue and lost units.
+    frmHistory,
 };
 
 // The form name of a window, which is also its objectName ("frmDoors").
