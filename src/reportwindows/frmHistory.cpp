@@ -1,6 +1,7 @@
 #include "reportwindows/frmHistory.h"
 
 #include "reports/ReportData.h"
+#include "store/ChangeLog.h"
 #include "store/FollowChanges.h"
 #include "store/KeyUsers.h"
 #include "store/Ledger.h"
@@ -377,8 +378,9 @@ void frmHistory::ShowAnswer()
 reports::ReportBody frmHistory::reportBody() const
 {
     const Answer& a = *shown;
-    // The change log's head is not part of these reports yet.
-    const QString anchorLine;
+    // Read when the report is made, so that the copy names the log as it
+    // stood when it was printed.
+    const QString anchorLine = store::changeLogHeadLine();
     if (a.isHistory) {
         const reports::HistoryInput in{a.heading, a.title, a.events, anchorLine};
         return [in](reports::ReportPrinter& p) { reports::printHistory(p, in); };

@@ -221,6 +221,11 @@ QString changeLogHeadText(const ChangeLogHead& head)
     return QStringLiteral("#%1 %2").arg(head.number).arg(head.hash.left(shortHashDigits));
 }
 
+QString changeLogHeadLine()
+{
+    return QLatin1String(changeLogHeadCaption) + QStringLiteral(": ") + changeLogHeadText(changeLogHead());
+}
+
 ChainCheck checkChangeLog(const QList<ChangeEntry>& entries)
 {
     ChainCheck check;

@@ -96,6 +96,9 @@ inline constexpr const char* changeLogHeadCaption = "Change log head";
 // "#12 3f9a1c2b7d4e5f60": the number and the first 16 hex digits, enough
 // to compare by eye with a copy.
 QString changeLogHeadText(const ChangeLogHead& head);
+// "Change log head: #12 3f9a1c2b7d4e5f60" for the open store now, the line
+// printed copies carry so that a later check can be held against them.
+QString changeLogHeadLine();
 
 // The chain checked from the start. whole: every entry follows the one
 // before it and holds what its hash says. Otherwise firstBad is the number

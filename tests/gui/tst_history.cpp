@@ -9,6 +9,7 @@
 #include "reports/TextReportPrinter.h"
 #include "reportwindows/ReportOutput.h"
 #include "reportwindows/frmHistory.h"
+#include "store/ChangeLog.h"
 #include "store/KeyUsers.h"
 #include "store/Ledger.h"
 
@@ -432,6 +433,10 @@ private slots:
             QVERIFY(p.text.contains(" AA1          1        Smith John"));
             QVERIFY(p.text.contains("Signature of the holder"));
             QVERIFY(p.text.contains("Signature of the key office"));
+            // The copy ends with the change log's head as it stands now.
+            const QString head = store::changeLogHeadLine();
+            QVERIFY(head.startsWith("Change log head: #"));
+            QVERIFY2(p.text.trimmed().endsWith(head), qPrintable(p.text.right(200)));
         }
         QCOMPARE(printer.printed[0].text, printer.printed[1].text);
     }

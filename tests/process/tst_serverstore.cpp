@@ -39,7 +39,8 @@ Run cli(const QStringList& args)
 
 const QStringList storeTables{"KeySystem",    "Patterns",    "AllKeys",      "Doors",
                               "Department",   "KeyUsers",    "KeyUnit",      "UsertoUnit",
-                              "ProgramUsers", "CompanyInfo", "Manufacturer", "KeyEvents"};
+                              "ProgramUsers", "CompanyInfo", "Manufacturer", "KeyEvents",
+                              "ChangeLog"};
 
 // Runs statements on a connection; the first failure is returned.
 QString run(const QSqlDatabase& db, const QStringList& statements)
@@ -184,7 +185,7 @@ private slots:
         QTest::newRow("another program's table") << QStringList{"CREATE TABLE notes (x int)"} << "notes";
         QTest::newRow("a table in another schema")
             << QStringList{"CREATE SCHEMA crm", "CREATE TABLE crm.clients (x int)"} << "crm.clients";
-        QTest::newRow("a store already") << QStringList{} << "AllKeys, CompanyInfo";
+        QTest::newRow("a store already") << QStringList{} << "AllKeys, ChangeLog, CompanyInfo";
     }
     void initRefusesADatabaseWithTables()
     {

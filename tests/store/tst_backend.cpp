@@ -2,6 +2,7 @@
 // and the one list of tables and fields both backends are made from.
 
 #include "store/Backend.h"
+#include "store/ChangeLog.h"
 #include "store/Ledger.h"
 #include "store/Schema.h"
 #include "store/ServerStore.h"
@@ -64,7 +65,7 @@ private slots:
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            for (const QString& statement : store::ledgerStatements())
+            for (const QString& statement : store::ledgerStatements() + store::changeLogStatements())
                 QVERIFY(q.exec(statement));
             QVERIFY(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
             QStringList names;
