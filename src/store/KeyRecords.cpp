@@ -3,6 +3,7 @@
 #include "store/ChangeLog.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
+#include "store/ServerStore.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
 
@@ -138,10 +139,14 @@ RecordText storedRecordText(int systemNumber, int page, int position, const QStr
     const QString head = ScrambleText(cuts.left(pinCount));
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
+    // SQLite's write transaction already keeps other writers out; a server
+    // store locks the row read until the transaction ends.
+    const QString lock = isServer(Store::db()) ? QStringLiteral(" FOR UPDATE") : QString();
     if (!q.prepare(QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
                                   "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
                                   "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
-                                  "LIMIT 1")))
+                                  "LIMIT 1")
+                   + lock))
         throw StoreError(errorText(q.lastError()));
     q.addBindValue(systemNumber);
     q.addBindValue(int(head.size()));
