@@ -12,7 +12,8 @@ ShownKey shownKeyOf(const PageCells& cells, int cell, int page)
             cells.CellEmpty[cell],
             cells.CellLabel[cell],
             cells.CellDepartment[cell],
-            cells.CellDescription[cell]};
+            cells.CellDescription[cell],
+            {cells.CellLabel[cell], cells.CellDepartment[cell], cells.CellDescription[cell]}};
 }
 
 LeaveStep leaveStep(bool changed, bool alterKeyInformation, const ShownKey& shown, const TypedFields& typed)
@@ -43,7 +44,22 @@ store::KeyRecord keyRecordOf(const ShownKey& shown, const TypedFields& typed, in
     record.keyId = typed.keyId;
     record.department = typed.department;
     record.description = typed.description;
+    record.shown = shown.stored;
     return record;
+}
+
+QString changedElsewhereText(const TypedFields& typed)
+{
+    auto quoted = [](const QString& text) {
+        QString t = text;
+        while (!t.isEmpty() && t.back().isSpace())
+            t.chop(1);
+        return QStringLiteral("\u201c") + t + QStringLiteral("\u201d");
+    };
+    return QStringLiteral("This key record was changed at another workstation since it was shown. "
+                          "The current values are shown now; what you typed was not saved: Key ID %1, "
+                          "department %2, description %3.")
+        .arg(quoted(typed.keyId), quoted(typed.department), quoted(typed.description));
 }
 
 CellValues savedCell(const store::KeyRecord& record, bool readPrintPinning)

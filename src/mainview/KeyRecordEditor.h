@@ -23,6 +23,10 @@ struct ShownKey {
     QString label;
     QString department;
     QString description;
+    // The record as the store held it when it was shown; a save is refused
+    // when the store holds another one by then. This program's own writes
+    // move it on.
+    store::RecordText stored;
 };
 ShownKey shownKeyOf(const PageCells& cells, int cell, int page);
 
@@ -50,6 +54,10 @@ bool holdsRecord(const ShownKey& shown, int pinCount);
 // The record a save writes: the shown key's place and cuts (the page
 // view's, never the cuts label) with the fields as typed.
 store::KeyRecord keyRecordOf(const ShownKey& shown, const TypedFields& typed, int systemNumber, int pinCount);
+
+// What the window says when a save was refused because the record was
+// changed elsewhere since it was shown: what was typed is named in it.
+QString changedElsewhereText(const TypedFields& typed);
 
 // What the cell shows after its record was written, as a redrawn page
 // shows it: a cleared Key ID clears the whole record.

@@ -142,6 +142,7 @@ void frmMain::connectCommands()
     connect(cmdHelp, &QPushButton::clicked, this, [] { ui::helpCall(ui::HelpTopic::MainWindow); });
     connect(cmdExit, &QPushButton::clicked, this, [] { ui::navigator().open(ui::Window::frmExit); });
     connect(Timer1, &QTimer::timeout, this, [] { InactivityTick(); });
+    connect(&store::changeNotice(), &store::ChangeNotice::changed, this, &frmMain::followOwnWrites);
 }
 
 // ---------------------------------------------------------------- loading
@@ -273,20 +274,50 @@ void frmMain::ResetCells()
     txtDescription->setPlainText(QStringLiteral(" "));
 }
 
-void frmMain::DrawPage()
+mainview::PageRequest frmMain::pageRequest(int page) const
 {
-    ui::BusyPointer busy;
-    auto& rs = store::runState();
+    const auto& rs = store::runState();
     mainview::PageRequest request;
     request.systemNumber = rs.CurrentSystemNumber;
-    request.page = rs.CurrentPage;
+    request.page = page;
     request.pinCount = rs.PinCount;
     request.masterKeyCuts = MasterKeyCuts;
     request.readPrintPinning = rs.ReadPrintPinning;
     request.order = mainview::patternsViewOrder();
-    rs.CurrentPage = mainview::fillPage(cellData, request);
+    return request;
+}
+
+void frmMain::DrawPage()
+{
+    ui::BusyPointer busy;
+    auto& rs = store::runState();
+    rs.CurrentPage = mainview::fillPage(cellData, pageRequest(rs.CurrentPage));
     drawnPage = rs.CurrentPage;
     FillDepartmentBox();
+}
+
+void frmMain::followOwnWrites(int systemNumber, store::RecordKinds kinds)
+{
+    // A write of this program (a save here, a department renamed in its
+    // window) is no change from elsewhere: the page's records and the shown
+    // record take it, so that it never refuses a later save. A notice of
+    // another program's write (anySystem) leaves them as they were seen.
+    const auto& rs = store::runState();
+    if (systemNumber == store::anySystem || systemNumber != rs.CurrentSystemNumber
+        || !kinds.testFlag(store::RecordKind::Keys) || drawnPage == 0)
+        return;
+    try {
+        mainview::PageCells fresh;
+        mainview::fillPage(fresh, pageRequest(drawnPage));
+        cellData.CellLabel = fresh.CellLabel;
+        cellData.CellDepartment = fresh.CellDepartment;
+        cellData.CellDescription = fresh.CellDescription;
+        cellData.CellTip = fresh.CellTip;
+        if (mainview::holdsRecord(shown, rs.PinCount))
+            shown.stored = store::storedRecordText(systemNumber, shown.page, shown.cell, shown.cuts, rs.PinCount);
+    } catch (const store::StoreError&) {
+        // The page is read again with the next page turn.
+    }
 }
 
 void frmMain::PaintCells()
@@ -543,6 +574,9 @@ void frmMain::SaveKeyRecord()
     store::KeyRecordSaved saved;
     try {
         saved = store::saveKeyRecord(record);
+    } catch (const store::RecordChanged&) {
+        showChangedElsewhere(typedFields());
+        return;
     } catch (const store::StoreError& e) {
         reopenKeyRecordViews();
         KeyRecordChanged = false;
@@ -560,8 +594,9 @@ void frmMain::SaveKeyRecord()
         return;
     }
 
+    const mainview::CellValues v = mainview::savedCell(record, rs.ReadPrintPinning);
+    shown.stored = {v.label, v.department, v.description};
     if (drawnPage == shown.page) {
-        const mainview::CellValues v = mainview::savedCell(record, rs.ReadPrintPinning);
         cellData.CellLabel[shown.cell] = v.label;
         cellData.CellDepartment[shown.cell] = v.department;
         cellData.CellDescription[shown.cell] = v.description;
@@ -575,6 +610,25 @@ void frmMain::SaveKeyRecord()
         cmbDepartment->setEditText(saved.addedDepartment);
     }
     FillDepartmentBox();
+}
+
+void frmMain::showChangedElsewhere(const mainview::TypedFields& typed)
+{
+    // What was typed is named, never dropped in silence; the page and the
+    // fields then show the record as the store holds it.
+    auto& rs = store::runState();
+    reopenKeyRecordViews();
+    KeyRecordChanged = false;
+    ui::message(mainview::changedElsewhereText(typed), ui::Buttons::OK, ui::Icon::Exclamation);
+    const int page = rs.CurrentPage;
+    rs.CurrentPage = drawnPage;
+    try {
+        DrawPage();
+    } catch (const store::StoreError& e) {
+        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    }
+    rs.CurrentPage = page;
+    restoreShownCell();
 }
 
 mainview::TypedFields frmMain::typedFields() const

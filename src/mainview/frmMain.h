@@ -227,6 +227,9 @@ private:
     void showMasterLevel(QLabel* id, QLabel* desc, int cell);
     void showPanelEntry(QLabel* id, QLabel* desc, const mainview::selection::PanelEntry& entry);
     void restoreShownCell();
+    void followOwnWrites(int systemNumber, store::RecordKinds kinds);
+    void showChangedElsewhere(const mainview::TypedFields& typed);
+    mainview::PageRequest pageRequest(int page) const;
     void reopenKeyRecordViews();
 
     void fileNew();

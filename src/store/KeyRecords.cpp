@@ -3,8 +3,12 @@
 #include "store/ChangeLog.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
+#include "store/ServerStore.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace store {
 namespace {
@@ -109,7 +113,51 @@ QString addDepartment(const KeyRecord& r)
     return name;
 }
 
+// The form a record is compared in: as much as the store keeps of each
+// field and the page shows, without the blanks that pad it.
+QString comparedForm(const QString& text, int width)
+{
+    QString cut = fixedWidth(text, width);
+    while (!cut.isEmpty() && cut.back().isSpace())
+        cut.chop(1);
+    return cut;
+}
+
 } // namespace
+
+bool sameRecordText(const RecordText& a, const RecordText& b)
+{
+    return comparedForm(a.label, 12) == comparedForm(b.label, 12)
+           && comparedForm(a.department, 34) == comparedForm(b.department, 34)
+           && comparedForm(a.description, 60) == comparedForm(b.description, 60);
+}
+
+RecordText storedRecordText(int systemNumber, int page, int position, const QString& cuts, int pinCount)
+{
+    // Stored cuts are scrambled position by position: the key's rows are
+    // those whose stored text begins with its scrambled cuts.
+    const QString head = ScrambleText(cuts.left(pinCount));
+    QSqlQuery q(Store::db());
+    q.setForwardOnly(true);
+    // SQLite's write transaction already keeps other writers out; a server
+    // store locks the row read until the transaction ends.
+    const QString lock = isServer(Store::db()) ? QStringLiteral(" FOR UPDATE") : QString();
+    if (!q.prepare(QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
+                                  "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
+                                  "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
+                                  "LIMIT 1")
+                   + lock))
+        throw StoreError(errorText(q.lastError()));
+    q.addBindValue(systemNumber);
+    q.addBindValue(int(head.size()));
+    q.addBindValue(head);
+    q.addBindValue(page);
+    q.addBindValue(position);
+    execOrThrow(q);
+    if (!q.next())
+        return {};
+    return {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+}
 
 bool clearsKeyId(const QString& keyId) { return keyId.isEmpty() || keyId.startsWith(QLatin1Char(' ')); }
 
@@ -126,6 +174,12 @@ KeyRecordSaved saveKeyRecord(const KeyRecord& record)
     KeyRecordSaved saved;
     Transaction transaction;
     transaction.touches(record.systemNumber, RecordKinds(RecordKind::Keys) | RecordKind::Departments);
+    // Read inside the write transaction, so that no other program can
+    // write the row between this look and the save.
+    if (record.shown
+        && !sameRecordText(*record.shown, storedRecordText(record.systemNumber, record.page, record.position,
+                                                           record.cuts, record.pinCount)))
+        throw RecordChanged(QStringLiteral("This key record was changed at another workstation since it was shown."));
     saved.labelAvailable = ReserveKeyID(record);
     if (!saved.labelAvailable)
         return saved;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/Store.h"
+
 #include <QString>
+
+#include <optional>
 
 // Writing the record of one key of the open system: its Key ID reserved in
 // AllKeys, its Label, Department and Description on every Patterns row with
@@ -8,6 +12,31 @@
 // state's shared views (AllKeysView, PatternsView, DepartmentView), which
 // thereby stay in step with the store.
 namespace store {
+
+// A key's record as texts: its Key ID, department and description.
+struct RecordText {
+    QString label;
+    QString department;
+    QString description;
+};
+
+// Whether two records say the same, compared as the page view shows them:
+// each field cut to what the store keeps and the page shows (Key ID 12,
+// department 34, description 60 characters), trailing blanks dropped. A
+// cell's fixed-width texts and the stored row thereby compare equal.
+bool sameRecordText(const RecordText& a, const RecordText& b);
+
+// The key's record changed in the store since it was shown (another
+// program wrote it); nothing was written.
+class RecordChanged : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// The record of the key with these cuts as the store holds it now: its row
+// at (page, position) when that row holds the key, else its first row.
+// Blank texts when the system has no row with those cuts.
+RecordText storedRecordText(int systemNumber, int page, int position, const QString& cuts, int pinCount);
 
 struct KeyRecord {
     int systemNumber = 0;
@@ -21,6 +50,10 @@ struct KeyRecord {
     QString keyId;
     QString department;
     QString description;
+    // The record as it was shown before the edit. When given, the save first
+    // compares it with the stored record and throws RecordChanged when
+    // another program has changed it since.
+    std::optional<RecordText> shown;
 };
 
 struct KeyRecordSaved {

@@ -2,6 +2,7 @@
 // departments, rights, and what reaches the store.
 #include "MainKit.h"
 
+#include "store/Departments.h"
 #include "store/TextRules.h"
 
 #include <QAction>
@@ -348,6 +349,63 @@ private slots:
         QCOMPARE(f.labelsOf(0), QStringList{"K1          "});
         QCOMPARE(reservations(f.n).size(), 1);
         QCOMPARE(departments(f.n), QStringList{"SALES"});
+    }
+
+    // Another program changes the shown key's record while it is edited
+    // here: the save is refused, what was typed is named in the message,
+    // and the window shows the record as the store now holds it.
+    void aRecordChangedElsewhereIsNotOverwritten()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        f.give(0, "K1", 1, "Sales", "Front door");
+        clickCell(f.w, 0);
+        typeKeyId(f.w, "K9");
+        typeDescription(f.w, "Back door");
+
+        const QString connection = QStringLiteral("other workstation");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            other.setDatabaseName(f.fs.path());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("UPDATE Patterns SET Description = 'Loading bay' WHERE Label = 'K1          '"));
+            QVERIFY(q.numRowsAffected() > 0);
+        }
+        QSqlDatabase::removeDatabase(connection);
+
+        clickCell(f.w, 1);
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{QString::fromUtf8("This key record was changed at another workstation since it was "
+                                               "shown. The current values are shown now; what you typed was not "
+                                               "saved: Key ID \u201cK9\u201d, department \u201cSALES\u201d, "
+                                               "description \u201cBack door\u201d.")});
+        QCOMPARE(f.labelsOf(0), QStringList{"K1          "});
+        QCOMPARE(patternsWithCuts(f.n, f.digits(0)).first().description, QStringLiteral("Loading bay"));
+        QCOMPARE(reservations(f.n), (Reservations{{"K1          ", f.cuts(0)}}));
+        QCOMPARE(f.w->cells().CellDescription[0], store::fixedWidth("Loading bay", 60));
+        QVERIFY(!f.w->keyRecordChanged());
+
+        // Against the record now shown, the edit goes through.
+        f.give(0, "K9", 1);
+        QCOMPARE(f.services.dialogs.texts().size(), 1);
+        QCOMPARE(f.labelsOf(0), QStringList{"K9          "});
+        QCOMPARE(patternsWithCuts(f.n, f.digits(0)).first().description.trimmed(), QStringLiteral("Loading bay"));
+    }
+
+    // A department renamed in this program rewrites the keys' records; that
+    // is no change from elsewhere, and a later edit of such a key is saved.
+    void ownDepartmentRenameIsNoChangeFromElsewhere()
+    {
+        Fixture f;
+        QVERIFY(f.w);
+        f.give(0, "K1", 1, "Sales", "Front door");
+        QCOMPARE(store::renameDepartment(f.n, "SALES", "Stores"), std::optional<QString>("STORES"));
+        QTRY_COMPARE(f.w->cells().CellDepartment[0], store::fixedWidth("STORES", 34));
+        f.give(0, "K2", 1);
+        QCOMPARE(f.services.dialogs.texts(), QStringList{});
+        QCOMPARE(f.labelsOf(0), QStringList{"K2          "});
+        QCOMPARE(patternsWithCuts(f.n, f.digits(0)).first().department.trimmed(), QStringLiteral("STORES"));
     }
 
     void focusCutsTheStoredTextsForEditing()

@@ -159,6 +159,100 @@ private slots:
         QCOMPARE(System::departments(), QStringList{});
     }
 
+    // The page's cells hold fixed-width texts, the store its own widths:
+    // only what the page can show decides whether the record changed.
+    void recordsCompareAsThePageShowsThem_data()
+    {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("same");
+        const QString blanks20(20, ' ');
+        QTest::newRow("cell widths against stored widths")
+            << QStringList{"K1" + QString(18, ' '), "Sales" + QString(29, ' '), "front" + QString(55, ' ')}
+            << QStringList{"K1" + QString(10, ' '), "Sales", "front"} << true;
+        QTest::newRow("blank cell, empty row") << QStringList{blanks20, QString(34, ' '), QString(60, ' ')}
+                                               << QStringList{"", "", ""} << true;
+        QTest::newRow("Key ID past what the store keeps")
+            << QStringList{"ABCDEFGHIJKLMNOP", "", ""} << QStringList{"ABCDEFGHIJKL", "", ""} << true;
+        QTest::newRow("description past the cell")
+            << QStringList{"K1", "", QString(60, 'd')} << QStringList{"K1", "", QString(60, 'd') + "more"} << true;
+        QTest::newRow("Key ID set") << QStringList{blanks20, "", ""} << QStringList{"K1", "", ""} << false;
+        QTest::newRow("Key ID other") << QStringList{"K1", "", ""} << QStringList{"K2", "", ""} << false;
+        QTest::newRow("leading blank") << QStringList{"K1", "", ""} << QStringList{" K1", "", ""} << false;
+        QTest::newRow("department case") << QStringList{"K1", "Sales", ""} << QStringList{"K1", "SALES", ""}
+                                         << false;
+        QTest::newRow("department cleared") << QStringList{"K1", "Sales", ""} << QStringList{"K1", " ", ""}
+                                            << false;
+        QTest::newRow("description in the middle")
+            << QStringList{"K1", "", "back door"} << QStringList{"K1", "", "back gate"} << false;
+        QTest::newRow("last shown character of the description")
+            << QStringList{"K1", "", QString(59, 'd') + "x"} << QStringList{"K1", "", QString(60, 'd')} << false;
+    }
+    void recordsCompareAsThePageShowsThem()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, stored);
+        QFETCH(bool, same);
+        const store::RecordText a{shown[0], shown[1], shown[2]};
+        const store::RecordText b{stored[0], stored[1], stored[2]};
+        QCOMPARE(store::sameRecordText(a, b), same);
+        QCOMPARE(store::sameRecordText(b, a), same);
+    }
+
+    // Two programs on one store file: a save made against the record as it
+    // was shown never writes over what the other program stored since.
+    void anotherProgramsChangeIsNeverOverwritten()
+    {
+        System s;
+        QVERIFY(s.save("10121 ", "K1", "Sales", "front").labelAvailable);
+        auto saveAgainst = [&](const store::RecordText& shown, const QString& id, const QString& department) {
+            store::KeyRecord r;
+            r.systemNumber = s.n;
+            r.pinCount = 5;
+            r.page = 1;
+            r.position = 0;
+            r.cuts = "10121 ";
+            r.keyId = id;
+            r.department = department;
+            r.description = "front";
+            r.shown = shown;
+            return store::saveKeyRecord(r);
+        };
+        // The record as the page's cell holds it.
+        const store::RecordText shown{"K1" + QString(18, ' '), "Sales" + QString(29, ' '), "front" + QString(55, ' ')};
+        QCOMPARE(store::storedRecordText(s.n, 1, 0, "10121 ", 5).description, QStringLiteral("front"));
+        QVERIFY(saveAgainst(shown, "K1", "Sales").labelAvailable);
+
+        const QString connection = QStringLiteral("other program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            other.setDatabaseName(s.fs.path());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("UPDATE Patterns SET Description = 'back door' WHERE Label = 'K1          '"));
+            QVERIFY(q.numRowsAffected() > 0);
+        }
+        QSqlDatabase::removeDatabase(connection);
+
+        const QStringList departmentsBefore = System::departments();
+        try {
+            saveAgainst(shown, "K2", "Stores");
+            QFAIL("the save wrote over the other program's change");
+        } catch (const store::RecordChanged&) {
+        }
+        // Nothing of the refused save is in the store.
+        QCOMPARE(System::labelsOf("10121"), QStringList{"K1          "});
+        QCOMPARE(System::descriptionsOf("10121"), QStringList{"back door"});
+        QCOMPARE(System::reserved(), QStringList{"K1"});
+        QCOMPARE(System::departments(), departmentsBefore);
+
+        // Against the record as it is now, the save goes through.
+        const store::RecordText current = store::storedRecordText(s.n, 1, 0, "10121 ", 5);
+        QCOMPARE(current.description, QStringLiteral("back door"));
+        QVERIFY(saveAgainst(current, "K2", "Stores").labelAvailable);
+        QCOMPARE(System::labelsOf("10121"), QStringList{"K2          "});
+    }
+
     // Leaving a key whose fields were only touched saves it again; a save
     // that changes nothing must leave the store file as it was, and any
     // real change must still be written.
