@@ -144,6 +144,12 @@ void ProgramRun::start(const QString& target, const QString& folder, const QProc
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display.name());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The display is private and has no session bus. Said outright, so that
+    // Qt's accessibility bridge does not try to autolaunch one: that attempt
+    // can start a bus daemon that outlives the test, and libdbus keeps the
+    // failed attempt's buffer, which a sanitizer build reports as a leak.
+    if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
