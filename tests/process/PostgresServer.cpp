@@ -1,4 +1,5 @@
 #include "PostgresServer.h"
+#include "ProgramKit.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -264,22 +265,22 @@ bool PostgresServer::addPasswordRole(const QString& role, const QString& passwor
         return false;
     // The reload is done when a log-on without the password is refused.
     const QString probe = QStringLiteral("postgres-server-probe");
-    const QDeadlineTimer deadline(30000);
-    bool asked = false;
-    while (!asked && !deadline.hasExpired()) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), probe);
-            db.setHostName(folder.path());
-            db.setPort(port());
-            db.setUserName(role);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            asked = !db.open() && db.lastError().text().contains(QLatin1String("password"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(probe);
-        if (!asked)
-            QThread::msleep(50);
-    }
+    const bool asked = waitUntil(
+        [&] {
+            bool refused = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), probe);
+                db.setHostName(folder.path());
+                db.setPort(port());
+                db.setUserName(role);
+                db.setDatabaseName(QStringLiteral("postgres"));
+                refused = !db.open() && db.lastError().text().contains(QLatin1String("password"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(probe);
+            return refused;
+        },
+        30000);
     if (!asked)
         *why = QStringLiteral("the server never asked %1 for a password").arg(role);
     return asked;
