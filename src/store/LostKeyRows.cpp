@@ -1,7 +1,6 @@
 #include "store/LostKeyRows.h"
 
 #include "store/ListRows.h"
-#include "store/Scramble.h"
 #include "store/Store.h"
 
 #include <QVariant>
@@ -40,20 +39,16 @@ QSqlQuery rowsOfKey(const QString& select, int systemNumber, const QString& keyC
 
 std::vector<LabelledPatternRow> labelledPatternsOf(int systemNumber, const QString& keyColumn)
 {
-    QSqlQuery q = runBound(QStringLiteral("SELECT Label, PageNumber, Position, Master, Cuts, Description, "
-                                          "Department FROM Patterns WHERE SystemNumber = ? AND Label <> '' "
-                                          "AND substr(Label, 1, 1) <> ' ' AND Label COLLATE NOCASE >= ? "
-                                          "AND Label COLLATE NOCASE < ? AND ")
+    QSqlQuery q = runBound(QStringLiteral("SELECT ") + QLatin1String(labelledPatternFields)
+                               + QStringLiteral(" FROM Patterns WHERE SystemNumber = ? AND Label <> '' "
+                                                "AND substr(Label, 1, 1) <> ' ' AND Label COLLATE NOCASE >= ? "
+                                                "AND Label COLLATE NOCASE < ? AND ")
                                + sameLabelColumnSql(QStringLiteral("Label"))
                                + QStringLiteral(" ORDER BY Label COLLATE NOCASE, rowid"),
                            QVariantList{systemNumber} + keyRange(keyColumn) + QVariantList{keyColumn});
     std::vector<LabelledPatternRow> rows;
     while (q.next())
-        rows.push_back({text(q, 0),
-                        storedInteger(q.value(1), QStringLiteral("Patterns"), QStringLiteral("PageNumber")),
-                        storedInteger(q.value(2), QStringLiteral("Patterns"), QStringLiteral("Position")),
-                        storedBoolean(q.value(3), QStringLiteral("Patterns"), QStringLiteral("Master")),
-                        UnscrambleText(text(q, 4)), text(q, 5), text(q, 6)});
+        rows.push_back(labelledPatternRow(q));
     return rows;
 }
 

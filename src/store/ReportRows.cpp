@@ -66,19 +66,24 @@ std::vector<LabelledPatternRow> labelledPatterns(int systemNumber)
 {
     // The same order as the patterns view by Key ID.
     QSqlQuery q = selectOfSystem(
-        QStringLiteral(
-            "SELECT Label, PageNumber, Position, Master, Cuts, Description, Department FROM Patterns "
-            "WHERE SystemNumber = ? AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
-            "ORDER BY Label COLLATE NOCASE, rowid"),
+        QStringLiteral("SELECT ") + QLatin1String(labelledPatternFields)
+            + QStringLiteral(" FROM Patterns "
+                             "WHERE SystemNumber = ? AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
+                             "ORDER BY Label COLLATE NOCASE, rowid"),
         systemNumber);
     std::vector<LabelledPatternRow> rows;
     while (q.next())
-        rows.push_back({text(q, 0),
-                        storedInteger(q.value(1), QStringLiteral("Patterns"), QStringLiteral("PageNumber")),
-                        storedInteger(q.value(2), QStringLiteral("Patterns"), QStringLiteral("Position")),
-                        storedBoolean(q.value(3), QStringLiteral("Patterns"), QStringLiteral("Master")),
-                        UnscrambleText(text(q, 4)), text(q, 5), text(q, 6)});
+        rows.push_back(labelledPatternRow(q));
     return rows;
+}
+
+LabelledPatternRow labelledPatternRow(const QSqlQuery& q)
+{
+    return {text(q, 0),
+            storedInteger(q.value(1), QStringLiteral("Patterns"), QStringLiteral("PageNumber")),
+            storedInteger(q.value(2), QStringLiteral("Patterns"), QStringLiteral("Position")),
+            storedBoolean(q.value(3), QStringLiteral("Patterns"), QStringLiteral("Master")),
+            UnscrambleText(text(q, 4)), text(q, 5), text(q, 6)};
 }
 
 std::vector<KeyRegisterRow> keyRegisterRows(int systemNumber)

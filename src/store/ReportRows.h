@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 // The rows the printed reports and their selection windows read, one look-up
 // per table, each in the order of the view it stands for.
 // Every function throws StoreError on failure.
@@ -41,6 +43,11 @@ struct LabelledPatternRow {
 // The labelled patterns of a system in the patterns view's order by Key ID
 // (letter case aside, ties in stored order).
 std::vector<LabelledPatternRow> labelledPatterns(int systemNumber);
+// The Patterns fields a LabelledPatternRow is read from, in the order
+// labelledPatternRow reads them, for selects of other subsets.
+inline constexpr const char* labelledPatternFields = "Label, PageNumber, Position, Master, Cuts, Description, Department";
+// The row a query selecting labelledPatternFields is on.
+LabelledPatternRow labelledPatternRow(const QSqlQuery& q);
 
 // The Key ID register, stored order.
 struct KeyRegisterRow {
