@@ -150,6 +150,7 @@ void ProgramRun::start(const QString& target, const QString& folder, const QProc
     // failed attempt's buffer, which a sanitizer build reports as a leak.
     if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);

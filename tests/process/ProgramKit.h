@@ -103,6 +103,10 @@ private:
     void focus(qulonglong window);
 
     const VirtualDisplay& display;
+    // The run's own settings folder, unless the test gives one: the program
+    // remembers the store it was started with, and a store of one test must
+    // never be what another test's run opens.
+    QTemporaryDir settings;
     QProcess process;
     QList<SeenWindow> seen;
     QSet<qulonglong> known;
