@@ -292,6 +292,24 @@ void ProgramRun::type(qulonglong window, const QString& text)
     settle(window);
 }
 
+QImage ProgramRun::picture(qulonglong window)
+{
+    settle(window);
+    const QByteArray name = display.name().toLatin1();
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned> pixels = xwindows::picture(name.constData(), window, &width, &height);
+    if (pixels.empty())
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xff000000u | pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    return image;
+}
+
 void ProgramRun::closeByFrame(qulonglong window)
 {
     const QByteArray name = display.name().toLatin1();

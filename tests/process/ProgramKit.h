@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -82,6 +83,9 @@ public:
     void type(qulonglong window, const QString& text);
     // Answers a message box with a key and waits for it to go; false when it stays.
     bool answer(qulonglong box, const QString& key = QStringLiteral("Return"));
+    // What the window shows now, once the program has handled everything
+    // sent to it before; a null image when the window cannot be read.
+    QImage picture(qulonglong window);
     // Asks the window to close, as its frame's close box does.
     void closeByFrame(qulonglong window);
     // Waits until the program has handled everything sent to the window
