@@ -5,10 +5,14 @@
 // store beside the program; it stays remembered for the next start, and so
 // does it when a start names a store that fails.
 
+#include "PostgresServer.h"
 #include "ProgramKit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -30,18 +34,19 @@ class TestLastStoreProgram : public ProgramTest {
         QDir(root->path()).mkpath(name);
         return root->filePath(name);
     }
-    QProcessEnvironment user()
+    QProcessEnvironment user(const QProcessEnvironment& more = {})
     {
-        QProcessEnvironment env;
+        QProcessEnvironment env = more;
         env.insert("XDG_CONFIG_HOME", folder("config"));
         return env;
     }
 
     // Starts the program in `where` with `arguments`; an empty text when it
     // reached the log-on window and ended from there with status 0.
-    QString reachesLogOn(const QString& where, const QStringList& arguments = {})
+    QString reachesLogOn(const QString& where, const QStringList& arguments = {},
+                         const QProcessEnvironment& more = {})
     {
-        ProgramRun run(display, where, user(), arguments);
+        ProgramRun run(display, where, user(more), arguments);
         if (!run.started())
             return "the program did not start";
         const qulonglong logOn = run.waitForWindow(logOnTitle, WindowKind::Form);
@@ -112,6 +117,46 @@ private slots:
         // Back in place, it is what the next start opens.
         QVERIFY(QFile::rename(shop + ".away", shop));
         QCOMPARE(reachesLogOn(folder("later")), QString());
+    }
+
+    // A server store named with its password in the URI is remembered
+    // without it: the next start without --db asks the server with no
+    // password and is refused, and one that has the password from libpq's
+    // own places (here PGPASSWORD) opens the store.
+    void serverStoreIsRememberedWithoutItsPassword()
+    {
+        QString why;
+        if (!PostgresServer::available(&why))
+            QSKIP(qPrintable(why));
+        PostgresServer server;
+        QVERIFY2(server.start(&why), qPrintable(why));
+        const QString secret = "Pa55-w0rd";
+        QVERIFY2(server.addPasswordRole("clerk", secret, &why), qPrintable(why));
+        QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
+        {
+            QVERIFY2(server.connect("owner", "postgres", &why), qPrintable(why));
+            QSqlQuery q(QSqlDatabase::database("owner"));
+            QVERIFY2(q.exec("ALTER DATABASE shop OWNER TO clerk"), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase("owner");
+        const QString uri = server.uri("shop", "clerk", secret);
+        QProcess copy;
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(cliPath(), {"copy", "--from", stores::withCompany(folder("file"), 0), "--to", uri});
+        QVERIFY(copy.waitForFinished(60000));
+        QVERIFY2(copy.exitCode() == 0, copy.readAll().constData());
+
+        QCOMPARE(reachesLogOn(folder("first"), {"--db", uri}), QString());
+        QFile settings(root->filePath("config/Cylindra/Cylindra.conf"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray kept = settings.readAll();
+        QVERIFY2(kept.contains("postgresql://clerk@/shop"), kept.constData());
+        QVERIFY2(!kept.contains(secret.toUtf8()), kept.constData());
+
+        QCOMPARE(isRefused(folder("second")), QString());
+        QProcessEnvironment withPassword;
+        withPassword.insert("PGPASSWORD", secret);
+        QCOMPARE(reachesLogOn(folder("second"), {}, withPassword), QString());
     }
 
     // The kit gives every run settings of its own unless a test shares
