@@ -353,9 +353,9 @@ private slots:
         QVERIFY(!heardOtherProgram(spy));
 
         QProcess cli;
-        cli.start(cliPath(), {"create", "--db", site.uri(), "--name", "Annex", "--master", "65432"});
+        cli.start(cliPath(), {"create", "--db", site.uri(), "--name", "Annex", "--pins", "5", "--master", "65432"});
         QVERIFY(cli.waitForFinished(120000));
-        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         QTRY_VERIFY_WITH_TIMEOUT(heardOtherProgram(spy), 20000);
         QCOMPARE(spy.size(), 2);
         QVERIFY(!watcher.look());
