@@ -4,8 +4,8 @@
 // accounts) comes out distinct, no write is lost, and the change log's chain
 // is whole. The writers are cylindra-cli where it has the command and
 // assign_probe, which calls the same store functions as the windows, where
-// it has not. On a file held by another writer past the busy timeout, every
-// kind of writer gives up, says so, and writes nothing.
+// it has not. On a store whose write lock another writer holds past the
+// busy timeout, every kind of writer gives up, says so, and writes nothing.
 
 #include "PostgresServer.h"
 #include "ProgramKit.h"
@@ -265,44 +265,64 @@ private slots:
     }
 
     // A writer of each kind, all started while another program holds the
-    // file's write lock past the busy timeout: each waits, then fails with
-    // the store's text, claims nothing on its output, and the file is left
+    // store's write lock past the busy timeout: each waits, then fails with
+    // the store's text, claims nothing on its output, and leaves the store
     // as it was.
+    void writersThatGiveUpSaySo_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("SQLite file") << "file" << "database is locked";
+        QTest::newRow("PostgreSQL server") << "server" << "canceling statement due to lock timeout";
+    }
     void writersThatGiveUpSaySo()
     {
+        QFETCH(QString, backend);
+        QFETCH(QString, refusal);
         QTemporaryDir folder;
-        const QString path = copyDeliveredStore(folder.path());
-        prepare(path, "Writer W0");
+        const QString db = newStore(backend, folder);
+        if (db.isEmpty())
+            QSKIP(qPrintable(noServer));
+        prepare(db, "Writer W0");
         if (QTest::currentTestFailed())
             return;
         const QString a1 = a1Caption();
         const QList<std::pair<QString, QStringList>> commands{
-            {cliPath(), {"create", "--db", path, "--name", "Late", "--pins", "5", "--master", "65432"}},
-            {probePath(), {path, "save-door", "1", "D1", "Hall", "Front"}},
-            {probePath(), {path, "add-user", "1", "Writer", "W1", "STORES"}},
-            {probePath(), {path, "add-unit", "1", a1, "U1"}},
-            {cliPath(), {"issue", "--db", path, "--system", "1", "--key", "A1", "--unit", "U0", "--to", "Writer W0"}},
-            {probePath(), {path, "add-account", "0", "late", "correct horse"}},
+            {cliPath(), {"create", "--db", db, "--name", "Late", "--pins", "5", "--master", "65432"}},
+            {probePath(), {db, "save-door", "1", "D1", "Hall", "Front"}},
+            {probePath(), {db, "add-user", "1", "Writer", "W1", "STORES"}},
+            {probePath(), {db, "add-unit", "1", a1, "U1"}},
+            {cliPath(), {"issue", "--db", db, "--system", "1", "--key", "A1", "--unit", "U0", "--to", "Writer W0"}},
+            {probePath(), {db, "add-account", "0", "late", "correct horse"}},
         };
-        const QByteArray before = contentHash(path);
+        const QStringList tables{"KeySystem", "Patterns",  "Doors",     "KeyUsers", "Department",
+                                 "KeyUnit",   "UsertoUnit", "KeyEvents", "ProgramUsers", "ChangeLog"};
+        const auto counts = [&tables] {
+            QList<qint64> found;
+            for (const QString& table : tables)
+                found << numbers("SELECT count(*) FROM " + table);
+            return found;
+        };
+        const QByteArray fileBefore = backend == "file" ? contentHash(db) : QByteArray();
+        openStore(db, store::Store::Access::ReadWrite);
+        const QList<qint64> before = counts();
         QList<Run> runs;
         {
-            QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
-            holder.setDatabaseName(path);
-            QVERIFY(holder.open());
-            QVERIFY(QSqlQuery(holder).exec("BEGIN IMMEDIATE"));
+            // The run's own writer holds the lock while the others start.
+            store::Transaction holding;
             runs = runAtOnce(commands);
-            QSqlQuery(holder).exec("ROLLBACK");
-            holder.close();
         }
-        QSqlDatabase::removeDatabase("holder");
+        const QList<qint64> after = counts();
+        store::Store::close();
         for (qsizetype i = 0; i < commands.size(); ++i) {
             const QString which = commands[i].second.join(' ');
             QVERIFY2(runs[i].exitCode == 1, qPrintable(which + ": " + QString::number(runs[i].exitCode)));
             QVERIFY2(runs[i].out.isEmpty(), qPrintable(which + ": " + runs[i].out));
-            QVERIFY2(runs[i].err.contains("database is locked"), qPrintable(which + ": " + runs[i].err));
+            QVERIFY2(runs[i].err.contains(refusal), qPrintable(which + ": " + runs[i].err));
         }
-        QCOMPARE(contentHash(path), before);
+        QCOMPARE(after, before);
+        if (backend == "file")
+            QCOMPARE(contentHash(db), fileBefore);
     }
 };
 
