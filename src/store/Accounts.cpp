@@ -68,7 +68,7 @@ QList<FieldChange> accountChanges(const std::optional<Account>& before, const st
 QString accountRecord(int id) { return QStringLiteral("account %1").arg(id); }
 
 // `hash` is the password's stored form, made before the transaction began:
-// hashing takes a good part of a second, and every other writer would wait
+// hashing takes about a third of a second, and every other writer would wait
 // for it under the write lock. Empty when no password was given.
 void writeAccount(int id, const QString& name, const QString& password, const QString& hash,
                   const Rights& rights)
