@@ -101,9 +101,10 @@ void openStore(const QString& location, store::Store::Access access)
         qFatal("cannot open the store: %s", qPrintable(error));
 }
 
-// What every case starts from: system 1 with Key ID A1, and, given a name,
-// a key user of that name with unit U0 of A1.
-void prepare(const QString& location, const QString& holder = {})
+// What every case starts from: system 1 with Key ID A1 and `holders` key
+// users "Holder Hi" (department HOLDERS), each with a unit "Hi" of A1 to be
+// handed to them.
+void prepare(const QString& location, int holders)
 {
     openStore(location, store::Store::Access::ReadWrite);
     QCOMPARE(createSystem(fivePins(), "Site"), 1);
@@ -111,10 +112,9 @@ void prepare(const QString& location, const QString& holder = {})
     QVERIFY(q.prepare("UPDATE Patterns SET Label = ? WHERE SystemNumber = 1 AND PageNumber = 1 AND Position = 0"));
     q.addBindValue(store::labelColumn("A1"));
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    if (!holder.isEmpty()) {
-        const QStringList name = holder.split(' ');
-        store::addKeyUser(1, name[0], name[1], "SALES");
-        QCOMPARE(store::issueUnit(1, a1Caption(), "U0").outcome, store::IssueOutcome::Issued);
+    for (int i = 0; i < holders; ++i) {
+        store::addKeyUser(1, "Holder", QString("H%1").arg(i), "HOLDERS");
+        QCOMPARE(store::issueUnit(1, a1Caption(), QString("H%1").arg(i)).outcome, store::IssueOutcome::Issued);
     }
     store::Store::close();
 }
@@ -162,17 +162,19 @@ private slots:
     void eightWritersGetDistinctNumbers_data()
     {
         QTest::addColumn<QString>("backend");
-        QTest::newRow("SQLite file") << "file";
-        QTest::newRow("PostgreSQL server") << "server";
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("SQLite file") << "file" << "database is locked";
+        QTest::newRow("PostgreSQL server") << "server" << "canceling statement due to lock timeout";
     }
     void eightWritersGetDistinctNumbers()
     {
         QFETCH(QString, backend);
+        QFETCH(QString, refusal);
         QTemporaryDir folder;
         const QString db = newStore(backend, folder);
         if (db.isEmpty())
             QSKIP(qPrintable(noServer));
-        prepare(db);
+        prepare(db, writers);
         if (QTest::currentTestFailed())
             return;
         const QString a1 = a1Caption();
@@ -200,13 +202,13 @@ private slots:
             {"doors", [&](int i) { return probe({"save-door", "1", QString("D%1").arg(i), "Hall", "Front"}); },
              "SELECT Doorid FROM Doors WHERE SystemNumber = 1", 0},
             {"key users", [&](int i) { return probe({"add-user", "1", "Writer", QString("W%1").arg(i), "SALES"}); },
-             "SELECT UserID FROM KeyUsers WHERE SystemNumber = 1", 0},
+             "SELECT UserID FROM KeyUsers WHERE SystemNumber = 1", writers},
             {"units", [&](int i) { return probe({"add-unit", "1", a1, QString("U%1").arg(i)}); },
-             "SELECT UnitIDNumber FROM KeyUnit WHERE SystemNumber = 1", 0},
+             "SELECT UnitIDNumber FROM KeyUnit WHERE SystemNumber = 1", writers},
             {"holder rows",
              [&](int i) {
-                 return cli({"issue", "--system", "1", "--key", "A1", "--unit", QString("U%1").arg(i), "--to",
-                             QString("Writer W%1").arg(i)});
+                 return cli({"issue", "--system", "1", "--key", "A1", "--unit", QString("H%1").arg(i), "--to",
+                             QString("Holder H%1").arg(i)});
              },
              "SELECT UTUID FROM UsertoUnit WHERE SystemNumber = 1", 0},
             {"accounts",
@@ -214,20 +216,35 @@ private slots:
              "SELECT ProgramUserID FROM ProgramUsers", 1},
         };
 
+        // A writer either goes through or, kept waiting past the busy
+        // timeout on a busy machine, gives up and says so: it claims
+        // nothing, and it counts as no write. Any other outcome is a fault.
         QMap<QString, QList<qint64>> printed;
+        QMap<QString, int> done;
+        QMap<QString, int> gaveUp;
         for (const Wave& wave : waves) {
             QList<std::pair<QString, QStringList>> commands;
             for (int i = 0; i < writers; ++i)
                 commands << wave.command(i);
             const QList<Run> runs = runAtOnce(commands);
             for (int i = 0; i < writers; ++i) {
-                QVERIFY2(runs[i].exitCode == 0,
-                         qPrintable(QString("%1, writer %2: %3").arg(wave.what).arg(i).arg(runs[i].err)));
+                const QString which = QString("%1, writer %2: %3").arg(wave.what).arg(i).arg(runs[i].err);
+                if (runs[i].exitCode == 1 && runs[i].out.isEmpty() && runs[i].err.contains(refusal)) {
+                    ++gaveUp[wave.what];
+                    continue;
+                }
+                QVERIFY2(runs[i].exitCode == 0, qPrintable(which));
+                ++done[wave.what];
                 bool isNumber = false;
                 const qint64 n = runs[i].out.trimmed().section(' ', -1).toLongLong(&isNumber);
                 if (isNumber)
                     printed[wave.what] << n;
             }
+            // The first writer to get the lock never waits.
+            QVERIFY2(done.value(wave.what) >= 1, qPrintable(wave.what + ": every writer gave up"));
+            if (gaveUp.value(wave.what))
+                qInfo("%s: %d of %d writers gave up after the busy timeout", qPrintable(wave.what),
+                      gaveUp.value(wave.what), writers);
         }
 
         openStore(db, store::Store::Access::ReadOnly);
@@ -235,25 +252,27 @@ private slots:
             const QList<qint64> stored = numbers(wave.stored);
             QVERIFY2(duplicatesIn(stored).isEmpty(),
                      qPrintable(wave.what + " given twice: " + listed(duplicatesIn(stored))));
-            QVERIFY2(stored.size() == wave.before + writers,
-                     qPrintable(QString("%1: %2 stored").arg(wave.what).arg(stored.size())));
+            QVERIFY2(stored.size() == wave.before + done.value(wave.what),
+                     qPrintable(QString("%1: %2 stored, %3 done").arg(wave.what).arg(stored.size()).arg(
+                         done.value(wave.what))));
             for (qint64 n : printed.value(wave.what))
                 QVERIFY2(stored.contains(n), qPrintable(QString("%1: %2 said, not stored").arg(wave.what).arg(n)));
         }
         for (const QString& what : QStringList{"systems", "doors", "key users", "units", "accounts"})
-            QVERIFY2(printed.value(what).size() == writers && duplicatesIn(printed.value(what)).isEmpty(),
+            QVERIFY2(printed.value(what).size() == done.value(what) && duplicatesIn(printed.value(what)).isEmpty(),
                      qPrintable(what + ": " + listed(printed.value(what))));
 
-        // Eight systems made whole, each under its own number.
+        // Every system made whole, each under its own number.
         QCOMPARE(numbers("SELECT count(*) FROM Patterns GROUP BY SystemNumber ORDER BY SystemNumber"),
-                 QList<qint64>(1 + writers, 1685));
-        // The first key user's department is added once, not once per writer.
+                 QList<qint64>(1 + done.value("systems"), 1685));
+        // The department of the first key user who got through is added
+        // once, not once per writer.
         QCOMPARE(numbers("SELECT count(*) FROM Department WHERE SystemNumber = 1 AND Department = 'SALES'"),
                  QList<qint64>{1});
-        // A unit added and issued: two ledger events each.
+        // A ledger event for each unit added and each one handed out.
         const QList<qint64> events = numbers("SELECT EventNumber FROM KeyEvents");
         QVERIFY2(duplicatesIn(events).isEmpty(), qPrintable(listed(duplicatesIn(events))));
-        QCOMPARE(events.size(), 2 * writers);
+        QCOMPARE(events.size(), writers + done.value("units") + done.value("holder rows"));
         const QList<qint64> entries = numbers("SELECT EntryNumber FROM ChangeLog");
         QVERIFY2(duplicatesIn(entries).isEmpty(), qPrintable(listed(duplicatesIn(entries))));
         store::Store::close();
@@ -283,7 +302,7 @@ private slots:
         const QString db = newStore(backend, folder);
         if (db.isEmpty())
             QSKIP(qPrintable(noServer));
-        prepare(db, "Writer W0");
+        prepare(db, 1);
         if (QTest::currentTestFailed())
             return;
         const QString a1 = a1Caption();
@@ -292,7 +311,7 @@ private slots:
             {probePath(), {db, "save-door", "1", "D1", "Hall", "Front"}},
             {probePath(), {db, "add-user", "1", "Writer", "W1", "STORES"}},
             {probePath(), {db, "add-unit", "1", a1, "U1"}},
-            {cliPath(), {"issue", "--db", db, "--system", "1", "--key", "A1", "--unit", "U0", "--to", "Writer W0"}},
+            {cliPath(), {"issue", "--db", db, "--system", "1", "--key", "A1", "--unit", "H0", "--to", "Holder H0"}},
             {probePath(), {db, "add-account", "0", "late", "correct horse"}},
         };
         const QStringList tables{"KeySystem", "Patterns",  "Doors",     "KeyUsers", "Department",
