@@ -360,6 +360,13 @@ void Transaction::touches(int systemNumber, RecordKinds kinds)
 void Transaction::commit()
 {
     QSqlDatabase db = Store::db();
+    // Other workstations on the server hear of the write (ChangeWatcher).
+    // The server holds the notification back until the transaction commits
+    // and drops it when it does not.
+    if (openedWritable && isServer(db)) {
+        QSqlQuery notify(db);
+        execOrThrow(notify, QStringLiteral("NOTIFY ") + QLatin1String(changeChannel));
+    }
     if (!db.commit())
         throw StoreError(errorText(db.lastError()));
     done = true;
