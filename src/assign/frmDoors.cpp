@@ -227,6 +227,8 @@ void frmDoors::followStore()
     // Another program's write: the boxes and what they were compared with
     // stay as the user saw them.
     const QStringList listed = listedLabels;
+    const QString shownAs = shownLabel;
+    const store::RecordTexts shownAsDetails = shownDetails;
     const QString label = cmbDoorLabel->currentText();
     const QString location = txtDoorLocation->text();
     const QString description = txtDoorDescription->text();
@@ -239,6 +241,8 @@ void frmDoors::followStore()
     boxesTyped = typed;
     selectText(lstAllDoors, door);
     listedLabels = listed;
+    shownLabel = shownAs;
+    shownDetails = shownAsDetails;
 }
 
 QString frmDoors::doorLabel() const

@@ -6,6 +6,7 @@
 #include "AssignKit.h"
 
 #include "store/Accounts.h"
+#include "store/CompanyInfo.h"
 #include "store/Departments.h"
 #include "store/Doors.h"
 #include "store/KeyUsers.h"
@@ -29,7 +30,7 @@ store::Rights reportsOnly()
 
 // A system whose key A1 has the unit U1, held by Smith Ann of SALES; the key
 // user Lee Kim of SALES holds nothing yet; the door D1 (Hall, Front); the
-// account 2, Clerk, who may run reports.
+// account 2, Clerk, who may run reports; the company Acme.
 struct Site {
     FreshStore fs;
     int n = createSystem(fivePins());
@@ -46,12 +47,14 @@ struct Site {
         store::issueUnit(n, a1, "U1");
         store::assignUser(n, a1, "U1", "Smith Ann - SALES");
         store::saveAccount(2, "Clerk", "password1", reportsOnly());
+        store::saveCompanyInfo(acme);
     }
+    inline static const store::CompanyInfo acme{"Acme", "1 Mill Road", "", ""};
     // Every row the writes below may touch, for telling whether one wrote.
     QStringList rows() const
     {
         QStringList all;
-        for (const char* table : {"Doors", "Department", "KeyUsers", "KeyUnit", "UsertoUnit", "ProgramUsers"}) {
+        for (const char* table : {"Doors", "Department", "KeyUsers", "KeyUnit", "UsertoUnit", "ProgramUsers", "CompanyInfo"}) {
             QSqlQuery q = rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
             while (q.next()) {
                 QStringList fields{QString::fromLatin1(table)};
@@ -83,6 +86,8 @@ const QMap<QString, std::function<void(Site&)>> writes{
     {"delete unit", [](Site& s) { store::deleteUnit(s.n, s.a1, "U1", true); }},
     {"give unit", [](Site& s) { store::assignUser(s.n, s.a1, "U1", "Lee Kim - SALES", true); }},
     {"take unit back", [](Site& s) { store::removeUser(s.n, s.a1, "U1 - Smith Ann - SALES", true); }},
+    {"save company",
+     [](Site&) { store::saveCompanyInfo({"Acme Locks", "1 Mill Road", "", ""}, store::shownCompany(Site::acme)); }},
 };
 
 const QString gone = QStringLiteral(" was changed or deleted at another workstation since it was shown; "
@@ -186,6 +191,11 @@ private slots:
         QTest::newRow("unit taken back") << "take unit back" << none << none;
         QTest::newRow("unit taken back, returned already")
             << "take unit back" << "DELETE FROM UsertoUnit" << "The holder U1 - Smith Ann - SALES of Key ID A1" + gone;
+        QTest::newRow("company saved") << "save company" << none << none;
+        QTest::newRow("company saved, a slogan given")
+            << "save company" << "UPDATE CompanyInfo SET CompanySlogan = 'Safe since 1901'"
+            << "The company information was changed at another workstation since it was shown. It now holds "
+               "CompanySlogan \u201cSafe since 1901\u201d.";
     }
     void aWriteAfterAnotherProgramsChange()
     {
