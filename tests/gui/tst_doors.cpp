@@ -5,6 +5,7 @@
 #include "AssignWindowKit.h"
 
 #include "store/Changes.h"
+#include "store/Doors.h"
 
 using namespace assignkit;
 using mainkit::MainFixture;

@@ -8,6 +8,7 @@
 #include "store/Accounts.h"
 #include "store/CompanyInfo.h"
 #include "store/Departments.h"
+#include "store/PinSizes.h"
 #include "store/Doors.h"
 #include "store/KeyUsers.h"
 #include "store/ShownRecords.h"
@@ -48,13 +49,14 @@ struct Site {
         store::assignUser(n, a1, "U1", "Smith Ann - SALES");
         store::saveAccount(2, "Clerk", "password1", reportsOnly());
         store::saveCompanyInfo(acme);
+        store::addBrandIfNew("Kwikset");
     }
     inline static const store::CompanyInfo acme{"Acme", "1 Mill Road", "", ""};
     // Every row the writes below may touch, for telling whether one wrote.
     QStringList rows() const
     {
         QStringList all;
-        for (const char* table : {"Doors", "Department", "KeyUsers", "KeyUnit", "UsertoUnit", "ProgramUsers", "CompanyInfo"}) {
+        for (const char* table : {"Doors", "Department", "KeyUsers", "KeyUnit", "UsertoUnit", "ProgramUsers", "CompanyInfo", "Manufacturer"}) {
             QSqlQuery q = rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
             while (q.next()) {
                 QStringList fields{QString::fromLatin1(table)};
@@ -86,6 +88,12 @@ const QMap<QString, std::function<void(Site&)>> writes{
     {"delete unit", [](Site& s) { store::deleteUnit(s.n, s.a1, "U1", true); }},
     {"give unit", [](Site& s) { store::assignUser(s.n, s.a1, "U1", "Lee Kim - SALES", true); }},
     {"take unit back", [](Site& s) { store::removeUser(s.n, s.a1, "U1 - Smith Ann - SALES", true); }},
+    {"save pin sizes",
+     [](Site&) {
+         // As the brand was added: every size one blank.
+         store::savePinSizes("Kwikset", {".115"}, {".200"}, store::RecordTexts(QStringList(20, " ")),
+                             store::BrandRow::First);
+     }},
     {"save company",
      [](Site&) { store::saveCompanyInfo({"Acme Locks", "1 Mill Road", "", ""}, store::shownCompany(Site::acme)); }},
 };
@@ -191,6 +199,13 @@ private slots:
         QTest::newRow("unit taken back") << "take unit back" << none << none;
         QTest::newRow("unit taken back, returned already")
             << "take unit back" << "DELETE FROM UsertoUnit" << "The holder U1 - Smith Ann - SALES of Key ID A1" + gone;
+        QTest::newRow("pin sizes saved") << "save pin sizes" << none << none;
+        QTest::newRow("pin sizes saved, one given elsewhere")
+            << "save pin sizes" << "UPDATE Manufacturer SET Top9 = '.315' WHERE Name = 'Kwikset'"
+            << "The brand Kwikset was changed at another workstation since it was shown. It now holds Top9 "
+               "\u201c.315\u201d.";
+        QTest::newRow("pin sizes saved, the brand deleted")
+            << "save pin sizes" << "DELETE FROM Manufacturer WHERE Name = 'Kwikset'" << "The brand Kwikset" + gone;
         QTest::newRow("company saved") << "save company" << none << none;
         QTest::newRow("company saved, a slogan given")
             << "save company" << "UPDATE CompanyInfo SET CompanySlogan = 'Safe since 1901'"
