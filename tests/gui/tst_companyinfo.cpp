@@ -12,6 +12,18 @@ frmCompanyInfo* openCompany()
     return qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
 }
 
+// The main window on a system of its own, and the company window opened from
+// its Edit, Company Info menu.
+frmCompanyInfo* openFromMainWindow()
+{
+    store::runState().CurrentSystemNumber = createSystem("Annex");
+    ui::navigator().open(ui::Window::frmMain);
+    if (!visibleWindow("frmMain"))
+        return nullptr;
+    ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
+    return qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+}
+
 QString storedCompany()
 {
     return FreshStore::scalar("SELECT CompanyName || '|' || CompanyAddress || '|' || CompanySlogan || '|' || "
@@ -177,11 +189,7 @@ private slots:
         FreshStore fs;
         GuiServices services;
         sql("INSERT INTO CompanyInfo VALUES ('Acme Locks', '1 Mill Lane', '555 0100', 'Since 1950')");
-        store::runState().CurrentSystemNumber = createSystem("Annex");
-        ui::navigator().open(ui::Window::frmMain);
-        QVERIFY(visibleWindow("frmMain"));
-        ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
-        auto* w = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+        auto* w = openFromMainWindow();
         QVERIFY(w);
         w->txtCompanyName->selectAll();
         QTest::keyClicks(w->txtCompanyName, "Acme Keys");
@@ -212,11 +220,7 @@ private slots:
         // later save from the main window finds no row to edit.
         FreshStore fs;
         GuiServices services;
-        store::runState().CurrentSystemNumber = createSystem("Annex");
-        ui::navigator().open(ui::Window::frmMain);
-        QVERIFY(visibleWindow("frmMain"));
-        ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
-        auto* w = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+        auto* w = openFromMainWindow();
         QVERIFY(w);
         QCOMPARE(w->txtCompanyName->text(), QString(" "));
         w->txtCompanyName->setText("Acme Locks");
