@@ -134,12 +134,11 @@ RecordText storedRecordText(int systemNumber, int page, int position, const QStr
     const QString head = ScrambleText(cuts.left(pinCount));
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
-                                  "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
-                                  "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
-                                  "LIMIT 1")
-                   + lockingRead()))
-        throw StoreError(errorText(q.lastError()));
+    prepareOrThrow(q, QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
+                                     "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
+                                     "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
+                                     "LIMIT 1")
+                          + lockingRead());
     q.addBindValue(systemNumber);
     q.addBindValue(int(head.size()));
     q.addBindValue(head);
