@@ -11,6 +11,7 @@
 #include "store/PinSizes.h"
 #include "store/Doors.h"
 #include "store/KeyUsers.h"
+#include "store/ListRows.h"
 #include "store/ShownRecords.h"
 #include "support/TestStore.h"
 
@@ -57,7 +58,7 @@ struct Site {
     {
         QStringList all;
         for (const char* table : {"Doors", "Department", "KeyUsers", "KeyUnit", "UsertoUnit", "ProgramUsers", "CompanyInfo", "Manufacturer"}) {
-            QSqlQuery q = rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+            QSqlQuery q = store::runBound(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
             while (q.next()) {
                 QStringList fields{QString::fromLatin1(table)};
                 for (int i = 0; i < q.record().count(); ++i)
