@@ -90,12 +90,26 @@ void frmCompanyInfo::loadStored()
     if (store::runState().FirstRun)
         return;
     try {
-        if (const auto info = store::loadCompanyInfo())
+        const auto info = store::loadCompanyInfo();
+        shown = store::shownCompany(info);
+        if (info)
             for (const auto& f : companyFields)
                 (this->*f.box)->setText((*info).*f.text);
     } catch (const store::StoreError& e) {
         ui::message(e.description());
     }
+}
+
+void frmCompanyInfo::showStored()
+{
+    // The boxes take the company as stored; Undo in a box brings back what
+    // was typed there.
+    std::optional<store::CompanyInfo> info;
+    if (!ui::storeCall([&] { info = store::loadCompanyInfo(); }))
+        return;
+    shown = store::shownCompany(info);
+    for (const auto& f : companyFields)
+        ui::replaceUndoably(this->*f.box, info ? (*info).*f.text : QString());
 }
 
 QStringList frmCompanyInfo::boxTexts() const
@@ -119,12 +133,11 @@ void frmCompanyInfo::saveInfo()
     store::CompanyInfo info;
     for (const auto& f : companyFields)
         info.*f.text = (this->*f.box)->text();
-    try {
-        store::saveCompanyInfo(info);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    QList<ui::TypedField> typed;
+    for (const auto& f : companyFields)
+        typed.append({(this->*f.box)->accessibleName(), info.*f.text});
+    if (!ui::writeShown([&] { store::saveCompanyInfo(info, shown); }, typed, [this] { showStored(); }))
         return;
-    }
     store::runState().ProgramTitle = store::programTitle(txtCompanyName->text());
     handedOver = true;
     ui::navigator().open(openedFrom == ui::CompanyInfoFrom::MainWindow ? ui::Window::frmMain : ui::Window::frmLogon);

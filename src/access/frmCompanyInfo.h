@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ShownRecords.h"
 #include "ui/Navigator.h"
 
 #include <QStringList>
@@ -38,9 +39,13 @@ protected:
 private:
     void saveInfo();
     void loadStored();
+    void showStored();
     QStringList boxTexts() const;
     // What the boxes held once loaded: closing asks only when they differ.
     QStringList loadedTexts;
+    // The company as the boxes were filled with it: Save is refused when
+    // the store holds another one by then. Not set on the first run.
+    std::optional<store::RecordTexts> shown;
     bool handedOver = false;
     ui::CompanyInfoFrom openedFrom = ui::CompanyInfoFrom::FirstRun;
 };

@@ -9,6 +9,7 @@
 #include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowKeys.h"
 
 #include <QCheckBox>
@@ -184,6 +185,7 @@ void frmPermissions::uncheckRights()
 void frmPermissions::chooseUser(int index)
 {
     const QString name = cmbUser->itemText(index);
+    shownAccount.reset();
     txtPassword->clear();
     txtConfirmPassword->clear();
     uncheckRights();
@@ -194,19 +196,39 @@ void frmPermissions::chooseUser(int index)
         ui::message(e.description());
         return;
     }
-    if (!account)
-        return;
+    if (account)
+        showAccount(*account);
+}
+
+void frmPermissions::showAccount(const store::Account& account)
+{
     adding = false;
-    txtUserID->setText(QString::number(account->id));
+    shownAccount = account;
+    txtUserID->setText(QString::number(account.id));
     for (const auto& r : rightBoxList)
-        if (account->rights.*r.right)
+        if (account.rights.*r.right)
             (this->*r.box)->setCheckState(Qt::Checked);
     // The administration account's rights are never changed.
     for (QCheckBox* box : rightBoxes()) {
-        if (account->id == administratorId)
+        if (account.id == administratorId)
             box->setCheckState(Qt::PartiallyChecked);
-        box->setEnabled(account->id != administratorId);
+        box->setEnabled(account.id != administratorId);
     }
+}
+
+void frmPermissions::showStoredAccount(int id)
+{
+    // The password boxes keep what was typed; the name and rights show the
+    // account as stored, or nothing when it is gone.
+    uncheckRights();
+    shownAccount.reset();
+    LoadProgramUserList();
+    std::optional<store::Account> account;
+    if (!ui::storeCall([&] { account = store::accountNumbered(QString::number(id)); }) || !account)
+        return;
+    cmbUser->setCurrentIndex(cmbUser->findText(account->name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    cmbUser->setEditText(account->name);
+    showAccount(*account);
 }
 
 void frmPermissions::add()
@@ -226,6 +248,7 @@ void frmPermissions::add()
     // The number shown is a forecast; Save takes the next free one.
     txtUserID->setText(QString::number(highestId + 1));
     adding = true;
+    shownAccount.reset();
     ui::message(QStringLiteral("Enter Unique User Name and Set Permissions then click Save"));
     cmbUser->setFocus();
     cmbUser->lineEdit()->selectAll();
@@ -241,31 +264,42 @@ void frmPermissions::save()
     store::Rights rights;
     for (const auto& r : rightBoxList)
         rights.*r.right = (this->*r.box)->checkState() == Qt::Checked;
-    try {
-        // A number shown after Add is a forecast, no account's.
-        const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
-        const auto fault = accounts::checkAccountSave(!account, typedName, password, txtConfirmPassword->text());
-        if (fault != accounts::AccountFault::None) {
-            ui::message(accounts::faultText(fault, typedName));
-            if (fault == accounts::AccountFault::NoName)
-                cmbUser->setFocus();
-            else if (fault == accounts::AccountFault::ShortPassword)
-                txtPassword->setFocus();
-            return;
-        }
-        const QString name = accounts::storedAccountName(typedName);
-        // Both boxes empty keeps an account's password as it is.
-        if (account) {
-            store::saveAccount(account->id, name, password, rights);
-        } else {
-            // The number is chosen inside the store's writing transaction.
-            txtUserID->setText(QString::number(store::addAccount(name, password, rights)));
-            adding = false;
-        }
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    std::optional<store::Account> account;
+    // A number shown after Add is a forecast, no account's; a shown account
+    // is saved as such, also when the store no longer holds it.
+    if (!adding && !ui::storeCall([&] {
+            account = shownAccount ? shownAccount : store::accountNumbered(txtUserID->text());
+        }))
+        return;
+    const auto fault = accounts::checkAccountSave(!account, typedName, password, txtConfirmPassword->text());
+    if (fault != accounts::AccountFault::None) {
+        ui::message(accounts::faultText(fault, typedName));
+        if (fault == accounts::AccountFault::NoName)
+            cmbUser->setFocus();
+        else if (fault == accounts::AccountFault::ShortPassword)
+            txtPassword->setFocus();
         return;
     }
+    const QString name = accounts::storedAccountName(typedName);
+    QStringList held;
+    for (QCheckBox* box : rightBoxes())
+        if (box->checkState() == Qt::Checked)
+            held << box->text().remove(QLatin1Char('&'));
+    if (!ui::writeShown(
+            [&] {
+                // Both boxes empty keeps an account's password as it is.
+                if (account) {
+                    store::saveAccount(account->id, name, password, rights, shownAccount);
+                } else {
+                    // The number is chosen inside the store's writing transaction.
+                    txtUserID->setText(QString::number(store::addAccount(name, password, rights)));
+                    adding = false;
+                }
+            },
+            {{QStringLiteral("User Name"), typedName}, {QStringLiteral("rights"), held.join(QStringLiteral(", "))}},
+            [&] { showStoredAccount(account->id); }))
+        return;
+    shownAccount.reset();
     txtPassword->clear();
     txtConfirmPassword->clear();
     uncheckRights();
@@ -285,21 +319,23 @@ void frmPermissions::deleteUser()
         ui::message(accounts::faultText(accounts::AccountFault::Mismatch, name));
         return;
     }
-    try {
-        // A number shown after Add is no account of this window's.
-        const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
-        if (account) {
-            if (account->id == administratorId) {
-                ui::message(QStringLiteral("You Cannot Delete this Account or Change it's Permissions"));
-                return;
-            }
-            store::deleteAccount(account->id);
-        }
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    std::optional<store::Account> account;
+    // A number shown after Add is no account of this window's.
+    if (!adding && !ui::storeCall([&] {
+            account = shownAccount ? shownAccount : store::accountNumbered(txtUserID->text());
+        }))
         return;
+    if (account) {
+        if (account->id == administratorId) {
+            ui::message(QStringLiteral("You Cannot Delete this Account or Change it's Permissions"));
+            return;
+        }
+        if (!ui::writeShown([&] { store::deleteAccount(account->id, shownAccount); }, {},
+                            [&] { showStoredAccount(account->id); }))
+            return;
     }
     adding = false;
+    shownAccount.reset();
     cmbUser->setEditText(QString());
     txtPassword->clear();
     txtConfirmPassword->clear();

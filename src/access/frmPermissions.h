@@ -52,6 +52,10 @@ private:
     // false (after saying why) when the store fails.
     bool fillUserList();
     void chooseUser(int index);
+    // Shows an account's number and rights, and keeps it as shown.
+    void showAccount(const store::Account& account);
+    // After a refusal: the account as stored now, chosen in the list.
+    void showStoredAccount(int id);
     void uncheckRights();
     void add();
     void save();
@@ -64,4 +68,7 @@ private:
     // Add was pressed: Save writes a new account whatever number the window
     // showed, since another program may have taken that number meanwhile.
     bool adding = false;
+    // The account as the window showed it: Save and Delete are refused when
+    // the store holds it otherwise by then.
+    std::optional<store::Account> shownAccount;
 };

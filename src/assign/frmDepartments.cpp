@@ -240,12 +240,21 @@ void frmDepartments::rename()
     if (!rs.AlterKeyInformation || !inRenameMode())
         return;
     const QString oldName = renaming;
+    const QString typed = txtRename->text();
     std::optional<QString> stored;
-    // A failure writes nothing: the window stays in rename mode with the name typed.
-    if (!ui::storeCall([&] {
-            ui::BusyPointer busy;
-            stored = store::renameDepartment(system, oldName, txtRename->text());
-        }))
+    // A failure writes nothing: the window stays in rename mode with the name
+    // typed. A name changed elsewhere meanwhile cannot be renamed: the window
+    // lists the names as stored, and the message names what was typed.
+    if (!ui::writeShown(
+            [&] {
+                ui::BusyPointer busy;
+                stored = store::renameDepartment(system, oldName, typed, true);
+            },
+            {{QStringLiteral("new name"), typed}},
+            [&] {
+                leaveRenameMode();
+                FillDepartmentList();
+            }))
         return;
     if (!stored) {
         txtRename->setFocus();
@@ -271,10 +280,12 @@ void frmDepartments::deleteDepartment()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const int row = lstDepartment->currentRow();
-    if (!ui::storeCall([&] {
-            ui::BusyPointer busy;
-            store::deleteDepartment(system, name);
-        }))
+    if (!ui::writeShown(
+            [&] {
+                ui::BusyPointer busy;
+                store::deleteDepartment(system, name, true);
+            },
+            {}, [&] { FillDepartmentList(); }))
         return;
     if (ui::MainWindowLink* main = mainWindowOfThisSystem())
         main->departmentDeleted(name);

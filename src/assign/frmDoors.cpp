@@ -28,6 +28,15 @@ namespace {
 
 using ui::selectedText;
 
+// A blank at the end of a label cannot be seen in any list and is no part
+// of the door's label column: "A1 " is the door A1.
+QString doorLabelOf(QString label)
+{
+    while (label.endsWith(QLatin1Char(' ')))
+        label.chop(1);
+    return label;
+}
+
 void selectText(QListWidget* list, const QString& text)
 {
     if (text.isEmpty())
@@ -215,6 +224,11 @@ bool frmDoors::holdsTypedText() const
 
 void frmDoors::followStore()
 {
+    // Another program's write: the boxes and what they were compared with
+    // stay as the user saw them.
+    const QStringList listed = listedLabels;
+    const QString shownAs = shownLabel;
+    const store::RecordTexts shownAsDetails = shownDetails;
     const QString label = cmbDoorLabel->currentText();
     const QString location = txtDoorLocation->text();
     const QString description = txtDoorDescription->text();
@@ -226,16 +240,14 @@ void frmDoors::followStore()
     txtDoorDescription->setText(description);
     boxesTyped = typed;
     selectText(lstAllDoors, door);
+    listedLabels = listed;
+    shownLabel = shownAs;
+    shownDetails = shownAsDetails;
 }
 
 QString frmDoors::doorLabel() const
 {
-    // A blank at the end of a label cannot be seen in any list and is no
-    // part of the door's label column: "A1 " is the door A1.
-    QString label = cmbDoorLabel->currentText();
-    while (label.endsWith(QLatin1Char(' ')))
-        label.chop(1);
-    return label;
+    return doorLabelOf(cmbDoorLabel->currentText());
 }
 
 void frmDoors::showLists(const store::DoorLists& lists)
@@ -249,6 +261,9 @@ void frmDoors::showLists(const store::DoorLists& lists)
         txtDoorLocation->clear();
         boxesTyped = false;
         txtDoorDescription->clear();
+        shownLabel.clear();
+        shownDetails.reset();
+        listedLabels = lists.doorLabels;
         if (lists.hasPatterns) {
             const bool may = store::runState().IssueKeys;
             for (QPushButton* b : {cmdAssignTo, cmdRemoveFrom, cmdDelete, cmdSave})
@@ -296,19 +311,56 @@ void frmDoors::chooseLabel(int index)
             txtDoorDescription->setText(details->description);
             txtDoorLocation->setText(details->location);
             boxesTyped = false;
+            shownLabel = cmbDoorLabel->itemText(index);
+            shownDetails = store::shownDoor(details);
         }
     } catch (const store::StoreError&) {
         ui::message(QStringLiteral("An Error has occured in trying to save a door record"));
     }
 }
 
+std::optional<store::RecordTexts> frmDoors::shownRecord(const QString& label) const
+{
+    if (!shownLabel.isEmpty() && label == doorLabelOf(shownLabel))
+        return shownDetails;
+    // A label that was not listed was typed as a new door: a door of that
+    // label stored meanwhile is another program's.
+    for (const QString& listed : listedLabels)
+        if (label == doorLabelOf(listed))
+            return std::nullopt;
+    return store::RecordTexts();
+}
+
+void frmDoors::showStoredDoor(const QString& label)
+{
+    std::optional<store::DoorDetails> details;
+    if (!ui::storeCall([&] { details = store::doorDetails(system, label); }))
+        return;
+    // The lists follow the store; the label stays, and the boxes take the
+    // stored door over what was typed.
+    followStore();
+    ui::replaceUndoably(txtDoorLocation, details ? details->location : QString());
+    ui::replaceUndoably(txtDoorDescription, details ? details->description : QString());
+    boxesTyped = false;
+    shownLabel = label;
+    shownDetails = store::shownDoor(details);
+    if (details)
+        listedLabels << label;
+}
+
 void frmDoors::SaveDoor()
 {
     store::SavedDoor saved;
-    if (!ui::storeCall([&] {
-            ui::BusyPointer busy;
-            saved = store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
-        }))
+    const QString label = doorLabel();
+    const QString location = txtDoorLocation->text();
+    const QString description = txtDoorDescription->text();
+    if (!ui::writeShown(
+            [&] {
+                ui::BusyPointer busy;
+                saved = store::SaveDoor(system, label, location, description, shownRecord(label));
+            },
+            {{QStringLiteral("Door Location"), location}, {QStringLiteral("Door Description"), description}},
+            [&] { showStoredDoor(label); }))
         return;
     // A refused label stays in the boxes, with everything typed, and is
     // chosen in its box to be mended.
@@ -349,7 +401,8 @@ void frmDoors::deleteDoor()
                         QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!ui::storeCall([&] { store::deleteDoor(system, label); }))
+    if (!ui::writeShown([&] { store::deleteDoor(system, label, shownRecord(label)); }, {},
+                        [&] { showStoredDoor(label); }))
         return;
     RefreshDoorLists();
 }

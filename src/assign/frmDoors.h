@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/ShownRecords.h"
 #include "ui/SystemWindow.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -78,7 +80,19 @@ private:
     // The system the window was opened on: it keeps acting on it, and on
     // the lists it shows, while another system is opened meanwhile.
     const int system;
+    // The record a save or delete is compared with (see shownDoor), nullopt
+    // for a listed door whose details were never shown.
+    std::optional<store::RecordTexts> shownRecord(const QString& label) const;
+    // After a refusal: the boxes show the door as stored, what was typed
+    // stays on their Undo.
+    void showStoredDoor(const QString& label);
     // The location or description was typed since the boxes were last filled.
     bool boxesTyped = false;
+    // The door whose details the boxes were filled with, as they were.
+    QString shownLabel;
+    store::RecordTexts shownDetails;
+    // The labels listed when this window last refreshed its lists itself: a
+    // label not among them was typed as a new door.
+    QStringList listedLabels;
     ui::WindowKeys* formKeys;
 };

@@ -449,10 +449,14 @@ void frmKeyUsers::deleteUnit()
     if (ui::message(QStringLiteral("Are you sure you want to delete Unit # ") + unit + QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!ui::storeCall([&] { store::deleteUnit(system, keyCaption(), unit); }))
-        return;
-    ShowKeyUnits();
-    ShowUnitUsers();
+    // A unit deleted elsewhere meanwhile is said so, and the lists show the
+    // store's units.
+    const auto showUnits = [this] {
+        ShowKeyUnits();
+        ShowUnitUsers();
+    };
+    if (ui::writeShown([&] { store::deleteUnit(system, keyCaption(), unit, true); }, {}, showUnits))
+        showUnits();
 }
 
 void frmKeyUsers::assignUser()
@@ -474,7 +478,11 @@ void frmKeyUsers::assignUser()
         txtDueDate->clear();
         txtIssueNote->clear();
         outcome = store::AssignOutcome::Assigned;
-    } else if (!ui::storeCall([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); })) {
+    } else if (!ui::writeShown([&] { outcome = store::assignUser(system, keyCaption(), unit, holder, true); }, {},
+                               [this] {
+                                   ShowKeyUnits();
+                                   ShowKeyHolders();
+                               })) {
         return;
     }
     if (outcome == store::AssignOutcome::Assigned) {
@@ -490,7 +498,7 @@ void frmKeyUsers::removeUser()
     const QString entry = selectedText(lstKeyUsers);
     if (entry.isEmpty())
         return;
-    if (ui::storeCall([&] { store::removeUser(system, keyCaption(), entry); }))
+    if (ui::writeShown([&] { store::removeUser(system, keyCaption(), entry, true); }, {}, [this] { ShowUnitUsers(); }))
         ShowUnitUsers();
 }
 

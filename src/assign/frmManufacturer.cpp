@@ -163,10 +163,12 @@ void frmManufacturer::loadBrandList()
 frmManufacturer::Filled frmManufacturer::fillSizes(const QString& brand, bool firstRow)
 {
     std::optional<store::PinSizeRow> row;
-    if (!ui::storeCall([&] {
-            row = store::pinSizesOfBrand(brand, firstRow ? store::BrandRow::First : store::BrandRow::Last);
-        }))
+    const store::BrandRow which = firstRow ? store::BrandRow::First : store::BrandRow::Last;
+    shownSizes.reset();
+    if (!ui::storeCall([&] { row = store::pinSizesOfBrand(brand, which); }))
         return Filled::Failed;
+    shownSizes = store::shownSizes(row);
+    shownRow = which;
     if (!row)
         return Filled::NoRow;
     for (int i = 0; i < 10; ++i) {
@@ -271,8 +273,13 @@ void frmManufacturer::leftBrand()
         return;
     // A new brand: its row is added now, and the boxes keep the sizes shown,
     // so saving right away gives it those.
-    if (!ui::storeCall([&] { store::addBrandIfNew(brand); }))
+    bool added = false;
+    if (!ui::storeCall([&] { added = store::addBrandIfNew(brand); }))
         return;
+    // The row added holds blanks; a row another program added meanwhile was
+    // never shown.
+    if (added)
+        shownSizes = store::RecordTexts(QStringList(20, QStringLiteral(" ")));
     loadBrandList();
     // The name is stored now; the sizes shown are still to be saved for it
     // when they were typed.
@@ -335,7 +342,11 @@ void frmManufacturer::saveSizes()
         cmbLockBrand->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!ui::storeCall([&] { store::savePinSizes(brand, bottomTexts(), topTexts()); }))
+    if (!ui::writeShown(
+            [&] { store::savePinSizes(brand, bottomTexts(), topTexts(), shownSizes, shownRow); },
+            {{QStringLiteral("bottom pins"), bottomTexts().join(QStringLiteral(", "))},
+             {QStringLiteral("top pins"), topTexts().join(QStringLiteral(", "))}},
+            [&] { showStoredSizes(brand); }))
         return;
     cmbLockBrand->setEditText(brand);
     fillSizes(brand, false);
@@ -345,6 +356,19 @@ void frmManufacturer::saveSizes()
     hide();
     leaving = false;
     backToMain();
+}
+
+void frmManufacturer::showStoredSizes(const QString& brand)
+{
+    std::optional<store::PinSizeRow> row;
+    if (!ui::storeCall([&] { row = store::pinSizesOfBrand(brand, shownRow); }))
+        return;
+    shownSizes = store::shownSizes(row);
+    for (int i = 0; i < 10; ++i) {
+        ui::replaceUndoably(txtBottom[i], row ? row->bottom.value(i) : QString());
+        ui::replaceUndoably(txtTop[i], row ? row->top.value(i) : QString());
+    }
+    markUntyped();
 }
 
 void frmManufacturer::backToMain()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/PinSizes.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -96,4 +98,11 @@ private:
     // focus without the user leaving it.
     bool leaving = false;
     bool ignoreChoice = false;
+    // The sizes the boxes were filled with from the store and the row they
+    // came from: Save is refused when the store holds others by then.
+    std::optional<store::RecordTexts> shownSizes;
+    store::BrandRow shownRow = store::BrandRow::Last;
+    // After a refusal: the boxes take the stored sizes, what was typed
+    // stays on their Undo.
+    void showStoredSizes(const QString& brand);
 };

@@ -1,6 +1,7 @@
 #include "mainview/KeyRecordEditor.h"
 
 #include "store/TextRules.h"
+#include "ui/WindowHelpers.h"
 
 namespace mainview {
 
@@ -50,16 +51,10 @@ store::KeyRecord keyRecordOf(const ShownKey& shown, const TypedFields& typed, in
 
 QString changedElsewhereText(const TypedFields& typed)
 {
-    auto quoted = [](const QString& text) {
-        QString t = text;
-        while (!t.isEmpty() && t.back().isSpace())
-            t.chop(1);
-        return QStringLiteral("\u201c") + t + QStringLiteral("\u201d");
-    };
-    return QStringLiteral("This key record was changed at another workstation since it was shown. "
-                          "The current values are shown now; what you typed was not saved: Key ID %1, "
-                          "department %2, description %3.")
-        .arg(quoted(typed.keyId), quoted(typed.department), quoted(typed.description));
+    return ui::notSavedText(QStringLiteral("This key record was changed at another workstation since it was shown."),
+                            {{QStringLiteral("Key ID"), typed.keyId},
+                             {QStringLiteral("department"), typed.department},
+                             {QStringLiteral("description"), typed.description}});
 }
 
 CellValues savedCell(const store::KeyRecord& record, bool readPrintPinning)

@@ -5,6 +5,7 @@
 #include "store/Passwords.h"
 #include "store/Recordset.h"
 #include "store/RunState.h"
+#include "store/ShownRecords.h"
 #include "store/Store.h"
 
 namespace store {
@@ -99,6 +100,47 @@ void writeAccount(int id, const QString& name, const QString& password, const QS
                      adding ? QStringLiteral("password set") : QStringLiteral("password changed"));
 }
 
+// An account as it is compared: its name, then each right as yes or no.
+QList<RecordField> accountFields()
+{
+    QList<RecordField> fields{{QStringLiteral("UserName"), 50}};
+    for (const RightField& r : rightFields)
+        fields.append({QString::fromLatin1(r.field)});
+    return fields;
+}
+
+QStringList accountTexts(const Account& a)
+{
+    QStringList texts{a.name};
+    for (const RightField& r : rightFields)
+        texts << (a.rights.*r.right ? QStringLiteral("yes") : QStringLiteral("no"));
+    return texts;
+}
+
+// Refuses a write when the account is no longer the one shown. Read inside
+// the writing transaction.
+void refuseChangedAccount(int id, const std::optional<Account>& shown)
+{
+    if (!shown)
+        return;
+    QStringList columns{QStringLiteral("UserName")};
+    for (const RightField& r : rightFields)
+        columns << QString::fromLatin1(r.field);
+    QSqlQuery q = runBound(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM ProgramUsers WHERE ProgramUserID = ?") + lockingRead(),
+                           {id});
+    RecordTexts current;
+    if (q.next()) {
+        Account a;
+        a.name = q.value(0).toString();
+        for (int i = 0; i < int(std::size(rightFields)); ++i)
+            a.rights.*rightFields[i].right =
+                storedBoolean(q.value(i + 1), tableName, QString::fromLatin1(rightFields[i].field));
+        current = accountTexts(a);
+    }
+    refuseIfChanged(QStringLiteral("The account ") + shown->name, accountFields(), accountTexts(*shown), current);
+}
+
 } // namespace
 
 void copyRights(const Rights& rights, RunState& rs)
@@ -147,10 +189,12 @@ std::optional<Account> accountNumbered(const QString& idText)
     return std::nullopt;
 }
 
-void saveAccount(int id, const QString& name, const QString& password, const Rights& rights)
+void saveAccount(int id, const QString& name, const QString& password, const Rights& rights,
+                 const std::optional<Account>& shown)
 {
     const QString hash = password.isEmpty() ? QString() : hashPassword(password);
     Transaction transaction;
+    refuseChangedAccount(id, shown);
     writeAccount(id, name, password, hash, rights);
     transaction.commit();
 }
@@ -167,11 +211,12 @@ int addAccount(const QString& name, const QString& password, const Rights& right
     return id;
 }
 
-void deleteAccount(int id)
+void deleteAccount(int id, const std::optional<Account>& shown)
 {
     if (id == administratorId)
         return;
     Transaction transaction;
+    refuseChangedAccount(id, shown);
     auto users = rowOf(id);
     if (!users.Eof()) {
         const Account gone = accountAt(users);

@@ -41,14 +41,18 @@ std::optional<Account> accountNumbered(const QString& idText);
 // existing one. The name is cut to 50 characters; an empty password keeps
 // the stored one (a new account always gets one); whoever may alter key
 // design is given the cuts to read as well; the administration account keeps
-// its rights. Throws StoreError.
-void saveAccount(int id, const QString& name, const QString& password, const Rights& rights);
+// its rights. With shown (the account as a window showed it), an account
+// that is gone or holds another name or other rights is refused with
+// RecordChanged and nothing is written. Throws StoreError.
+void saveAccount(int id, const QString& name, const QString& password, const Rights& rights,
+                 const std::optional<Account>& shown = std::nullopt);
 // Adds an account (the rules of saveAccount) numbered one above the highest
 // account in the store when it is written, chosen inside the writing
 // transaction, so that an account another program added meanwhile is never
 // overwritten. Returns the number. Throws StoreError; nothing is written then.
 int addAccount(const QString& name, const QString& password, const Rights& rights);
-// Deletes an account; the administration account stays. Throws StoreError.
-void deleteAccount(int id);
+// Deletes an account; the administration account stays. With shown, as
+// saveAccount. Throws StoreError.
+void deleteAccount(int id, const std::optional<Account>& shown = std::nullopt);
 
 } // namespace store

@@ -21,7 +21,25 @@ constexpr Field fields[] = {
 
 QString storedText(const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
 
+QList<RecordField> companyFields()
+{
+    QList<RecordField> named;
+    for (const Field& f : fields)
+        named.append({QString::fromLatin1(f.name)});
+    return named;
+}
+
 } // namespace
+
+RecordTexts shownCompany(const std::optional<CompanyInfo>& info)
+{
+    if (!info)
+        return std::nullopt;
+    QStringList texts;
+    for (const Field& f : fields)
+        texts << (*info).*f.text;
+    return texts;
+}
 
 std::optional<CompanyInfo> loadCompanyInfo()
 {
@@ -37,13 +55,23 @@ std::optional<CompanyInfo> loadCompanyInfo()
     return info;
 }
 
-void saveCompanyInfo(const CompanyInfo& info)
+void saveCompanyInfo(const CompanyInfo& info, const std::optional<RecordTexts>& shown)
 {
     Transaction transaction;
     Recordset& view = runState().CompanyInfoView;
     view = queries::companyInfo();
     QList<FieldChange> changes;
     const bool adding = view.RecordCount() == 0;
+    if (shown) {
+        RecordTexts current;
+        if (!adding) {
+            view.MoveFirst();
+            current = QStringList();
+            for (const Field& f : fields)
+                current->append(view.text(QString::fromLatin1(f.name)));
+        }
+        refuseIfChanged(QStringLiteral("The company information"), companyFields(), *shown, current);
+    }
     if (adding) {
         view.AddNew();
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ShownRecords.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,7 +24,12 @@ struct CompanyInfo {
 std::optional<CompanyInfo> loadCompanyInfo();
 // Writes the company: the first save adds the row, every later one edits it.
 // An empty text is stored as a blank, as the table's texts never go without
-// a value. The run's company view shows the row saved. Throws StoreError.
-void saveCompanyInfo(const CompanyInfo& info);
+// a value. The run's company view shows the row saved. With shown (the
+// company as a window showed it, shownCompany), a company stored otherwise
+// by then is refused with RecordChanged; the view then shows it as stored.
+// Throws StoreError.
+void saveCompanyInfo(const CompanyInfo& info, const std::optional<RecordTexts>& shown = std::nullopt);
+// The company as a window showed it (none: there was no company yet).
+RecordTexts shownCompany(const std::optional<CompanyInfo>& info);
 
 } // namespace store

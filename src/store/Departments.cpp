@@ -5,6 +5,7 @@
 #include "store/Recordset.h"
 #include "store/RunState.h"
 #include "store/SharedViews.h"
+#include "store/ShownRecords.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
 
@@ -96,6 +97,22 @@ void inTransaction(int n, Rewrite rewrite)
     reopenOpenViews(n, DepartmentShared | KeyUsersShared);
 }
 
+// Refuses a rewrite of a listed name that the Department table no longer
+// holds as listed. Read inside the writing transaction.
+void refuseChangedDepartment(int n, const QString& name, bool listed)
+{
+    if (!listed)
+        return;
+    RecordTexts current;
+    QSqlQuery q = runBound(
+        QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? ORDER BY rowid") + lockingRead(), {n});
+    while (q.next() && !current)
+        if (sameIgnoringCase(q.value(0).toString(), name))
+            current = QStringList{q.value(0).toString()};
+    refuseIfChanged(QStringLiteral("The department ") + name, {{QStringLiteral("Department"), DepartmentWidth}},
+                    QStringList{name}, current);
+}
+
 void deleteRow(const QString& table, qint64 rowid)
 {
     runBound(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {rowid});
@@ -113,13 +130,14 @@ QStringList FillDepartmentList(int n)
     return names;
 }
 
-std::optional<QString> renameDepartment(int n, const QString& oldName, const QString& newName)
+std::optional<QString> renameDepartment(int n, const QString& oldName, const QString& newName, bool listed)
 {
     const QString stored = newName.trimmed().toUpper().left(DepartmentWidth);
     if (stored.isEmpty() || oldName.trimmed().isEmpty())
         return std::nullopt;
 
     inTransaction(n, [&] {
+        refuseChangedDepartment(n, oldName, listed);
         bool found = false;
         for (const DepartmentRow& row : departmentRows(n)) {
             if (sameIgnoringCase(row.name, oldName)) {
@@ -142,10 +160,11 @@ std::optional<QString> renameDepartment(int n, const QString& oldName, const QSt
     return stored;
 }
 
-void deleteDepartment(int n, const QString& name)
+void deleteDepartment(int n, const QString& name, bool listed)
 {
     const QString blanks(DepartmentWidth, QLatin1Char(' '));
     inTransaction(n, [&] {
+        refuseChangedDepartment(n, name, listed);
         rewriteDepartment(QStringLiteral("Patterns"), n, name, blanks);
         for (const DepartmentRow& row : departmentRows(n))
             if (sameIgnoringCase(row.name, name))

@@ -32,14 +32,19 @@ QStringList FillDepartmentList(int systemNumber);
 // characters; that stored name is returned. A new name of blanks only, or an
 // old name of blanks only, is refused: nothing is written and nullopt comes
 // back. Open shared views of the system are opened again afterwards.
-// Throws StoreError; nothing is written then.
-std::optional<QString> renameDepartment(int systemNumber, const QString& oldName, const QString& newName);
+// With listed, oldName is the name as a window listed it: when no Department
+// row holds it any more (another program renamed or deleted it), or holds it
+// otherwise, RecordChanged is thrown. Throws StoreError; nothing is written
+// then.
+std::optional<QString> renameDepartment(int systemNumber, const QString& oldName, const QString& newName,
+                                        bool listed = false);
 
 // Deletes a department in one transaction: its patterns (SameDepartment)
 // take 34 blanks, its Department rows (equal, letter case ignored) go, its
 // key users take an empty department. Names that merely begin with it are
 // untouched. Open shared views of the system are opened again afterwards.
-// Throws StoreError; nothing is written then.
-void deleteDepartment(int systemNumber, const QString& name);
+// With listed, as renameDepartment. Throws StoreError; nothing is written
+// then.
+void deleteDepartment(int systemNumber, const QString& name, bool listed = false);
 
 } // namespace store

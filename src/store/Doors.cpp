@@ -85,7 +85,34 @@ std::optional<QString> doorOfColumn(int n, const QString& label)
     return other.toString();
 }
 
+const QList<RecordField> doorFields{{QStringLiteral("Door Location"), DoorLocationWidth},
+                                    {QStringLiteral("Door Description"), DoorDescriptionWidth}};
+
+// Refuses a write when the door of label is no longer the one shown. Read
+// inside the writing transaction, so that no other program writes the door
+// between this look and the write.
+void refuseChangedDoor(int n, const QString& label, const std::optional<RecordTexts>& shown)
+{
+    if (!shown)
+        return;
+    QSqlQuery q = runBound(QStringLiteral("SELECT DoorLocation, DoorDescription FROM Doors "
+                                          "WHERE SystemNumber = ? AND DoorLabel = ? ORDER BY rowid LIMIT 1")
+                               + lockingRead(),
+                           {n, label});
+    RecordTexts current;
+    if (q.next())
+        current = QStringList{q.value(0).toString(), q.value(1).toString()};
+    refuseIfChanged(QStringLiteral("The door ") + label, doorFields, *shown, current);
+}
+
 } // namespace
+
+RecordTexts shownDoor(const std::optional<DoorDetails>& details)
+{
+    if (!details)
+        return std::nullopt;
+    return QStringList{details->location, details->description};
+}
 
 DoorLabelFault doorLabelFault(const QString& label)
 {
@@ -190,7 +217,8 @@ std::optional<DoorDetails> doorDetails(int n, const QString& label)
     return DoorDetails{q.value(0).toString(), q.value(1).toString()};
 }
 
-SavedDoor SaveDoor(int n, const QString& label, const QString& location, const QString& description)
+SavedDoor SaveDoor(int n, const QString& label, const QString& location, const QString& description,
+                   const std::optional<RecordTexts>& shown)
 {
     const QString place = location.left(DoorLocationWidth);
     const QString about = description.left(DoorDescriptionWidth);
@@ -200,6 +228,7 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
     {
         Transaction transaction;
         transaction.touches(n, RecordKind::Doors);
+        refuseChangedDoor(n, label, shown);
         if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
             const std::optional<DoorDetails> before = doorDetails(n, label);
             recordChanges(QStringLiteral("Doors"), doorRecord(n, label),
@@ -238,12 +267,13 @@ SavedDoor SaveDoor(int n, const QString& label, const QString& location, const Q
     return saved;
 }
 
-bool deleteDoor(int n, const QString& label)
+bool deleteDoor(int n, const QString& label, const std::optional<RecordTexts>& shown)
 {
     bool deleted = false;
     {
         Transaction transaction;
         transaction.touches(n, RecordKind::Doors);
+        refuseChangedDoor(n, label, shown);
         if (const std::optional<qint64> existing = firstDoorNamed(n, label)) {
             const std::optional<DoorDetails> before = doorDetails(n, label);
             runBound(QStringLiteral("DELETE FROM Doors WHERE rowid = ?"), {*existing});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ShownRecords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +69,11 @@ struct DoorDetails {
 };
 std::optional<DoorDetails> doorDetails(int systemNumber, const QString& label);
 
+// The door of a label as the doors window showed it (none: it showed no door
+// of that label, and a save adds one), for SaveDoor and deleteDoor to compare
+// with the stored door.
+RecordTexts shownDoor(const std::optional<DoorDetails>& details);
+
 // SaveDoor: the first door whose label is exactly label takes the location
 // and description; without one a door is added with the next sequence
 // number: DoorSequence + 1 (DoorSequence never below the system's highest),
@@ -75,16 +82,20 @@ std::optional<DoorDetails> doorDetails(int systemNumber, const QString& label);
 // door's, is refused: nothing is written and refusal says why. Location and
 // description are cut to their stored lengths. One transaction; DoorsView
 // is opened again when open. Throws StoreError; nothing is written then.
+// With shown, the door as stored when the save begins must be the one shown
+// (shownDoor), else RecordChanged is thrown and nothing is written.
 struct SavedDoor {
     bool added = false;
     double doorid = 0;
     QString refusal; // empty when saved
 };
-SavedDoor SaveDoor(int systemNumber, const QString& label, const QString& location, const QString& description);
+SavedDoor SaveDoor(int systemNumber, const QString& label, const QString& location, const QString& description,
+                   const std::optional<RecordTexts>& shown = std::nullopt);
 
 // Deletes the first door whose label is exactly label, with its assignment.
-// Returns whether a door was deleted. Throws StoreError.
-bool deleteDoor(int systemNumber, const QString& label);
+// Returns whether a door was deleted. With shown, a door that is gone or
+// differs from it is refused with RecordChanged. Throws StoreError.
+bool deleteDoor(int systemNumber, const QString& label, const std::optional<RecordTexts>& shown = std::nullopt);
 
 // Assigns the door of doorEntry (the first door, stored order, whose entry
 // is doorEntry whole and which is not assigned to that Key ID yet) to the

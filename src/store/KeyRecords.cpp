@@ -3,7 +3,6 @@
 #include "store/ChangeLog.h"
 #include "store/RunState.h"
 #include "store/Scramble.h"
-#include "store/ServerStore.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
 
@@ -113,23 +112,19 @@ QString addDepartment(const KeyRecord& r)
     return name;
 }
 
-// The form a record is compared in: as much as the store keeps of each
-// field and the page shows, without the blanks that pad it.
-QString comparedForm(const QString& text, int width)
-{
-    QString cut = fixedWidth(text, width);
-    while (!cut.isEmpty() && cut.back().isSpace())
-        cut.chop(1);
-    return cut;
-}
+// A key's record as the page shows it: as much of each field as the store
+// keeps and the page shows.
+const QList<RecordField> recordFields{{QStringLiteral("Key ID"), 12},
+                                      {QStringLiteral("department"), 34},
+                                      {QStringLiteral("description"), 60}};
+
+QStringList recordTexts(const RecordText& r) { return {r.label, r.department, r.description}; }
 
 } // namespace
 
 bool sameRecordText(const RecordText& a, const RecordText& b)
 {
-    return comparedForm(a.label, 12) == comparedForm(b.label, 12)
-           && comparedForm(a.department, 34) == comparedForm(b.department, 34)
-           && comparedForm(a.description, 60) == comparedForm(b.description, 60);
+    return sameRecord(recordFields, recordTexts(a), recordTexts(b));
 }
 
 RecordText storedRecordText(int systemNumber, int page, int position, const QString& cuts, int pinCount)
@@ -139,14 +134,11 @@ RecordText storedRecordText(int systemNumber, int page, int position, const QStr
     const QString head = ScrambleText(cuts.left(pinCount));
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
-    // SQLite's write transaction already keeps other writers out; a server
-    // store locks the row read until the transaction ends.
-    const QString lock = isServer(Store::db()) ? QStringLiteral(" FOR UPDATE") : QString();
     prepareOrThrow(q, QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
-                                  "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
-                                  "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
-                                  "LIMIT 1")
-                   + lock);
+                                     "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
+                                     "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
+                                     "LIMIT 1")
+                          + lockingRead());
     q.addBindValue(systemNumber);
     q.addBindValue(int(head.size()));
     q.addBindValue(head);
@@ -175,10 +167,10 @@ KeyRecordSaved saveKeyRecord(const KeyRecord& record)
     transaction.touches(record.systemNumber, RecordKinds(RecordKind::Keys) | RecordKind::Departments);
     // Read inside the write transaction, so that no other program can
     // write the row between this look and the save.
-    if (record.shown
-        && !sameRecordText(*record.shown, storedRecordText(record.systemNumber, record.page, record.position,
-                                                           record.cuts, record.pinCount)))
-        throw RecordChanged(QStringLiteral("This key record was changed at another workstation since it was shown."));
+    if (record.shown)
+        refuseIfChanged(QStringLiteral("This key record"), recordFields, recordTexts(*record.shown),
+                        recordTexts(storedRecordText(record.systemNumber, record.page, record.position, record.cuts,
+                                                 record.pinCount)));
     saved.labelAvailable = ReserveKeyID(record);
     if (!saved.labelAvailable)
         return saved;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ShownRecords.h"
 #include "store/Store.h"
 
 #include <QString>
@@ -25,13 +26,6 @@ struct RecordText {
 // department 34, description 60 characters), trailing blanks dropped. A
 // cell's fixed-width texts and the stored row thereby compare equal.
 bool sameRecordText(const RecordText& a, const RecordText& b);
-
-// The key's record changed in the store since it was shown (another
-// program wrote it); nothing was written.
-class RecordChanged : public StoreError {
-public:
-    using StoreError::StoreError;
-};
 
 // The record of the key with these cuts as the store holds it now: its row
 // at (page, position) when that row holds the key, else its first row.

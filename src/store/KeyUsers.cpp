@@ -6,6 +6,7 @@
 #include "store/ListRows.h"
 #include "store/RunState.h"
 #include "store/SharedViews.h"
+#include "store/ShownRecords.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
 
@@ -71,6 +72,28 @@ qint64 nextNumber(qint64 number, qint64 limit, const char* what)
                              .arg(QLatin1String(what))
                              .arg(limit));
     return number;
+}
+
+// Refuses a write on a row a window listed (shown, its entry there) that
+// the store no longer holds; stored says whether it does, as read inside the
+// writing transaction.
+void refuseGone(const QString& record, const QString& shown, bool stored)
+{
+    refuseIfChanged(record, {{QStringLiteral("entry")}}, QStringList{shown},
+                    stored ? RecordTexts(QStringList{shown}) : RecordTexts());
+}
+
+QString unitRecord(const QString& unitId, const QString& column)
+{
+    return QStringLiteral("The unit %1 of Key ID %2").arg(unitId.trimmed(), column.trimmed());
+}
+
+bool unitStored(int n, const QString& column, const QString& unit)
+{
+    return !firstValue(QStringLiteral("SELECT 1 FROM KeyUnit WHERE SystemNumber = ? AND ") + sameKeySql
+                           + QStringLiteral(" AND ") + sameUnitSql + QStringLiteral(" LIMIT 1") + lockingRead(),
+                       {n, column, unit})
+                .isNull();
 }
 
 } // namespace
@@ -254,7 +277,7 @@ IssuedUnit issueUnit(int n, const QString& caption, const QString& unitId)
     return issued;
 }
 
-DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId)
+DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId, bool listed)
 {
     DeletedUnit deleted;
     if (caption.isEmpty() || unitId.isEmpty())
@@ -263,6 +286,9 @@ DeletedUnit deleteUnit(int n, const QString& caption, const QString& unitId)
     {
         Transaction transaction;
         transaction.touches(n, RecordKind::KeyUsers);
+        if (listed)
+            refuseGone(unitRecord(unitId, captionColumn(caption)), unitId,
+                       unitStored(n, captionColumn(caption), unitId));
         deleted.holders = runBound(QStringLiteral("DELETE FROM UsertoUnit WHERE SystemNumber = ? AND ") + sameKeySql
                                        + QStringLiteral(" AND ") + sameUnitSql,
                                    binds)
@@ -291,7 +317,7 @@ void addHolderRow(int n, const QString& column, const QString& unit, const QStri
     recordChange(QStringLiteral("UsertoUnit"), unitRecordText(n, column, unit), QStringLiteral("holder"), {}, stored);
 }
 
-AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, const QString& holder)
+AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, const QString& holder, bool listed)
 {
     if (caption.isEmpty() || unitId.isEmpty() || holder.isEmpty())
         return AssignOutcome::Incomplete;
@@ -300,6 +326,14 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
     const QString stored = storedHolderText(holder);
     Transaction transaction;
     transaction.touches(n, RecordKind::KeyUsers);
+    if (listed) {
+        refuseGone(unitRecord(unit, column), unit, unitStored(n, column, unit));
+        refuseGone(QStringLiteral("The key user ") + holder, holder,
+                   !firstValue(QStringLiteral("SELECT 1 FROM KeyUsers WHERE SystemNumber = ? AND ") + holderSql
+                                   + QStringLiteral(" = ? LIMIT 1") + lockingRead(),
+                               {n, holder})
+                        .isNull());
+    }
     if (!firstValue(QStringLiteral("SELECT 1 FROM UsertoUnit WHERE SystemNumber = ? AND UserID = ? AND UnitID = ? AND ")
                         + sameKeySql + QStringLiteral(" LIMIT 1"),
                     {n, stored, unit, column})
@@ -311,7 +345,7 @@ AssignOutcome assignUser(int n, const QString& caption, const QString& unitId, c
     return AssignOutcome::Assigned;
 }
 
-int removeUser(int n, const QString& caption, const QString& entry)
+int removeUser(int n, const QString& caption, const QString& entry, bool listed)
 {
     Transaction transaction;
     transaction.touches(n, RecordKind::KeyUsers);
@@ -324,6 +358,9 @@ int removeUser(int n, const QString& caption, const QString& entry)
     QList<QStringList> returned;
     while (rows.next())
         returned.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()});
+    if (listed)
+        refuseGone(QStringLiteral("The holder %1 of Key ID %2").arg(entry.trimmed(), captionColumn(caption).trimmed()),
+                   entry, !returned.isEmpty());
     const int removed = runBound(QStringLiteral("DELETE") + which, values).numRowsAffected();
     for (const QStringList& row : returned) {
         recordChange(QStringLiteral("UsertoUnit"), unitRecordText(n, row[0], row[1]), QStringLiteral("holder"),

@@ -101,19 +101,24 @@ IssuedUnit issueUnit(int systemNumber, const QString& keyCaption, const QString&
 
 // Delete Unit: deletes, in one transaction, first every holder row and then
 // every unit of the caption's Key ID whose UnitID equals unitId (both padded
-// to 12). Returns the rows deleted. Throws StoreError; nothing is deleted then.
+// to 12). Returns the rows deleted. With listed (unitId as a window listed
+// it), a unit no longer stored is refused with RecordChanged. Throws
+// StoreError; nothing is deleted then.
 struct DeletedUnit {
     int holders = 0;
     int units = 0;
 };
-DeletedUnit deleteUnit(int systemNumber, const QString& keyCaption, const QString& unitId);
+DeletedUnit deleteUnit(int systemNumber, const QString& keyCaption, const QString& unitId, bool listed = false);
 
 // Assign User: gives the unit unitId of the caption's Key ID to the person
 // of holderText (stored cut to 49), UTUID one above the system's highest.
 // Incomplete: the caption, the unit or the holder is empty. AlreadyAssigned:
-// that person, unit and Key ID are recorded already.
+// that person, unit and Key ID are recorded already. With listed (the unit
+// and the holder as a window listed them), a unit or key user no longer
+// stored is refused with RecordChanged.
 enum class AssignOutcome { Assigned, Incomplete, AlreadyAssigned };
-AssignOutcome assignUser(int systemNumber, const QString& keyCaption, const QString& unitId, const QString& holderText);
+AssignOutcome assignUser(int systemNumber, const QString& keyCaption, const QString& unitId, const QString& holderText,
+                         bool listed = false);
 
 // A holder row numbered one above the system's highest UTUID, written inside
 // the caller's transaction (Assign User and the ledger's issue).
@@ -121,7 +126,9 @@ void addHolderRow(int systemNumber, const QString& keyIdColumn, const QString& u
 
 // Remove User: deletes every holder row listed for the caption (see
 // unitUserEntries) whose entry, UnitID + " - " + UserID, is the beginning of
-// unitUserEntry. Returns how many. One transaction. Throws StoreError.
-int removeUser(int systemNumber, const QString& keyCaption, const QString& unitUserEntry);
+// unitUserEntry. Returns how many. One transaction. With listed (the entry
+// as a window listed it), an entry no longer stored is refused with
+// RecordChanged. Throws StoreError.
+int removeUser(int systemNumber, const QString& keyCaption, const QString& unitUserEntry, bool listed = false);
 
 } // namespace store

@@ -83,7 +83,22 @@ QList<FieldChange> sizeChanges(qint64 rowid, const QStringList& bottom, const QS
     return changes;
 }
 
+QList<RecordField> sizeRecordFields()
+{
+    QList<RecordField> named;
+    for (const QString& field : sizeFields(QStringLiteral("%1")).split(QStringLiteral(", ")))
+        named.append({field, sizeWidth});
+    return named;
+}
+
 } // namespace
+
+RecordTexts shownSizes(const std::optional<PinSizeRow>& row)
+{
+    if (!row)
+        return std::nullopt;
+    return row->bottom + row->top;
+}
 
 bool isBlankBrand(const QString& name)
 {
@@ -104,11 +119,15 @@ bool addBrandIfNew(const QString& brand)
     return true;
 }
 
-int savePinSizes(const QString& brand, const QStringList& bottom, const QStringList& top)
+int savePinSizes(const QString& brand, const QStringList& bottom, const QStringList& top,
+                 const std::optional<RecordTexts>& shown, BrandRow which)
 {
     if (isBlankBrand(brand))
         return 0;
     Transaction transaction;
+    if (shown)
+        refuseIfChanged(QStringLiteral("The brand ") + brand, sizeRecordFields(), *shown,
+                        shownSizes(pinSizesOfBrand(brand, which)));
     const std::vector<qint64> rows = rowsNamed(brand);
     if (rows.empty()) {
         insertRow(brand, bottom, top);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/PinSizeRows.h"
+#include "store/ShownRecords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +28,15 @@ bool addBrandIfNew(const QString& brand);
 // is cut to its first 4 characters, and an empty one is stored as one blank.
 // When no row has the name, one is added with these sizes, so that what was
 // saved is never lost. A blank name writes nothing. Returns the number of
-// rows written.
-int savePinSizes(const QString& brand, const QStringList& bottom, const QStringList& top);
+// rows written. With shown (the sizes a window showed, shownSizes, read from
+// the row `which`), sizes stored otherwise by then are refused with
+// RecordChanged and nothing is written.
+int savePinSizes(const QString& brand, const QStringList& bottom, const QStringList& top,
+                 const std::optional<RecordTexts>& shown = std::nullopt, BrandRow which = BrandRow::Last);
+
+// The twenty sizes of a row as a window shows them, to compare: Bottom0 to
+// Bottom9, then Top0 to Top9 (none: no row).
+RecordTexts shownSizes(const std::optional<PinSizeRow>& row);
 
 // Deletes every row named brand (none for a blank name); returns how many went. Key systems that
 // name the brand keep naming it.

@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QString>
 
+#include <QList>
+
 #include <functional>
+#include <utility>
 
 class QCloseEvent;
 class QLineEdit;
@@ -31,6 +34,28 @@ QFont fixedPitchFont(const QWidget* window);
 // Runs a call into the store; a store error is shown with the store's own
 // message (with the icon given) and the answer is false.
 bool storeCall(const std::function<void()>& call, Icon icon = Icon::None);
+
+// A typed field of a record: its name as the window's messages give it, and
+// the text typed.
+using TypedField = std::pair<QString, QString>;
+
+// What a window says when a save was refused because its record changed
+// elsewhere since it was shown: the refusal, then that the window now shows
+// the stored values and what was typed, which was not saved.
+QString notSavedText(const QString& refusal, const QList<TypedField>& typed);
+
+// Runs a write of a record the window showed. When the store refuses it
+// because the record changed elsewhere (store::RecordChanged), the refusal
+// is said, with what was typed (notSavedText) when typed is not empty, and
+// showStored then shows the record as stored; any other store error is shown
+// as storeCall shows it. Returns whether the write went through.
+bool writeShown(const std::function<void()>& write, const QList<TypedField>& typed,
+                const std::function<void()>& showStored);
+
+// Puts text in the box as one edit of the user's, so that Undo (Ctrl+Z)
+// brings back what the box held: the stored values replace what was typed
+// without losing it.
+void replaceUndoably(QLineEdit* box, const QString& text);
 
 // Back to the main window, when one is open.
 void reopenMainWindow();

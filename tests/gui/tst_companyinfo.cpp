@@ -12,6 +12,18 @@ frmCompanyInfo* openCompany()
     return qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
 }
 
+// The main window on a system of its own, and the company window opened from
+// its Edit, Company Info menu.
+frmCompanyInfo* openFromMainWindow()
+{
+    store::runState().CurrentSystemNumber = createSystem("Annex");
+    ui::navigator().open(ui::Window::frmMain);
+    if (!visibleWindow("frmMain"))
+        return nullptr;
+    ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
+    return qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+}
+
 QString storedCompany()
 {
     return FreshStore::scalar("SELECT CompanyName || '|' || CompanyAddress || '|' || CompanySlogan || '|' || "
@@ -169,17 +181,46 @@ private slots:
         QVERIFY(!visibleWindow("frmLogon"));
     }
 
+    // Another program changes the company while it is edited here: Save is
+    // refused, names the change and what was typed, and the boxes show the
+    // company as stored, with what was typed on their Undo.
+    void aCompanyChangedElsewhereIsNotOverwritten()
+    {
+        FreshStore fs;
+        GuiServices services;
+        sql("INSERT INTO CompanyInfo VALUES ('Acme Locks', '1 Mill Lane', '555 0100', 'Since 1950')");
+        auto* w = openFromMainWindow();
+        QVERIFY(w);
+        w->txtCompanyName->selectAll();
+        QTest::keyClicks(w->txtCompanyName, "Acme Keys");
+        QVERIFY(runAsAnotherProgram(fs.path(), "UPDATE CompanyInfo SET CompanyAddress = '2 Mill Lane'"));
+
+        click(w->cmdSave);
+        QCOMPARE(services.dialogs.texts(),
+                 QStringList{"The company information was changed at another workstation since it was shown. It "
+                             "now holds CompanyAddress \u201c2 Mill Lane\u201d. The current values are shown now; "
+                             "what you typed was not saved: Company Name \u201cAcme Keys\u201d, Company Address "
+                             "\u201c1 Mill Lane\u201d, Phones or Slogan \u201c555 0100\u201d, Memo "
+                             "\u201cSince 1950\u201d."});
+        QCOMPARE(storedCompany(), QString("Acme Locks|2 Mill Lane|555 0100|Since 1950"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtCompanyName->text(), QString("Acme Locks"));
+        QCOMPARE(w->txtCompanyAddress->text(), QString("2 Mill Lane"));
+
+        QTest::keyClick(w->txtCompanyName, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->txtCompanyName->text(), QString("Acme Keys"));
+        click(w->cmdSave);
+        QCOMPARE(services.dialogs.texts().size(), 1);
+        QCOMPARE(storedCompany(), QString("Acme Keys|2 Mill Lane|555 0100|Since 1950"));
+    }
+
     void aFirstRunClosedUnsavedThenSavedFromMainAddsTheRow()
     {
         // The first run's company window was closed without saving, so the
         // later save from the main window finds no row to edit.
         FreshStore fs;
         GuiServices services;
-        store::runState().CurrentSystemNumber = createSystem("Annex");
-        ui::navigator().open(ui::Window::frmMain);
-        QVERIFY(visibleWindow("frmMain"));
-        ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
-        auto* w = qobject_cast<frmCompanyInfo*>(visibleWindow("frmCompanyInfo"));
+        auto* w = openFromMainWindow();
         QVERIFY(w);
         QCOMPARE(w->txtCompanyName->text(), QString(" "));
         w->txtCompanyName->setText("Acme Locks");

@@ -217,6 +217,27 @@ private slots:
 
     // Without AlterKeyInformation: Rename and Delete do nothing; a
     // double-click still opens rename mode, where Save does nothing.
+    // Another program renames the department being renamed here: the rename
+    // is refused, names the name typed, and the list shows the names as
+    // stored; nothing of the refused rename reaches the keys or key users.
+    void aDepartmentRenamedElsewhereIsNotRenamedAgain()
+    {
+        Fixture f;
+        frmDepartments* d = openDepartments();
+        startRename(d, "OFFICE", "Admin");
+        QVERIFY(runAsAnotherProgram(f.fs.path(), "UPDATE Department SET Department = 'FRONT DESK' "
+                                                 "WHERE Department = 'OFFICE'"));
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{"The department OFFICE was changed or deleted at another workstation since it was "
+                             "shown; it is no longer stored. The current values are shown now; what you typed was "
+                             "not saved: new name \u201cAdmin\u201d."});
+        QVERIFY(!d->inRenameMode());
+        QCOMPARE(entries(d->lstDepartment), (QStringList{"FRONT DESK", "SALES", "SALES EAST"}));
+        QCOMPARE(f.patternDepartment(3), QString("Office"));
+        QCOMPARE(f.userDepartments(), (QStringList{"SALES", "sales", "SALES EAST", "OFFICE"}));
+    }
+
     void withoutTheRightNothingIsWritten()
     {
         Fixture f;

@@ -4,6 +4,9 @@
 // store failures and the keyboard.
 #include "AssignWindowKit.h"
 
+#include "store/Changes.h"
+#include "store/Doors.h"
+
 using namespace assignkit;
 using mainkit::MainFixture;
 
@@ -252,6 +255,44 @@ private slots:
         QTest::keyClicks(d->cmbDoorLabel->lineEdit(), "101");
         QTest::mouseClick(d->cmdSave, Qt::LeftButton);
         QCOMPARE(f.doors(), QStringList{"101|10001|Annex|Side|"});
+    }
+
+    // Another program changes the door shown while a location is typed for
+    // it: Save is refused and says what changed and what was typed; the
+    // boxes show the door as stored, and Undo brings back what was typed,
+    // which a second Save then stores over the door as it is now.
+    void aDoorChangedElsewhereIsNotOverwritten()
+    {
+        Fixture f;
+        f.addDoors({{"101", "Front"}});
+        frmDoors* d = openDoors();
+        activate(d);
+        chooseFromList(d->cmbDoorLabel, "101");
+        QCOMPARE(d->txtDoorLocation->text(), QString("Site"));
+        d->txtDoorLocation->setFocus();
+        d->txtDoorLocation->selectAll();
+        QTest::keyClicks(d->txtDoorLocation, "Annex");
+        QVERIFY(runAsAnotherProgram(f.fs.path(), "UPDATE Doors SET DoorDescription = 'Rear' WHERE DoorLabel = '101'"));
+        // As the run's watcher tells of it: the lists follow, the boxes stay.
+        store::changeNotice().announce(store::anySystem, store::RecordKind::Doors);
+        QTRY_COMPARE(entries(d->lstAllDoors), QStringList{store::doorEntry("101", "Rear")});
+        QCOMPARE(d->txtDoorLocation->text(), QString("Annex"));
+
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{"The door 101 was changed at another workstation since it was shown. It now holds "
+                             "Door Description \u201cRear\u201d. The current values are shown now; what you typed "
+                             "was not saved: Door Location \u201cAnnex\u201d, Door Description \u201cFront\u201d."});
+        QCOMPARE(f.doors(), QStringList{"101|10001|Site|Rear|"});
+        QCOMPARE(d->cmbDoorLabel->currentText(), QString("101"));
+        QCOMPARE(d->txtDoorLocation->text(), QString("Site"));
+        QCOMPARE(d->txtDoorDescription->text(), QString("Rear"));
+
+        QTest::keyClick(d->txtDoorLocation, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d->txtDoorLocation->text(), QString("Annex"));
+        QTest::mouseClick(d->cmdSave, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.texts().size(), 1);
+        QCOMPARE(f.doors(), QStringList{"101|10001|Annex|Rear|"});
     }
 
     // The sequence lives for the run: the first door of system 3 is 30001,

@@ -356,6 +356,25 @@ private slots:
         QVERIFY(f.services.dialogs.boxes.isEmpty());
     }
 
+    // Another program deletes the unit chosen here before it is given: the
+    // unit is not given to a unit no longer stored, the message says so and
+    // the unit list shows the units as stored.
+    void aUnitDeletedElsewhereIsNotGiven()
+    {
+        Fixture f;
+        const QStringList before = f.holders();
+        frmKeyUsers* k = openOnKey("A1");
+        choose(k->lstKeyHolders, "Jones Bob");
+        choose(k->lstUnitID, "2");
+        QVERIFY(runAsAnotherProgram(f.fs.path(), "DELETE FROM KeyUnit WHERE UnitID = '2'"));
+        QTest::mouseClick(k->cmdAssign, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{"The unit 2 of Key ID A1 was changed or deleted at another workstation since it was "
+                             "shown; it is no longer stored."});
+        QCOMPARE(f.holders(), before);
+        QCOMPARE(entries(k->lstUnitID), QStringList{"1"});
+    }
+
     // A holder text longer than 49 characters is stored cut, and listed cut.
     void longHolderTextIsCutTo49()
     {

@@ -344,6 +344,38 @@ private slots:
                               "Are you sure you want to delete Add New User Name?"}));
     }
 
+    // Another program gives the chosen account a right before Save: the save
+    // is refused and names the change and what was typed, the boxes show
+    // the account's rights as stored, and the next Save goes through.
+    void anAccountChangedElsewhereIsNotOverwritten()
+    {
+        FreshStore fs;
+        GuiServices services;
+        giveAllRights();
+        auto* w = openPermissions();
+        addAccount(w, "Clerk", "clerk-pass", {w->ckIK});
+        choose(w, "Clerk");
+        w->ckRR->setChecked(true);
+        QVERIFY(runAsAnotherProgram(fs.path(), "UPDATE ProgramUsers SET CreateSystem = 1 WHERE ProgramUserID = 2"));
+        services.dialogs.boxes.clear();
+
+        click(w->cmdSave);
+        QCOMPARE(services.dialogs.texts(),
+                 QStringList{"The account Clerk was changed at another workstation since it was shown. It now "
+                             "holds CreateSystem \u201cyes\u201d. The current values are shown now; what you typed "
+                             "was not saved: User Name \u201cClerk\u201d, rights \u201cAlter Door Assignment "
+                             "Information, Run Reports\u201d."});
+        QCOMPARE(rightsOf(2), QString("1010000"));
+        QCOMPARE(w->cmbUser->currentText(), QString("Clerk"));
+        QCOMPARE(w->ckCS->checkState(), Qt::Checked);
+        QCOMPARE(w->ckRR->checkState(), Qt::Unchecked);
+
+        w->ckRR->setChecked(true);
+        click(w->cmdSave);
+        QCOMPARE(services.dialogs.texts().size(), 1);
+        QCOMPARE(rightsOf(2), QString("1010001"));
+    }
+
     void renamingTheChosenAccountWithoutAdd()
     {
         FreshStore fs;

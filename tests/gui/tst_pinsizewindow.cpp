@@ -286,6 +286,41 @@ private slots:
         QCOMPARE(f.w->bottomTexts(), store::pinSizesOfBrand(brand)->bottom);
     }
 
+    // Another program changes the sizes of the brand shown while a size is
+    // typed here: Save is refused, names the change and what was typed, the
+    // boxes show the stored sizes with the typed one on its Undo, and the
+    // window stays open; the next Save goes through.
+    void sizesChangedElsewhereAreNotOverwritten()
+    {
+        PinFixture f("Medeco", {"Medeco|b"});
+        QVERIFY(f.w);
+        f.w->txtBottom[0]->setFocus();
+        f.w->txtBottom[0]->selectAll();
+        QTest::keyClicks(f.w->txtBottom[0], "x1");
+        QVERIFY(runAsAnotherProgram(f.fs.path(), "UPDATE Manufacturer SET Top3 = 'zz'"));
+
+        QTest::mouseClick(f.w->cmdRecord, Qt::LeftButton);
+        QStringList typed = bottomOf("b");
+        typed[0] = "x1";
+        QCOMPARE(f.services.dialogs.texts(),
+                 QStringList{"The brand Medeco was changed at another workstation since it was shown. It now holds "
+                             "Top3 \u201czz\u201d. The current values are shown now; what you typed was not saved: "
+                             "bottom pins \u201c"
+                             + typed.join(", ") + "\u201d, top pins \u201c" + topOf("b").join(", ") + "\u201d."});
+        QStringList top = topOf("b");
+        top[3] = "zz";
+        QCOMPARE(storedRows(), QStringList{rowText("Medeco", bottomOf("b"), top)});
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.w->bottomTexts(), bottomOf("b"));
+        QCOMPARE(f.w->topTexts(), top);
+
+        QTest::keyClick(f.w->txtBottom[0], Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.w->txtBottom[0]->text(), QString("x1"));
+        QTest::mouseClick(f.w->cmdRecord, Qt::LeftButton);
+        QCOMPARE(f.services.dialogs.texts().size(), 1);
+        QCOMPARE(storedRows(), QStringList{rowText("Medeco", typed, top)});
+    }
+
     // Sizes are free text of at most 4 characters, a blank where nothing was typed.
     void sizesAreFreeText()
     {

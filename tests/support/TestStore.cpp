@@ -55,6 +55,20 @@ int FreshStore::count(const QString& table)
     return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
 }
 
+bool runAsAnotherProgram(const QString& path, const QString& statement)
+{
+    const QString name = QStringLiteral("another program");
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        QSqlQuery q(other);
+        ok = other.open() && q.exec(statement) && q.numRowsAffected() > 0;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 void sql(const QString& statement, const QVariantList& values)
 {
     QSqlQuery q(store::Store::db());

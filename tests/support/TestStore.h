@@ -35,6 +35,10 @@ QString copyDeliveredStore(const QString& folder);
 // assertions); fails the test run loudly when it cannot.
 void sql(const QString& statement, const QVariantList& values = {});
 
+// Runs a statement on the store file at path through a connection of its
+// own, as another program on the same store does; false when it fails.
+bool runAsAnotherProgram(const QString& path, const QString& statement);
+
 // A key system with one row in each of its eight tables (two patterns), as
 // the windows that edit a system would leave it.
 void addSystemRows(int id, const QString& name);
