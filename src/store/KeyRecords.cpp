@@ -147,7 +147,7 @@ RecordText storedRecordText(int systemNumber, int page, int position, const QStr
                                   "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
                                   "LIMIT 1")
                    + lock))
-        throw StoreError(errorText(q.lastError()));
+        throw StoreError(q.lastError());
     q.addBindValue(systemNumber);
     q.addBindValue(int(head.size()));
     q.addBindValue(head);

@@ -34,7 +34,7 @@ QString prefixEnd(const QString& prefix)
 void prepareOrThrow(QSqlQuery& q, const QString& sql)
 {
     if (!q.prepare(sql))
-        throw StoreError(errorText(q.lastError()));
+        throw StoreError(q.lastError());
 }
 
 } // namespace

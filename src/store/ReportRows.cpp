@@ -16,7 +16,7 @@ QSqlQuery selectOfSystem(const QString& sql, int systemNumber)
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw StoreError(errorText(q.lastError()));
+        throw StoreError(q.lastError());
     q.addBindValue(systemNumber);
     execOrThrow(q);
     return q;

@@ -5,6 +5,7 @@
 #include "store/ChangeLog.h"
 #include "store/ChangeWatcher.h"
 #include "store/Ledger.h"
+#include "store/Recordset.h"
 #include "store/ServerStore.h"
 #include "store/TextRules.h"
 
@@ -35,9 +36,25 @@ bool ledgerPresent = false;
 bool openedWritable = false;
 // The same for the ChangeLog table.
 bool changeLogPresent = false;
+// Where the open store is and how it was opened, for connecting again.
+bool inUse = false;
+QString openedLocation;
+Store::Access openedAccess = Store::Access::ReadWrite;
 }
 
-StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
+StoreError::StoreError(const QString& description, Kind kind)
+    : std::runtime_error(description.toStdString()), errorKind(kind)
+{
+}
+
+// The connection's state after the failure decides, not the error's code:
+// libpq marks a connection broken whichever way it learnt of it (the server
+// ended the session, the socket closed, connecting again failed).
+StoreError::StoreError(const QSqlError& error)
+    : StoreError(Store::connectionLost() ? serverMessage(errorText(error)) : errorText(error),
+                 Store::connectionLost() ? Kind::ConnectionLost : Kind::Failure)
+{
+}
 
 QString errorText(const QSqlError& error)
 {
@@ -48,13 +65,13 @@ QString errorText(const QSqlError& error)
 void execOrThrow(QSqlQuery& query)
 {
     if (!query.exec())
-        throw StoreError(errorText(query.lastError()));
+        throw StoreError(query.lastError());
 }
 
 void execOrThrow(QSqlQuery& query, const QString& sql)
 {
     if (!query.exec(sql))
-        throw StoreError(errorText(query.lastError()));
+        throw StoreError(query.lastError());
 }
 
 namespace {
@@ -110,7 +127,7 @@ void addTables(QSqlDatabase& db, const QStringList& statements)
     QSqlQuery q(db);
     for (const QString& statement : statements) {
         if (!q.exec(statement))
-            throw StoreError(errorText(q.lastError()));
+            throw StoreError(q.lastError());
     }
 }
 
@@ -192,6 +209,9 @@ bool Store::open(const QString& path, QString* error, Access access)
         ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
         changeLogPresent = hasTable(opened, QStringLiteral("ChangeLog"));
         openedWritable = access == Access::ReadWrite;
+        inUse = true;
+        openedLocation = path;
+        openedAccess = access;
         return true;
     }
     if (error)
@@ -221,12 +241,10 @@ bool Store::hasChangeLogTable()
     return changeLogPresent;
 }
 
-void Store::close()
+namespace {
+
+void dropConnection()
 {
-    otherPrograms().stop();
-    ledgerPresent = false;
-    changeLogPresent = false;
-    openedWritable = false;
     if (QSqlDatabase::contains(connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -236,9 +254,52 @@ void Store::close()
     }
 }
 
+} // namespace
+
+void Store::close()
+{
+    otherPrograms().stop();
+    ledgerPresent = false;
+    changeLogPresent = false;
+    openedWritable = false;
+    inUse = false;
+    openedLocation.clear();
+    dropConnection();
+}
+
 bool Store::isOpen()
 {
-    return QSqlDatabase::contains(connectionName) && QSqlDatabase::database(connectionName, false).isOpen();
+    return inUse && QSqlDatabase::contains(connectionName);
+}
+
+bool Store::connectionLost()
+{
+    if (!inUse || backendOf(openedLocation) != Backend::Server)
+        return false;
+    return !QSqlDatabase::contains(connectionName) ||
+           !serverConnectionUsable(QSqlDatabase::database(connectionName, false));
+}
+
+bool Store::reconnect(QString* error)
+{
+    if (!inUse) {
+        if (error)
+            *error = QStringLiteral("The store is not open.");
+        return false;
+    }
+    // Qt keeps one connection of a name: the broken one goes first.
+    dropConnection();
+    const QString failure = openAndCheck(openedLocation, openedAccess);
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    // Another program may have added these tables while this one was away.
+    QSqlDatabase opened = db();
+    ledgerPresent = ledgerPresent || hasTable(opened, QStringLiteral("KeyEvents"));
+    changeLogPresent = changeLogPresent || hasTable(opened, QStringLiteral("ChangeLog"));
+    return true;
 }
 
 QSqlDatabase Store::db()
@@ -263,7 +324,8 @@ Transaction::Transaction()
     QSqlDatabase db = Store::db();
     if (!sqliteHandle(db)) {
         if (!db.transaction())
-            throw StoreError(errorText(db.lastError()));
+            throw StoreError(db.lastError());
+        Recordset::beginChanges();
         return;
     }
     // Qt's transaction() is a deferred BEGIN, which takes the write lock only
@@ -272,7 +334,7 @@ Transaction::Transaction()
     // would not queue. Commit and rollback still go through Qt.
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw StoreError(errorText(begin.lastError()));
+        throw StoreError(begin.lastError());
     // Asked again under the write lock: another program on the same file
     // may have added the ledger since this one opened it.
     try {
@@ -292,13 +354,19 @@ Transaction::Transaction()
         ledgerPresent = true;
         changeLogPresent = true;
     }
+    Recordset::beginChanges();
 }
 
 Transaction::~Transaction()
 {
+    if (done)
+        return;
+    // What the cursors wrote went with the transaction (the server rolls
+    // back one whose connection broke): the snapshots say so too.
+    Recordset::undoChanges();
     // A destructor must not throw. A store closed under the transaction
     // (the run ending on a failure) ended it already: closing rolls back.
-    if (done || !QSqlDatabase::contains(connectionName))
+    if (!QSqlDatabase::contains(connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (db.isOpen())
@@ -320,8 +388,9 @@ void Transaction::commit()
 {
     QSqlDatabase db = Store::db();
     if (!db.commit())
-        throw StoreError(errorText(db.lastError()));
+        throw StoreError(db.lastError());
     done = true;
+    Recordset::keepChanges();
     changeNotice().announce(changedSystem, changed);
 }
 

@@ -32,6 +32,21 @@ QFont fixedPitchFont(const QWidget* window);
 // message (with the icon given) and the answer is false.
 bool storeCall(const std::function<void()>& call, Icon icon = Icon::None);
 
+// Makes a write into the store; true once it is made. When the store's
+// server connection is lost the server's message is shown with Retry and
+// Cancel: Retry connects again and makes the write again (a write commits
+// whole or not at all, so it is made once), Cancel gives up with false and
+// leaves the window as it is, the user's typing with it. Any other store
+// error goes to the caller.
+bool retryingLostConnection(const std::function<void()>& write);
+
+// As storeCall, for a write: a lost connection is asked about as
+// retryingLostConnection asks, and a Cancel answers false.
+bool storeWrite(const std::function<void()>& write, Icon icon = Icon::None);
+
+// The question shown when the connection to the store's server was lost.
+QString lostConnectionText(const QString& serverMessage);
+
 // Back to the main window, when one is open.
 void reopenMainWindow();
 

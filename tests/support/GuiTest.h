@@ -24,7 +24,9 @@ struct RecordedBox {
 };
 
 // Records every message box and answers from a queue; when the queue is
-// empty it answers with the box's first button (OK or Yes).
+// empty it answers with the box's first button (OK or Yes), but Cancel to
+// Retry/Cancel, so that a script that runs out of answers never retries
+// without end.
 class ScriptedDialogs final : public ui::DialogService {
 public:
     ui::Answer message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon) override;
