@@ -119,12 +119,8 @@ void frmCompanyInfo::saveInfo()
     store::CompanyInfo info;
     for (const auto& f : companyFields)
         info.*f.text = (this->*f.box)->text();
-    try {
-        store::saveCompanyInfo(info);
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    if (!ui::storeWrite([&] { store::saveCompanyInfo(info); }))
         return;
-    }
     store::runState().ProgramTitle = store::programTitle(txtCompanyName->text());
     handedOver = true;
     ui::navigator().open(openedFrom == ui::CompanyInfoFrom::MainWindow ? ui::Window::frmMain : ui::Window::frmLogon);

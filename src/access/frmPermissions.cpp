@@ -9,6 +9,7 @@
 #include "ui/Inactivity.h"
 #include "ui/Navigator.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowKeys.h"
 
 #include <QCheckBox>
@@ -241,7 +242,10 @@ void frmPermissions::save()
     store::Rights rights;
     for (const auto& r : rightBoxList)
         rights.*r.right = (this->*r.box)->checkState() == Qt::Checked;
-    try {
+    bool saved = false;
+    // Made again as a whole after a lost connection: the account is looked
+    // up again on the new one.
+    const bool made = ui::storeWrite([&] {
         // A number shown after Add is a forecast, no account's.
         const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
         const auto fault = accounts::checkAccountSave(!account, typedName, password, txtConfirmPassword->text());
@@ -262,10 +266,10 @@ void frmPermissions::save()
             txtUserID->setText(QString::number(store::addAccount(name, password, rights)));
             adding = false;
         }
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+        saved = true;
+    });
+    if (!made || !saved)
         return;
-    }
     txtPassword->clear();
     txtConfirmPassword->clear();
     uncheckRights();
@@ -285,20 +289,21 @@ void frmPermissions::deleteUser()
         ui::message(accounts::faultText(accounts::AccountFault::Mismatch, name));
         return;
     }
-    try {
+    bool refused = false;
+    const bool made = ui::storeWrite([&] {
         // A number shown after Add is no account of this window's.
         const auto account = adding ? std::nullopt : store::accountNumbered(txtUserID->text());
         if (account) {
             if (account->id == administratorId) {
                 ui::message(QStringLiteral("You Cannot Delete this Account or Change it's Permissions"));
+                refused = true;
                 return;
             }
             store::deleteAccount(account->id);
         }
-    } catch (const store::StoreError& e) {
-        ui::message(e.description());
+    });
+    if (!made || refused)
         return;
-    }
     adding = false;
     cmbUser->setEditText(QString());
     txtPassword->clear();

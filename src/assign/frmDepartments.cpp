@@ -242,7 +242,7 @@ void frmDepartments::rename()
     const QString oldName = renaming;
     std::optional<QString> stored;
     // A failure writes nothing: the window stays in rename mode with the name typed.
-    if (!ui::storeCall([&] {
+    if (!ui::storeWrite([&] {
             ui::BusyPointer busy;
             stored = store::renameDepartment(system, oldName, txtRename->text());
         }))
@@ -271,7 +271,7 @@ void frmDepartments::deleteDepartment()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const int row = lstDepartment->currentRow();
-    if (!ui::storeCall([&] {
+    if (!ui::storeWrite([&] {
             ui::BusyPointer busy;
             store::deleteDepartment(system, name);
         }))

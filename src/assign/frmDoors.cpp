@@ -305,7 +305,7 @@ void frmDoors::chooseLabel(int index)
 void frmDoors::SaveDoor()
 {
     store::SavedDoor saved;
-    if (!ui::storeCall([&] {
+    if (!ui::storeWrite([&] {
             ui::BusyPointer busy;
             saved = store::SaveDoor(system, doorLabel(), txtDoorLocation->text(), txtDoorDescription->text());
         }))
@@ -349,7 +349,7 @@ void frmDoors::deleteDoor()
                         QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!ui::storeCall([&] { store::deleteDoor(system, label); }))
+    if (!ui::storeWrite([&] { store::deleteDoor(system, label); }))
         return;
     RefreshDoorLists();
 }
@@ -362,7 +362,7 @@ void frmDoors::assign()
     const QString doorEntry = selectedText(lstAllDoors);
     if (keyEntry.isEmpty() || doorEntry.isEmpty())
         return;
-    if (!ui::storeCall([&] { store::assignDoor(system, doorEntry, keyEntry); }))
+    if (!ui::storeWrite([&] { store::assignDoor(system, doorEntry, keyEntry); }))
         return;
     ShowAssignedDoors();
 }
@@ -372,7 +372,7 @@ void frmDoors::remove()
     const QString doorEntry = selectedText(lstKeyedDoors);
     if (doorEntry.isEmpty())
         return;
-    if (!ui::storeCall([&] {
+    if (!ui::storeWrite([&] {
             // The assigned list shows the doors of the chosen Key ID: only its door loses the key.
             store::removeDoor(system, doorEntry, selectedText(lstKeyIDs));
         }))

@@ -380,7 +380,7 @@ void frmKeyUsers::addUser()
         return;
     departmentLeft();
     store::AddedUser added;
-    const bool ok = ui::storeCall([&] {
+    const bool ok = ui::storeWrite([&] {
         added = store::addKeyUser(system, txtLastName->text(), txtFirstName->text(),
                                   cmbDepartment->currentText());
     });
@@ -409,7 +409,7 @@ void frmKeyUsers::deleteUser()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     int deleted = 0;
-    if (!ui::storeCall([&] { deleted = store::deleteKeyUser(system, holder); }))
+    if (!ui::storeWrite([&] { deleted = store::deleteKeyUser(system, holder); }))
         return;
     if (deleted == 0)
         ui::message(holder.trimmed() + QStringLiteral(" is no longer a key user; nothing was deleted."));
@@ -425,7 +425,7 @@ void frmKeyUsers::issueUnit()
         return;
     }
     store::IssuedUnit issued;
-    if (!ui::storeCall([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
+    if (!ui::storeWrite([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
         return;
     if (issued.outcome == store::IssueOutcome::BlankUnitId)
         ui::message(QStringLiteral("Type a Unit ID first: a unit is issued under its Unit ID."));
@@ -449,7 +449,7 @@ void frmKeyUsers::deleteUnit()
     if (ui::message(QStringLiteral("Are you sure you want to delete Unit # ") + unit + QStringLiteral("?"),
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!ui::storeCall([&] { store::deleteUnit(system, keyCaption(), unit); }))
+    if (!ui::storeWrite([&] { store::deleteUnit(system, keyCaption(), unit); }))
         return;
     ShowKeyUnits();
     ShowUnitUsers();
@@ -469,12 +469,12 @@ void frmKeyUsers::assignUser()
         // why it refuses; the boxes keep what was typed until it is done.
         if (unit.isEmpty() || holder.isEmpty() || keyCaption().isEmpty())
             return;
-        if (!ui::storeCall([&] { store::issueUnitTo(system, keyCaption(), unit, holder, due, note); }))
+        if (!ui::storeWrite([&] { store::issueUnitTo(system, keyCaption(), unit, holder, due, note); }))
             return;
         txtDueDate->clear();
         txtIssueNote->clear();
         outcome = store::AssignOutcome::Assigned;
-    } else if (!ui::storeCall([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); })) {
+    } else if (!ui::storeWrite([&] { outcome = store::assignUser(system, keyCaption(), unit, holder); })) {
         return;
     }
     if (outcome == store::AssignOutcome::Assigned) {
@@ -490,7 +490,7 @@ void frmKeyUsers::removeUser()
     const QString entry = selectedText(lstKeyUsers);
     if (entry.isEmpty())
         return;
-    if (ui::storeCall([&] { store::removeUser(system, keyCaption(), entry); }))
+    if (ui::storeWrite([&] { store::removeUser(system, keyCaption(), entry); }))
         ShowUnitUsers();
 }
 
@@ -507,7 +507,7 @@ void frmKeyUsers::returnUnit()
     if (!mayEdit())
         return;
     const QString unit = chosenUnit();
-    if (!unit.isEmpty() && ui::storeCall([&] { store::returnUnit(system, keyCaption(), unit); }))
+    if (!unit.isEmpty() && ui::storeWrite([&] { store::returnUnit(system, keyCaption(), unit); }))
         ShowUnitUsers();
 }
 
@@ -527,7 +527,7 @@ void frmKeyUsers::unitFound()
         return;
     const QString unit = chosenUnit();
     if (!unit.isEmpty())
-        ui::storeCall([&] { store::reportUnitFound(system, keyCaption(), unit); });
+        ui::storeWrite([&] { store::reportUnitFound(system, keyCaption(), unit); });
 }
 
 void frmKeyUsers::printReceipt()

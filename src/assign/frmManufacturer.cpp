@@ -271,7 +271,7 @@ void frmManufacturer::leftBrand()
         return;
     // A new brand: its row is added now, and the boxes keep the sizes shown,
     // so saving right away gives it those.
-    if (!ui::storeCall([&] { store::addBrandIfNew(brand); }))
+    if (!ui::storeWrite([&] { store::addBrandIfNew(brand); }))
         return;
     loadBrandList();
     // The name is stored now; the sizes shown are still to be saved for it
@@ -335,7 +335,7 @@ void frmManufacturer::saveSizes()
         cmbLockBrand->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!ui::storeCall([&] { store::savePinSizes(brand, bottomTexts(), topTexts()); }))
+    if (!ui::storeWrite([&] { store::savePinSizes(brand, bottomTexts(), topTexts()); }))
         return;
     cmbLockBrand->setEditText(brand);
     fillSizes(brand, false);
@@ -373,7 +373,7 @@ void frmManufacturer::deleteBrand()
                     systems.join(QStringLiteral(", "));
     if (ui::message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return;
-    if (!ui::storeCall([&] { store::deletePinSizes(brand); }))
+    if (!ui::storeWrite([&] { store::deletePinSizes(brand); }))
         return;
     leaving = true;
     close();

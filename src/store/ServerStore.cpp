@@ -234,7 +234,9 @@ bool serverConnectionUsable(const QSqlDatabase& db)
     if (!db.isOpen() || !db.driver())
         return false;
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // Qt names the type by libpq's struct behind the PGconn typedef.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn* connection = *static_cast<PGconn* const*>(handle.data());
     return connection && PQstatus(connection) == CONNECTION_OK;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 // Test doubles of the window-system services.
@@ -34,6 +35,9 @@ public:
     QStringList texts() const;
     QList<RecordedBox> boxes;
     QQueue<ui::Answer> answers;
+    // Runs as each box is shown, before it is answered: what the world
+    // does while a question is open (a server coming back).
+    std::function<void(const QString& text, ui::Buttons buttons)> whileShown;
 };
 
 struct HelpCall {
