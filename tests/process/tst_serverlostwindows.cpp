@@ -10,6 +10,7 @@
 
 #include "access/frmCompanyInfo.h"
 #include "access/frmPermissions.h"
+#include "assign/frmManufacturer.h"
 
 #include <QCheckBox>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Save { KeyRecord, Door, KeyUser, Company, Account };
+enum class Save { KeyRecord, Door, Department, KeyUser, PinSizes, Company, Account };
 
 // What a case types, how it saves, what its boxes show and what the store
 // holds of it.
@@ -83,6 +84,35 @@ struct ServerWindows {
                     [d] { return QStringList{d->cmbDoorLabel->currentText(), d->txtDoorLocation->text()}; },
                     {QStringLiteral("D-LOST"), QStringLiteral("Basement")},
                     QStringLiteral("SELECT count(*) FROM Doors WHERE DoorLabel LIKE 'D-LOST%'")};
+        }
+        case Save::Department: {
+            sql(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')"), {n});
+            frmDepartments* d = assignkit::openDepartments();
+            return {[d] {
+                        assignkit::choose(d->lstDepartment, QStringLiteral("OFFICE"));
+                        click(d->cmdRename);
+                        d->txtRename->selectAll();
+                        QTest::keyClicks(d->txtRename, QStringLiteral("CELLAR"));
+                    },
+                    [d] { click(d->cmdSave); },
+                    [d] { return QStringList{d->txtRename->text(), QString::number(d->inRenameMode())}; },
+                    {QStringLiteral("CELLAR"), QStringLiteral("1")},
+                    QStringLiteral("SELECT count(*) FROM Department WHERE Department = 'CELLAR'")};
+        }
+        case Save::PinSizes: {
+            ui::navigator().openPinSizes(QStringLiteral("Schlage"));
+            frmManufacturer* m = ui::FormSlot<frmManufacturer>::loaded();
+            return {[m] {
+                        QTest::mouseClick(m->txtBottom[0], Qt::LeftButton);
+                        m->txtBottom[0]->setText(QStringLiteral(".123"));
+                    },
+                    [m] { QTest::mouseClick(m->cmdRecord, Qt::LeftButton); },
+                    [m] {
+                        return QStringList{m->cmbLockBrand->currentText(), m->txtBottom[0]->text(),
+                                           QString::number(m->isVisible())};
+                    },
+                    {QStringLiteral("Schlage"), QStringLiteral(".123"), QStringLiteral("1")},
+                    QStringLiteral("SELECT count(*) FROM Manufacturer WHERE Name = 'Schlage' AND Bottom0 = '.123'")};
         }
         case Save::KeyUser: {
             frmKeyUsers* k = assignkit::openKeyUsers();
@@ -150,7 +180,9 @@ void addSaves()
     QTest::addColumn<Save>("save");
     QTest::newRow("key record") << Save::KeyRecord;
     QTest::newRow("door") << Save::Door;
+    QTest::newRow("department") << Save::Department;
     QTest::newRow("key user") << Save::KeyUser;
+    QTest::newRow("pin sizes") << Save::PinSizes;
     QTest::newRow("company") << Save::Company;
     QTest::newRow("account") << Save::Account;
 }
