@@ -121,7 +121,8 @@ private slots:
         QVERIFY(store::Store::isOpen());
         if (lost) {
             // The server's own message, on one line.
-            QVERIFY2(failure->description().contains(QLatin1String("terminating connection due to administrator command")),
+            QVERIFY2(failure->description().contains(
+                         QLatin1String("terminating connection due to administrator command")),
                      qPrintable(failure->description()));
             QVERIFY2(!failure->description().contains(QLatin1Char('\n')), qPrintable(failure->description()));
         }
@@ -187,7 +188,8 @@ private slots:
         for (const char* statement :
              {"CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS "
               "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$",
-              "CREATE TRIGGER cut_off BEFORE INSERT ON department FOR EACH ROW EXECUTE FUNCTION end_session()"})
+              "CREATE TRIGGER cut_off BEFORE INSERT ON department FOR EACH ROW EXECUTE FUNCTION "
+              "end_session()"})
             QVERIFY2(q.exec(QString::fromLatin1(statement)), qPrintable(q.lastError().text()));
 
         store::KeyRecord record;
@@ -218,8 +220,10 @@ private slots:
             store::execOrThrow(c);
             return c.next() ? c.value(0).toInt() : -1;
         };
-        const QString reserved = QStringLiteral("SELECT count(*) FROM AllKeys WHERE SystemNumber = ? AND KeyID LIKE 'CUT1%'");
-        const QString labelled = QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = ? AND Label LIKE 'CUT1%'");
+        const QString reserved =
+            QStringLiteral("SELECT count(*) FROM AllKeys WHERE SystemNumber = ? AND KeyID LIKE 'CUT1%'");
+        const QString labelled =
+            QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = ? AND Label LIKE 'CUT1%'");
         QCOMPARE(count(reserved), 0);
         QCOMPARE(count(labelled), 0);
         QCOMPARE(store::queries::departments(n).RecordCount(), int(departmentsBefore.size()));

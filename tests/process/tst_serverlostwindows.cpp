@@ -81,12 +81,15 @@ struct ServerWindows {
                         typeInto(d->txtDoorLocation, QStringLiteral("Basement"));
                     },
                     [d] { click(d->cmdSave); },
-                    [d] { return QStringList{d->cmbDoorLabel->currentText(), d->txtDoorLocation->text()}; },
+                    [d] {
+                        return QStringList{d->cmbDoorLabel->currentText(), d->txtDoorLocation->text()};
+                    },
                     {QStringLiteral("D-LOST"), QStringLiteral("Basement")},
                     QStringLiteral("SELECT count(*) FROM Doors WHERE DoorLabel LIKE 'D-LOST%'")};
         }
         case Save::Department: {
-            sql(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')"), {n});
+            sql(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')"),
+                {n});
             frmDepartments* d = assignkit::openDepartments();
             return {[d] {
                         assignkit::choose(d->lstDepartment, QStringLiteral("OFFICE"));
@@ -95,7 +98,9 @@ struct ServerWindows {
                         QTest::keyClicks(d->txtRename, QStringLiteral("CELLAR"));
                     },
                     [d] { click(d->cmdSave); },
-                    [d] { return QStringList{d->txtRename->text(), QString::number(d->inRenameMode())}; },
+                    [d] {
+                        return QStringList{d->txtRename->text(), QString::number(d->inRenameMode())};
+                    },
                     {QStringLiteral("CELLAR"), QStringLiteral("1")},
                     QStringLiteral("SELECT count(*) FROM Department WHERE Department = 'CELLAR'")};
         }
@@ -112,7 +117,8 @@ struct ServerWindows {
                                            QString::number(m->isVisible())};
                     },
                     {QStringLiteral("Schlage"), QStringLiteral(".123"), QStringLiteral("1")},
-                    QStringLiteral("SELECT count(*) FROM Manufacturer WHERE Name = 'Schlage' AND Bottom0 = '.123'")};
+                    QStringLiteral(
+                        "SELECT count(*) FROM Manufacturer WHERE Name = 'Schlage' AND Bottom0 = '.123'")};
         }
         case Save::KeyUser: {
             frmKeyUsers* k = assignkit::openKeyUsers();
@@ -121,7 +127,9 @@ struct ServerWindows {
                         typeInto(k->txtFirstName, QStringLiteral("Ann"));
                     },
                     [k] { click(k->cmdAddUser); },
-                    [k] { return QStringList{k->txtLastName->text(), k->txtFirstName->text()}; },
+                    [k] {
+                        return QStringList{k->txtLastName->text(), k->txtFirstName->text()};
+                    },
                     {QStringLiteral("Lostman"), QStringLiteral("Ann")},
                     QStringLiteral("SELECT count(*) FROM KeyUsers WHERE Lastname LIKE 'Lostman%'")};
         }
@@ -130,7 +138,9 @@ struct ServerWindows {
             auto* c = qobject_cast<frmCompanyInfo*>(visibleWindow(QStringLiteral("frmCompanyInfo")));
             return {[c] { typeInto(c->txtCompanyName, QStringLiteral("Lost Locks")); },
                     [c] { click(c->cmdSave); },
-                    [c] { return QStringList{c->txtCompanyName->text(), QString::number(c->isVisible())}; },
+                    [c] {
+                        return QStringList{c->txtCompanyName->text(), QString::number(c->isVisible())};
+                    },
                     {QStringLiteral("Lost Locks"), QStringLiteral("1")},
                     QStringLiteral("SELECT count(*) FROM CompanyInfo WHERE CompanyName = 'Lost Locks'")};
         }
@@ -147,10 +157,11 @@ struct ServerWindows {
                     [p] { click(p->cmdSave); },
                     [p] {
                         return QStringList{p->cmbUser->currentText(), p->txtPassword->text(),
-                                           p->txtConfirmPassword->text(), QString::number(p->ckIK->isChecked())};
+                                           p->txtConfirmPassword->text(),
+                                           QString::number(p->ckIK->isChecked())};
                     },
-                    {QStringLiteral("lostclerk"), QStringLiteral("cellar-door"), QStringLiteral("cellar-door"),
-                     QStringLiteral("1")},
+                    {QStringLiteral("lostclerk"), QStringLiteral("cellar-door"),
+                     QStringLiteral("cellar-door"), QStringLiteral("1")},
                     QStringLiteral("SELECT count(*) FROM ProgramUsers WHERE UserName = 'lostclerk'")};
         }
         }
