@@ -415,7 +415,7 @@ void frmDoors::assign()
     const QString doorEntry = selectedText(lstAllDoors);
     if (keyEntry.isEmpty() || doorEntry.isEmpty())
         return;
-    if (!ui::storeCall([&] { store::assignDoor(system, doorEntry, keyEntry); }))
+    if (!ui::storeWrite([&] { store::assignDoor(system, doorEntry, keyEntry); }))
         return;
     ShowAssignedDoors();
 }
@@ -425,7 +425,7 @@ void frmDoors::remove()
     const QString doorEntry = selectedText(lstKeyedDoors);
     if (doorEntry.isEmpty())
         return;
-    if (!ui::storeCall([&] {
+    if (!ui::storeWrite([&] {
             // The assigned list shows the doors of the chosen Key ID: only its door loses the key.
             store::removeDoor(system, doorEntry, selectedText(lstKeyIDs));
         }))

@@ -380,7 +380,7 @@ void frmKeyUsers::addUser()
         return;
     departmentLeft();
     store::AddedUser added;
-    const bool ok = ui::storeCall([&] {
+    const bool ok = ui::storeWrite([&] {
         added = store::addKeyUser(system, txtLastName->text(), txtFirstName->text(),
                                   cmbDepartment->currentText());
     });
@@ -409,7 +409,7 @@ void frmKeyUsers::deleteUser()
                     ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     int deleted = 0;
-    if (!ui::storeCall([&] { deleted = store::deleteKeyUser(system, holder); }))
+    if (!ui::storeWrite([&] { deleted = store::deleteKeyUser(system, holder); }))
         return;
     if (deleted == 0)
         ui::message(holder.trimmed() + QStringLiteral(" is no longer a key user; nothing was deleted."));
@@ -425,7 +425,7 @@ void frmKeyUsers::issueUnit()
         return;
     }
     store::IssuedUnit issued;
-    if (!ui::storeCall([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
+    if (!ui::storeWrite([&] { issued = store::issueUnit(system, keyCaption(), txtUnitID->text()); }))
         return;
     if (issued.outcome == store::IssueOutcome::BlankUnitId)
         ui::message(QStringLiteral("Type a Unit ID first: a unit is issued under its Unit ID."));
@@ -473,7 +473,7 @@ void frmKeyUsers::assignUser()
         // why it refuses; the boxes keep what was typed until it is done.
         if (unit.isEmpty() || holder.isEmpty() || keyCaption().isEmpty())
             return;
-        if (!ui::storeCall([&] { store::issueUnitTo(system, keyCaption(), unit, holder, due, note); }))
+        if (!ui::storeWrite([&] { store::issueUnitTo(system, keyCaption(), unit, holder, due, note); }))
             return;
         txtDueDate->clear();
         txtIssueNote->clear();
@@ -515,7 +515,7 @@ void frmKeyUsers::returnUnit()
     if (!mayEdit())
         return;
     const QString unit = chosenUnit();
-    if (!unit.isEmpty() && ui::storeCall([&] { store::returnUnit(system, keyCaption(), unit); }))
+    if (!unit.isEmpty() && ui::storeWrite([&] { store::returnUnit(system, keyCaption(), unit); }))
         ShowUnitUsers();
 }
 
@@ -535,7 +535,7 @@ void frmKeyUsers::unitFound()
         return;
     const QString unit = chosenUnit();
     if (!unit.isEmpty())
-        ui::storeCall([&] { store::reportUnitFound(system, keyCaption(), unit); });
+        ui::storeWrite([&] { store::reportUnitFound(system, keyCaption(), unit); });
 }
 
 void frmKeyUsers::printReceipt()

@@ -274,7 +274,7 @@ void frmManufacturer::leftBrand()
     // A new brand: its row is added now, and the boxes keep the sizes shown,
     // so saving right away gives it those.
     bool added = false;
-    if (!ui::storeCall([&] { added = store::addBrandIfNew(brand); }))
+    if (!ui::storeWrite([&] { added = store::addBrandIfNew(brand); }))
         return;
     // The row added holds blanks; a row another program added meanwhile was
     // never shown.
@@ -397,7 +397,7 @@ void frmManufacturer::deleteBrand()
                     systems.join(QStringLiteral(", "));
     if (ui::message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return;
-    if (!ui::storeCall([&] { store::deletePinSizes(brand); }))
+    if (!ui::storeWrite([&] { store::deletePinSizes(brand); }))
         return;
     leaving = true;
     close();

@@ -163,7 +163,7 @@ bool frmReportLost::holdsTypedText() const
 void frmReportLost::confirm()
 {
     // A refusal leaves the window as it is, the note included.
-    if (ui::storeCall([&] { store::reportUnitLost(system, caption, lost.unitId, txtNote->text()); }))
+    if (ui::storeWrite([&] { store::reportUnitLost(system, caption, lost.unitId, txtNote->text()); }))
         close();
 }
 

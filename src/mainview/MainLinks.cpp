@@ -68,7 +68,8 @@ void frmMain::fileOpen()
     // The windows of this system go with it; one the user keeps keeps it open.
     if (!ui::navigator().leaveSystem())
         return;
-    SaveKeyRecord();
+    if (!SaveKeyRecord())
+        return;
     ui::navigator().open(ui::Window::frmOpenFile);
     hide();
     SwitchingSystem = true;
@@ -80,7 +81,8 @@ void frmMain::pinning()
     auto& rs = store::runState();
     if (!rs.ReadPrintPinning)
         return;
-    leaveKeyRecord();
+    if (!leaveKeyRecord())
+        return;
     KeyRecordChanged = false;
     const QString& cuts = cellData.CellCuts[rs.CurrentPosition];
     const bool unlabelled = txtKeyID->text().left(2).trimmed().isEmpty();
@@ -153,7 +155,13 @@ void frmMain::showKey(int page, int position)
     // The key the fields show is written first, while its page is the one
     // drawn (a refused ID shows that key again there, not on the new page).
     rs.CurrentPage = drawnPage;
-    leaveKeyRecord();
+    if (!leaveKeyRecord()) {
+        // The unsaved record stays: its key stays shown.
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
     KeyRecordChanged = false;
     rs.CurrentPage = page;
     rs.CurrentPosition = position;

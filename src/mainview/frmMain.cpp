@@ -24,6 +24,7 @@
 #include "ui/Printer.h"
 #include "ui/Scale.h"
 #include "ui/Services.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -361,7 +362,17 @@ void frmMain::pageChanged(int value)
     auto& rs = store::runState();
     ui::BusyPointer busy;
     changingPage = true;
-    leaveKeyRecord();
+    if (!leaveKeyRecord()) {
+        // The unsaved record stays in the fields, and its page with it.
+        rs.CurrentPage = drawnPage;
+        {
+            QSignalBlocker block(scrlPage);
+            scrlPage->setValue(drawnPage);
+        }
+        lblCurrentPage->setText(QString::number(drawnPage));
+        changingPage = false;
+        return;
+    }
     rs.CurrentPage = value;
     lblCurrentPage->setText(QString::number(value));
     scrlPage->setEnabled(false);
@@ -442,11 +453,14 @@ void frmMain::SelectCell(int i)
     if (i < 0 || i >= keying::positionsPerPage)
         return;
     auto& rs = store::runState();
+    if (keptUnsaved && KeyRecordChanged && i == shown.cell && drawnPage == shown.page)
+        return;
     ui::BusyPointer busy;
     // Without AlterKeyInformation nothing is written (the status line says
     // so when something was typed); otherwise an edit is written when the
     // Key ID holds more than one character.
-    leaveKeyRecord();
+    if (!leaveKeyRecord())
+        return;
     if (!rs.AlterKeyInformation)
         KeyRecordChanged = false;
     rs.CurrentPosition = i;
@@ -560,28 +574,32 @@ void frmMain::reopenKeyRecordViews()
     }
 }
 
-void frmMain::SaveKeyRecord()
+bool frmMain::SaveKeyRecord()
 {
     auto& rs = store::runState();
+    keptUnsaved = false;
     if (!KeyRecordChanged || !rs.AlterKeyInformation)
-        return;
+        return true;
     if (!mainview::holdsRecord(shown, rs.PinCount)) {
         KeyRecordChanged = false;
-        return;
+        return true;
     }
     ui::BusyPointer busy;
     const store::KeyRecord record = mainview::keyRecordOf(shown, typedFields(), rs.CurrentSystemNumber, rs.PinCount);
     store::KeyRecordSaved saved;
     try {
-        saved = store::saveKeyRecord(record);
+        if (!ui::retryingLostConnection([&] { saved = store::saveKeyRecord(record); })) {
+            keptUnsaved = true;
+            return false;
+        }
     } catch (const store::RecordChanged&) {
         showChangedElsewhere(typedFields());
-        return;
+        return true;
     } catch (const store::StoreError& e) {
         reopenKeyRecordViews();
         KeyRecordChanged = false;
         ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-        return;
+        return true;
     }
     LabelAvailable = saved.labelAvailable;
     if (!LabelAvailable) {
@@ -591,7 +609,7 @@ void frmMain::SaveKeyRecord()
         restoreShownCell();
         if (!changingPage)
             setPageBar(rs.CurrentPage);
-        return;
+        return true;
     }
 
     const mainview::CellValues v = mainview::savedCell(record, rs.ReadPrintPinning);
@@ -610,6 +628,7 @@ void frmMain::SaveKeyRecord()
         cmbDepartment->setEditText(saved.addedDepartment);
     }
     FillDepartmentBox();
+    return true;
 }
 
 void frmMain::showChangedElsewhere(const mainview::TypedFields& typed)
@@ -658,19 +677,18 @@ QString frmMain::holderOf(const QString& keyId) const
     return {};
 }
 
-void frmMain::leaveKeyRecord()
+bool frmMain::leaveKeyRecord()
 {
     // Reading the fields costs a page turn time; untouched fields need none.
     if (!KeyRecordChanged)
-        return;
+        return true;
     const auto& rs = store::runState();
     const mainview::LeaveStep step = mainview::leaveStep(KeyRecordChanged, rs.AlterKeyInformation, shown, typedFields());
     if (step.action == mainview::LeaveStep::Note)
         setStatus(mainview::unsavedStatus(step.why, nameOfKey(shown.page, shown.cell, shown.cuts)));
     if (step.dropEdit)
         KeyRecordChanged = false;
-    if (step.action == mainview::LeaveStep::Save)
-        SaveKeyRecord();
+    return step.action != mainview::LeaveStep::Save || SaveKeyRecord();
 }
 
 void frmMain::turnPagesByWheel(QWheelEvent* event)
@@ -750,7 +768,8 @@ void frmMain::jumpToKey()
         return;
     auto& rs = store::runState();
     ui::BusyPointer busy;
-    leaveKeyRecord();
+    if (!leaveKeyRecord())
+        return;
     KeyRecordChanged = false;
     rs.CurrentPage = place->page;
     rs.CurrentPosition = place->position;

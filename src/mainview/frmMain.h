@@ -149,7 +149,10 @@ public:
     void PaintCells();
     void SelectCell(int i);
     void ArrangeMasterPanel();
-    void SaveKeyRecord();
+    // False when the record stays in the fields unsaved: its save lost the
+    // store's connection and the user chose Cancel over Retry. The caller
+    // then stays on the key.
+    bool SaveKeyRecord();
 
     // The help call every window makes (ui::helpCall).
     static void helpCall(int topic);
@@ -212,8 +215,9 @@ private:
     void turnPagesByWheel(QWheelEvent* event);
 
     // Writes the record the fields show when the rules say so, and says in
-    // the status line when an edit is not written.
-    void leaveKeyRecord();
+    // the status line when an edit is not written. False as SaveKeyRecord
+    // says: the key is not to be left.
+    bool leaveKeyRecord();
     mainview::TypedFields typedFields() const;
     void setStatus(const QString& text);
     QString nameOfKey(int page, int position, const QString& cuts) const;
@@ -260,6 +264,10 @@ private:
     int drawnPage = 0;
     bool changingPage = false;
     bool activatedSinceLeft = false;
+    // The fields hold a record whose save was cancelled after a lost
+    // connection: selecting its key again (the window activated again)
+    // keeps the typing instead of asking again.
+    bool keptUnsaved = false;
     QWidget* legendAnchor = nullptr;
     mainview::MainZoom* zoomer = nullptr;
     int wheelRest = 0;

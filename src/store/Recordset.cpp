@@ -473,6 +473,7 @@ void Recordset::Update()
         for (const QVariant& v : values)
             q.addBindValue(v);
         execOrThrow(q);
+        remember(data, static_cast<int>(data->rows.size()), std::nullopt);
         Row row;
         row.rowid = server ? (q.next() ? q.value(0).toLongLong() : -1) : q.lastInsertId().toLongLong();
         row.values = buffer;
@@ -495,6 +496,7 @@ void Recordset::Update()
             q.addBindValue(id);
             execOrThrow(q);
         }
+        remember(data, current, data->rows[current]);
         data->rows[current].values = buffer;
     }
     CancelUpdate();
@@ -514,8 +516,51 @@ void Recordset::Delete()
     prepareOrThrow(q, QStringLiteral("DELETE FROM ") + data->table + QStringLiteral(" WHERE rowid = ?"));
     q.addBindValue(id);
     execOrThrow(q);
+    remember(data, current, data->rows[current]);
     data->rows[current].deleted = true;
     --data->live;
+}
+
+void Recordset::remember(const std::shared_ptr<Data>& data, int index, std::optional<Row> before)
+{
+    // A write outside any transaction commits as it is made.
+    if (!changeMarks.empty())
+        changes.push_back(Change{data, index, std::move(before)});
+}
+
+void Recordset::beginChanges() { changeMarks.push_back(changes.size()); }
+
+void Recordset::keepChanges()
+{
+    if (changeMarks.empty())
+        return;
+    changeMarks.pop_back();
+    // An inner transaction's rows stay with the outer one until it ends.
+    if (changeMarks.empty())
+        changes.clear();
+}
+
+void Recordset::undoChanges()
+{
+    if (changeMarks.empty())
+        return;
+    const size_t mark = changeMarks.back();
+    changeMarks.pop_back();
+    // Newest first: an added row is the snapshot's last when it is taken off.
+    while (changes.size() > mark) {
+        Change& change = changes.back();
+        Data& d = *change.data;
+        if (!change.before) {
+            if (!d.rows.isEmpty() && !d.rows.back().deleted)
+                --d.live;
+            d.rows.pop_back();
+        } else {
+            Row& row = d.rows[change.index];
+            d.live += (row.deleted ? 1 : 0) - (change.before->deleted ? 1 : 0);
+            row = std::move(*change.before);
+        }
+        changes.pop_back();
+    }
 }
 
 } // namespace store

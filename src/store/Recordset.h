@@ -8,6 +8,8 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace store {
 
@@ -84,6 +86,16 @@ public:
     void CancelUpdate();
     void Delete();
 
+    // The snapshots' side of a write transaction (store::Transaction calls
+    // these): every row a cursor writes from beginChanges() on is
+    // remembered as it was, so that a transaction that ends without its
+    // commit takes the rows back and no snapshot holds what the store does
+    // not. keepChanges() after the commit forgets them. Transactions may
+    // nest; each call pairs with the latest beginChanges().
+    static void beginChanges();
+    static void keepChanges();
+    static void undoChanges();
+
 private:
     struct Row {
         qint64 rowid = 0;
@@ -104,6 +116,16 @@ private:
         qint64 dataVersion = -1;
     };
     enum class Mode { None, Adding, Editing };
+    // A row as it was before a write of the open transaction; no row: the
+    // write added the snapshot's last row.
+    struct Change {
+        std::shared_ptr<Data> data;
+        int index = 0;
+        std::optional<Row> before;
+    };
+    static void remember(const std::shared_ptr<Data>& data, int index, std::optional<Row> before);
+    static inline std::vector<Change> changes;
+    static inline std::vector<size_t> changeMarks; // where each open transaction's changes begin
 
     static Recordset load(const QString& table, const QString& whereField, const QVariant& value,
                           const QStringList& orderBy, bool where);

@@ -6,6 +6,7 @@
 #include "store/Store.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -242,6 +243,19 @@ QString serverMessage(const QString& text)
 bool isServer(const QSqlDatabase& db)
 {
     return db.driverName() == QLatin1String("QPSQL");
+}
+
+bool serverConnectionUsable(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type by libpq's struct behind the PGconn typedef.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return connection && PQstatus(connection) == CONNECTION_OK;
 }
 
 QStringList tablesIn(const QSqlDatabase& db)

@@ -50,4 +50,8 @@ QStringList tablesIn(const QSqlDatabase& db);
 
 bool isServer(const QSqlDatabase& db);
 
+// Whether a server connection can still run statements: open, and libpq
+// has not marked it broken (the server ended the session or went away).
+bool serverConnectionUsable(const QSqlDatabase& db);
+
 } // namespace store

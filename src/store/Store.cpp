@@ -5,6 +5,7 @@
 #include "store/ChangeLog.h"
 #include "store/ChangeWatcher.h"
 #include "store/Ledger.h"
+#include "store/Recordset.h"
 #include "store/ServerSql.h"
 #include "store/ServerStore.h"
 #include "store/TextRules.h"
@@ -38,9 +39,25 @@ bool ledgerPresent = false;
 bool openedWritable = false;
 // The same for the ChangeLog table.
 bool changeLogPresent = false;
+// Where the open store is and how it was opened, for connecting again.
+bool inUse = false;
+QString openedLocation;
+Store::Access openedAccess = Store::Access::ReadWrite;
 }
 
-StoreError::StoreError(const QString& description) : std::runtime_error(description.toStdString()) {}
+StoreError::StoreError(const QString& description, Kind kind)
+    : std::runtime_error(description.toStdString()), errorKind(kind)
+{
+}
+
+// The connection's state after the failure decides, not the error's code:
+// libpq marks a connection broken whichever way it learnt of it (the server
+// ended the session, the socket closed, connecting again failed).
+StoreError::StoreError(const QSqlError& error)
+    : StoreError(Store::connectionLost() ? serverMessage(errorText(error)) : errorText(error),
+                 Store::connectionLost() ? Kind::ConnectionLost : Kind::Failure)
+{
+}
 
 QString errorText(const QSqlError& error)
 {
@@ -67,7 +84,7 @@ bool onServer(const QSqlQuery& query)
 void prepareOrThrow(QSqlQuery& query, const QString& sql)
 {
     if (!query.prepare(onServer(query) ? serverSql(sql) : sql))
-        throw StoreError(errorText(query.lastError()));
+        throw StoreError(query.lastError());
 }
 
 void execOrThrow(QSqlQuery& query)
@@ -78,13 +95,13 @@ void execOrThrow(QSqlQuery& query)
             query.bindValue(int(i), serverValue(values.at(i)));
     }
     if (!query.exec())
-        throw StoreError(errorText(query.lastError()));
+        throw StoreError(query.lastError());
 }
 
 void execOrThrow(QSqlQuery& query, const QString& sql)
 {
     if (!query.exec(onServer(query) ? serverSql(sql) : sql))
-        throw StoreError(errorText(query.lastError()));
+        throw StoreError(query.lastError());
 }
 
 namespace {
@@ -140,7 +157,7 @@ void addTables(QSqlDatabase& db, const QStringList& statements)
     QSqlQuery q(db);
     for (const QString& statement : statements) {
         if (!q.exec(statement))
-            throw StoreError(errorText(q.lastError()));
+            throw StoreError(q.lastError());
     }
 }
 
@@ -222,6 +239,9 @@ bool Store::open(const QString& path, QString* error, Access access)
         ledgerPresent = hasTable(opened, QStringLiteral("KeyEvents"));
         changeLogPresent = hasTable(opened, QStringLiteral("ChangeLog"));
         openedWritable = access == Access::ReadWrite;
+        inUse = true;
+        openedLocation = path;
+        openedAccess = access;
         return true;
     }
     if (error)
@@ -251,12 +271,10 @@ bool Store::hasChangeLogTable()
     return changeLogPresent;
 }
 
-void Store::close()
+namespace {
+
+void dropConnection()
 {
-    otherPrograms().stop();
-    ledgerPresent = false;
-    changeLogPresent = false;
-    openedWritable = false;
     if (QSqlDatabase::contains(connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -266,9 +284,60 @@ void Store::close()
     }
 }
 
+} // namespace
+
+void Store::close()
+{
+    otherPrograms().stop();
+    ledgerPresent = false;
+    changeLogPresent = false;
+    openedWritable = false;
+    inUse = false;
+    openedLocation.clear();
+    dropConnection();
+}
+
 bool Store::isOpen()
 {
-    return QSqlDatabase::contains(connectionName) && QSqlDatabase::database(connectionName, false).isOpen();
+    return inUse && QSqlDatabase::contains(connectionName);
+}
+
+bool Store::connectionLost()
+{
+    if (!inUse || backendOf(openedLocation) != Backend::Server)
+        return false;
+    return !QSqlDatabase::contains(connectionName) ||
+           !serverConnectionUsable(QSqlDatabase::database(connectionName, false));
+}
+
+bool Store::reconnect(QString* error)
+{
+    if (!inUse) {
+        if (error)
+            *error = QStringLiteral("The store is not open.");
+        return false;
+    }
+    // The watch listens on the connection that goes: it ends first, and
+    // listens again on the new one (also after failed tries in between).
+    static bool watchAgain = false;
+    watchAgain = watchAgain || otherPrograms().isWatching();
+    otherPrograms().stop();
+    // Qt keeps one connection of a name: the broken one goes first.
+    dropConnection();
+    const QString failure = openAndCheck(openedLocation, openedAccess);
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    if (watchAgain)
+        otherPrograms().start();
+    watchAgain = false;
+    // Another program may have added these tables while this one was away.
+    QSqlDatabase opened = db();
+    ledgerPresent = ledgerPresent || hasTable(opened, QStringLiteral("KeyEvents"));
+    changeLogPresent = changeLogPresent || hasTable(opened, QStringLiteral("ChangeLog"));
+    return true;
 }
 
 QSqlDatabase Store::db()
@@ -293,7 +362,7 @@ Transaction::Transaction()
     QSqlDatabase db = Store::db();
     if (!sqliteHandle(db)) {
         if (!db.transaction())
-            throw StoreError(errorText(db.lastError()));
+            throw StoreError(db.lastError());
         // The server's form of BEGIN IMMEDIATE: one lock that every writing
         // transaction of the store takes first, so that writers queue (for
         // the same time as on a file) and numbers allocated inside stay
@@ -301,10 +370,11 @@ Transaction::Transaction()
         QSqlQuery lock(db);
         if (!lock.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(Store::busyTimeoutMs)) ||
             !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(serverWriteLock))) {
-            const QString failure = errorText(lock.lastError());
+            const StoreError failure(lock.lastError());
             db.rollback();
-            throw StoreError(failure);
+            throw failure;
         }
+        Recordset::beginChanges();
         return;
     }
     // Qt's transaction() is a deferred BEGIN, which takes the write lock only
@@ -313,7 +383,7 @@ Transaction::Transaction()
     // would not queue. Commit and rollback still go through Qt.
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw StoreError(errorText(begin.lastError()));
+        throw StoreError(begin.lastError());
     // Asked again under the write lock: another program on the same file
     // may have added the ledger since this one opened it.
     try {
@@ -333,13 +403,19 @@ Transaction::Transaction()
         ledgerPresent = true;
         changeLogPresent = true;
     }
+    Recordset::beginChanges();
 }
 
 Transaction::~Transaction()
 {
+    if (done)
+        return;
+    // What the cursors wrote went with the transaction (the server rolls
+    // back one whose connection broke): the snapshots say so too.
+    Recordset::undoChanges();
     // A destructor must not throw. A store closed under the transaction
     // (the run ending on a failure) ended it already: closing rolls back.
-    if (done || !QSqlDatabase::contains(connectionName))
+    if (!QSqlDatabase::contains(connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (db.isOpen())
@@ -368,8 +444,9 @@ void Transaction::commit()
         execOrThrow(notify, QStringLiteral("NOTIFY ") + QLatin1String(changeChannel));
     }
     if (!db.commit())
-        throw StoreError(errorText(db.lastError()));
+        throw StoreError(db.lastError());
     done = true;
+    Recordset::keepChanges();
     changeNotice().announce(changedSystem, changed);
 }
 

@@ -18,8 +18,22 @@ namespace store {
 // which windows show as it stands.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString& description);
+    // ConnectionLost: the server connection of the store broke, so that the
+    // statement never ran or its transaction was rolled back by the server;
+    // once connected again (Store::reconnect) the same write can be made
+    // again. Failure: anything else.
+    enum class Kind { Failure, ConnectionLost };
+
+    explicit StoreError(const QString& description, Kind kind = Kind::Failure);
+    // The error of a failed statement on the run's store: ConnectionLost
+    // when the store's connection is broken after it.
+    explicit StoreError(const QSqlError& error);
     QString description() const { return QString::fromUtf8(what()); }
+    Kind kind() const { return errorKind; }
+    bool connectionLost() const { return errorKind == Kind::ConnectionLost; }
+
+private:
+    Kind errorKind;
 };
 
 // The description text of a Qt SQL error: SQLite's own message where there is one.
@@ -49,7 +63,19 @@ public:
     // message, on one line, is the description of a failure.
     static bool open(const QString& path, QString* error, Access access = Access::ReadWrite);
     static void close();
+    // Whether a store was opened and not closed since; a server store whose
+    // connection broke stays open (and its statements fail as a lost
+    // connection) until it is connected again or closed.
     static bool isOpen();
+    // Whether the open store is on a server whose connection is broken: the
+    // server went away or ended the session, or connecting again failed.
+    static bool connectionLost();
+    // Connects the open store again to the location and with the access it
+    // was opened with, checked as open() checks it; the run's state stays
+    // as it is. What a transaction wrote before its connection broke is not
+    // in the store (the server rolled it back). On failure *error holds the
+    // server's message and the store stays open with its connection lost.
+    static bool reconnect(QString* error);
     static QSqlDatabase db();
     // Whether the open store keeps the key ledger (store/Ledger.h): it has
     // the KeyEvents table, or it was opened for writing and gets the table,

@@ -34,9 +34,13 @@ public:
         case Buttons::OK: box.setStandardButtons(QMessageBox::Ok); break;
         case Buttons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Retry);
+            break;
         }
         // Closing the box by its frame answers as its last button would.
-        if (buttons == Buttons::OKCancel)
+        if (buttons == Buttons::OKCancel || buttons == Buttons::RetryCancel)
             box.setEscapeButton(QMessageBox::Cancel);
         else if (buttons == Buttons::YesNo)
             box.setEscapeButton(QMessageBox::No);
@@ -48,6 +52,7 @@ public:
         QApplication::restoreOverrideCursor();
         switch (result) {
         case QMessageBox::Cancel: return Answer::Cancel;
+        case QMessageBox::Retry: return Answer::Retry;
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         default: return Answer::OK;

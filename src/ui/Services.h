@@ -15,9 +15,9 @@ class Navigator;
 // services, so tests can replace and record them.
 namespace ui {
 
-enum class Buttons { OK, OKCancel, YesNo };
+enum class Buttons { OK, OKCancel, YesNo, RetryCancel };
 enum class Icon { None, Information, Question, Exclamation, Critical };
-enum class Answer { OK, Cancel, Yes, No };
+enum class Answer { OK, Cancel, Yes, No, Retry };
 
 class DialogService {
 public:

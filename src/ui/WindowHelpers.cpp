@@ -58,8 +58,8 @@ bool writeShown(const std::function<void()>& write, const QList<TypedField>& typ
                 const std::function<void()>& showStored)
 {
     try {
-        write();
-        return true;
+        // A lost connection is asked about first; Cancel keeps the typing.
+        return retryingLostConnection(write);
     } catch (const store::RecordChanged& e) {
         message(typed.isEmpty() ? e.description() : notSavedText(e.description(), typed));
         showStored();
@@ -75,6 +75,42 @@ void replaceUndoably(QLineEdit* box, const QString& text)
         return;
     box->selectAll();
     box->insert(text);
+}
+
+bool retryingLostConnection(const std::function<void()>& write)
+{
+    for (;;) {
+        QString problem;
+        try {
+            write();
+            return true;
+        } catch (const store::StoreError& e) {
+            if (!e.connectionLost())
+                throw;
+            problem = e.description();
+        }
+        // Asked again for as long as the server cannot be reached.
+        for (;;) {
+            if (message(lostConnectionText(problem), Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry)
+                return false;
+            if (store::Store::reconnect(&problem))
+                break;
+        }
+    }
+}
+
+bool storeWrite(const std::function<void()>& write, Icon icon)
+{
+    bool made = false;
+    return storeCall([&] { made = retryingLostConnection(write); }, icon) && made;
+}
+
+QString lostConnectionText(const QString& serverMessage)
+{
+    return QStringLiteral("The connection to the store's server was lost:\n%1\n\n"
+                          "Nothing of this change was saved, and what you typed is kept. "
+                          "Retry connects again and saves it; Cancel leaves it unsaved.")
+        .arg(serverMessage);
 }
 
 void reopenMainWindow()

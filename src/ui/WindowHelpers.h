@@ -47,7 +47,8 @@ QString notSavedText(const QString& refusal, const QList<TypedField>& typed);
 // Runs a write of a record the window showed. When the store refuses it
 // because the record changed elsewhere (store::RecordChanged), the refusal
 // is said, with what was typed (notSavedText) when typed is not empty, and
-// showStored then shows the record as stored; any other store error is shown
+// showStored then shows the record as stored; a lost server connection is
+// asked about as retryingLostConnection asks; any other store error is shown
 // as storeCall shows it. Returns whether the write went through.
 bool writeShown(const std::function<void()>& write, const QList<TypedField>& typed,
                 const std::function<void()>& showStored);
@@ -56,6 +57,21 @@ bool writeShown(const std::function<void()>& write, const QList<TypedField>& typ
 // brings back what the box held: the stored values replace what was typed
 // without losing it.
 void replaceUndoably(QLineEdit* box, const QString& text);
+
+// Makes a write into the store; true once it is made. When the store's
+// server connection is lost the server's message is shown with Retry and
+// Cancel: Retry connects again and makes the write again (a write commits
+// whole or not at all, so it is made once), Cancel gives up with false and
+// leaves the window as it is, the user's typing with it. Any other store
+// error goes to the caller.
+bool retryingLostConnection(const std::function<void()>& write);
+
+// As storeCall, for a write: a lost connection is asked about as
+// retryingLostConnection asks, and a Cancel answers false.
+bool storeWrite(const std::function<void()>& write, Icon icon = Icon::None);
+
+// The question shown when the connection to the store's server was lost.
+QString lostConnectionText(const QString& serverMessage);
 
 // Back to the main window, when one is open.
 void reopenMainWindow();

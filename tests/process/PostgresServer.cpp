@@ -1,6 +1,9 @@
 #include "PostgresServer.h"
 #include "ProgramKit.h"
 
+#include "store/StoreCopy.h"
+#include "support/TestStore.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -284,6 +287,69 @@ bool PostgresServer::addPasswordRole(const QString& role, const QString& passwor
     if (!asked)
         *why = QStringLiteral("the server never asked %1 for a password").arg(role);
     return asked;
+}
+
+bool PostgresServer::runAsAdmin(const QString& statement, const QVariantList& values, QString* why)
+{
+    const QString connection = QStringLiteral("postgres-server-admin");
+    bool done = false;
+    {
+        if (!connect(connection, QStringLiteral("postgres"), why)) {
+            QSqlDatabase::removeDatabase(connection);
+            return false;
+        }
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        // Not every statement can be prepared (ALTER DATABASE cannot).
+        if (values.isEmpty()) {
+            done = q.exec(statement);
+        } else {
+            done = q.prepare(statement);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            done = done && q.exec();
+        }
+        if (!done)
+            *why = q.lastError().text();
+        // A statement that reports a failure as a false row.
+        else if (q.next() && q.value(0).typeId() == QMetaType::Bool && !q.value(0).toBool()) {
+            *why = statement + QStringLiteral(": false");
+            done = false;
+        }
+    }
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+    return done;
+}
+
+bool PostgresServer::createStore(const QString& database, QString* why)
+{
+    if (!createDatabase(database, why))
+        return false;
+    const store::CopyReport copied = store::copyStore(deliveredStorePath(), uri(database));
+    if (!copied.ok())
+        *why = copied.error;
+    return copied.ok();
+}
+
+bool PostgresServer::endSessions(const QString& database, QString* why)
+{
+    // With a timeout pg_terminate_backend waits for the session to end, and
+    // is false when it did not.
+    return runAsAdmin(QStringLiteral("SELECT coalesce(bool_and(pg_terminate_backend(pid, 60000)), true) "
+                                     "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
+                      {database}, why);
+}
+
+bool PostgresServer::allowConnections(const QString& database, bool allow, QString* why)
+{
+    if (database.contains(QLatin1Char('"'))) {
+        *why = QStringLiteral("not a database name: ") + database;
+        return false;
+    }
+    // ALTER DATABASE takes no parameters.
+    return runAsAdmin(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                          .arg(database, allow ? QStringLiteral("true") : QStringLiteral("false")),
+                      {}, why);
 }
 
 QString PostgresServer::said()

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 // A PostgreSQL server of the test run's own: a cluster made with initdb in a
 // temporary folder, reachable only through a Unix socket in that folder (no
@@ -42,11 +43,24 @@ public:
     // that role for it.
     bool addPasswordRole(const QString& role, const QString& password, QString* why);
 
+    // Creates a database holding a copy of the delivered store (through
+    // the store's own copy, which opens and closes the run's store).
+    bool createStore(const QString& database, QString* why);
+    // Ends every session on the database, as an administrator or a server
+    // restart would, and returns once they are gone. The clients learn of
+    // it with their next statement.
+    bool endSessions(const QString& database, QString* why);
+    // Refuses (or takes again) new connections to the database: a server
+    // that cannot be reached again yet.
+    bool allowConnections(const QString& database, bool allow, QString* why);
+
     // What the server has written to its output so far.
     QString said();
 
 private:
     void stop();
+    // Runs one statement on the postgres database with values bound.
+    bool runAsAdmin(const QString& statement, const QVariantList& values, QString* why);
 
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;

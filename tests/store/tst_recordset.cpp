@@ -340,6 +340,70 @@ private slots:
         QCOMPARE(FreshStore::scalar("SELECT Department FROM Patterns").toString(), QStringLiteral("SALES"));
     }
 
+    // A transaction that fails part-way writes nothing to the store, and
+    // the cursors it wrote through must not claim otherwise: each of them,
+    // and a copy of one, reads as a fresh opening does. A committed one
+    // keeps its rows.
+    void transactionWithoutCommitTakesBackTheSnapshots_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QStringList>("departments");
+        QTest::newRow("failed part-way") << false << QStringList{"A", "B", "C"};
+        QTest::newRow("committed") << true << QStringList{"ALPHA", "C", "NEW", "LAST"};
+    }
+    void transactionWithoutCommitTakesBackTheSnapshots()
+    {
+        QFETCH(bool, commit);
+        QFETCH(QStringList, departments);
+        FreshStore fs;
+        for (const char* name : {"A", "B", "C"})
+            addDepartment(1, name);
+        Recordset rs = store::queries::departments(1);
+        Recordset copy = rs;
+        const QStringList rowsBefore = rowsOf(rs);
+        try {
+            store::Transaction transaction;
+            // Edit, delete and add through one cursor, the same row twice.
+            rs.MoveFirst();
+            rs.Edit();
+            rs.set("Department", "AA");
+            rs.Update();
+            rs.Edit();
+            rs.set("Department", "ALPHA");
+            rs.Update();
+            rs.MoveNext();
+            rs.Delete();
+            for (const char* name : {"NEW", "LAST"}) {
+                rs.AddNew();
+                rs.set("SystemNumber", 1);
+                rs.set("Department", name);
+                rs.Update();
+            }
+            if (!commit)
+                throw store::StoreError(QStringLiteral("cut off"));
+            transaction.commit();
+        } catch (const store::StoreError&) {
+        }
+        Recordset fresh = store::queries::departments(1);
+        QCOMPARE(scan(fresh, "Department"), departments);
+        QCOMPARE(rowsOf(rs), rowsOf(fresh));
+        QCOMPARE(rowsOf(copy), rowsOf(fresh));
+        QCOMPARE(rs.RecordCount(), int(departments.size()));
+        if (!commit)
+            QCOMPARE(rowsOf(rs), rowsBefore);
+        // A later transaction starts from what the store holds.
+        {
+            store::Transaction transaction;
+            rs.AddNew();
+            rs.set("SystemNumber", 1);
+            rs.set("Department", "AFTER");
+            rs.Update();
+            transaction.commit();
+        }
+        Recordset after = store::queries::departments(1);
+        QCOMPARE(rowsOf(rs), rowsOf(after));
+    }
+
     void unknownFieldIsAStoreError()
     {
         FreshStore fs;

@@ -8,7 +8,11 @@
 
 ui::Answer ScriptedDialogs::message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon)
 {
-    ui::Answer a = buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::OK;
+    ui::Answer a = buttons == ui::Buttons::YesNo         ? ui::Answer::Yes
+                   : buttons == ui::Buttons::RetryCancel ? ui::Answer::Cancel
+                                                         : ui::Answer::OK;
+    if (whileShown)
+        whileShown(text, buttons);
     if (!answers.isEmpty())
         a = answers.dequeue();
     boxes.push_back({title, text, buttons, icon, a});

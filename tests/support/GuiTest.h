@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 // Test doubles of the window-system services.
@@ -24,7 +25,9 @@ struct RecordedBox {
 };
 
 // Records every message box and answers from a queue; when the queue is
-// empty it answers with the box's first button (OK or Yes).
+// empty it answers with the box's first button (OK or Yes), but Cancel to
+// Retry/Cancel, so that a script that runs out of answers never retries
+// without end.
 class ScriptedDialogs final : public ui::DialogService {
 public:
     ui::Answer message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon) override;
@@ -32,6 +35,9 @@ public:
     QStringList texts() const;
     QList<RecordedBox> boxes;
     QQueue<ui::Answer> answers;
+    // Runs as each box is shown, before it is answered: what the world
+    // does while a question is open (a server coming back).
+    std::function<void(const QString& text, ui::Buttons buttons)> whileShown;
 };
 
 struct HelpCall {

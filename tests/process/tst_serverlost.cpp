@@ -1,0 +1,241 @@
+// The run's store on a PostgreSQL server whose connection breaks: the failure
+// is told apart from other store errors, the store connects again to the same
+// database with the run's state kept, and a transaction cut off half-way
+// leaves nothing behind, neither in the store nor in the cursors.
+
+#include "PostgresServer.h"
+
+#include "keying/SystemWriter.h"
+#include "store/KeyRecords.h"
+#include "store/Queries.h"
+#include "store/RunState.h"
+#include "store/Store.h"
+#include "support/TestStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The statement's error, or none when it ran.
+std::optional<store::StoreError> failureOf(const QString& statement)
+{
+    try {
+        QSqlQuery q(store::Store::db());
+        store::execOrThrow(q, statement);
+    } catch (const store::StoreError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+QVariant valueOf(const QString& statement)
+{
+    QSqlQuery q(store::Store::db());
+    store::execOrThrow(q, statement);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// Every row of a cursor, rowid and values, in its order.
+QStringList rowsOf(store::Recordset& rs)
+{
+    QStringList out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        QStringList fields{QString::number(rs.rowid())};
+        for (const QString& f : rs.fieldNames())
+            fields << rs.value(f).toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestServerLost : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PostgresServer> server;
+    int databases = 0;
+
+    // A new database holding the delivered store, opened as the run's store.
+    QString openNewStore()
+    {
+        const QString name = QStringLiteral("lost%1").arg(++databases);
+        QString why;
+        if (!server->createStore(name, &why))
+            qFatal("cannot make a store on the server: %s", qPrintable(why));
+        if (!store::Store::open(server->uri(name), &why))
+            qFatal("cannot open the server's store: %s", qPrintable(why));
+        store::resetRunState();
+        return name;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!PostgresServer::available(&why))
+            QSKIP(qPrintable(why));
+        server = std::make_unique<PostgresServer>();
+        QVERIFY2(server->start(&why), qPrintable(why));
+    }
+    void cleanup() { store::Store::close(); }
+    void cleanupTestCase() { server.reset(); }
+
+    // The connection's state after the failure decides: any statement on a
+    // session the server ended is a lost connection; a statement the server
+    // refuses on a sound one, or any failure on a file, is not.
+    void failuresToldApart_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<bool>("sessionEnded");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("session ended") << true << true << "SELECT 1" << true;
+        QTest::newRow("bad statement, session ended") << true << true << "SELECT * FROM nowhere" << true;
+        QTest::newRow("bad statement") << true << false << "SELECT * FROM nowhere" << false;
+        QTest::newRow("bad statement on a file") << false << false << "SELECT * FROM nowhere" << false;
+    }
+    void failuresToldApart()
+    {
+        QFETCH(bool, onServer);
+        QFETCH(bool, sessionEnded);
+        QFETCH(QString, statement);
+        QFETCH(bool, lost);
+        std::unique_ptr<FreshStore> file;
+        QString why;
+        if (onServer) {
+            const QString name = openNewStore();
+            QVERIFY2(!sessionEnded || server->endSessions(name, &why), qPrintable(why));
+        } else {
+            file = std::make_unique<FreshStore>();
+        }
+        const std::optional<store::StoreError> failure = failureOf(statement);
+        QVERIFY(failure);
+        QCOMPARE(failure->connectionLost(), lost);
+        QCOMPARE(store::Store::connectionLost(), lost);
+        QVERIFY(store::Store::isOpen());
+        if (lost) {
+            // The server's own message, on one line.
+            QVERIFY2(failure->description().contains(
+                         QLatin1String("terminating connection due to administrator command")),
+                     qPrintable(failure->description()));
+            QVERIFY2(!failure->description().contains(QLatin1Char('\n')), qPrintable(failure->description()));
+        }
+    }
+
+    // Connecting again fails, with the server's message, while the database
+    // takes no connections, and every statement stays a lost connection;
+    // once it takes them again the store is back with the run's state.
+    void reconnectWaitsForTheServerAndKeepsTheRun()
+    {
+        const QString name = openNewStore();
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = 7;
+        rs.AccountName = QStringLiteral("Ann");
+        QString why;
+        QVERIFY2(server->allowConnections(name, false, &why), qPrintable(why));
+        QVERIFY2(server->endSessions(name, &why), qPrintable(why));
+
+        QString problem;
+        QVERIFY(!store::Store::reconnect(&problem));
+        QVERIFY2(problem.contains(QLatin1String("not currently accepting connections")), qPrintable(problem));
+        QVERIFY(store::Store::isOpen());
+        QVERIFY(store::Store::connectionLost());
+        const std::optional<store::StoreError> failure = failureOf(QStringLiteral("SELECT 1"));
+        QVERIFY(failure);
+        QVERIFY(failure->connectionLost());
+
+        QVERIFY2(server->allowConnections(name, true, &why), qPrintable(why));
+        QVERIFY2(store::Store::reconnect(&problem), qPrintable(problem));
+        QVERIFY(!store::Store::connectionLost());
+        QCOMPARE(valueOf(QStringLiteral("SELECT current_database()")).toString(), name);
+        QCOMPARE(rs.CurrentSystemNumber, 7);
+        QCOMPARE(rs.AccountName, QStringLiteral("Ann"));
+    }
+
+    // A key record's save writes AllKeys, then Patterns, then Department;
+    // the server ends the session at the third write. Nothing of the first
+    // two is in the store afterwards, the shared views they wrote through
+    // hold what the store holds, and the same save made again once
+    // connected again is written once.
+    void transactionCutOffHalfWayLeavesNothingBehind()
+    {
+        const QString name = openNewStore();
+        keying::CreationFields f;
+        f.systemName = QStringLiteral("Depot");
+        f.numberOfPins = QStringLiteral("5");
+        f.masterKey = QStringLiteral("92705");
+        const keying::CreateResult created = keying::createSystem(f);
+        QVERIFY(created.ok);
+        const int n = created.systemNumber;
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = n;
+        rs.PatternsView = store::queries::patternsByLabel(n);
+        rs.AllKeysView = store::queries::allKeys(n);
+        rs.DepartmentView = store::queries::departments(n);
+        const QStringList allKeysBefore = rowsOf(rs.AllKeysView);
+        const QStringList patternsBefore = rowsOf(rs.PatternsView);
+        const QStringList departmentsBefore = rowsOf(rs.DepartmentView);
+
+        // The session ends itself at its first new department, after the
+        // save's first two writes.
+        QSqlQuery q(store::Store::db());
+        for (const char* statement :
+             {"CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS "
+              "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$",
+              "CREATE TRIGGER cut_off BEFORE INSERT ON department FOR EACH ROW EXECUTE FUNCTION "
+              "end_session()"})
+            QVERIFY2(q.exec(QString::fromLatin1(statement)), qPrintable(q.lastError().text()));
+
+        store::KeyRecord record;
+        record.systemNumber = n;
+        record.pinCount = 5;
+        record.page = 1;
+        record.position = 3;
+        record.cuts = QStringLiteral("10121 ");
+        record.keyId = QStringLiteral("CUT1");
+        record.department = QStringLiteral("Stores");
+        record.description = QStringLiteral("back door");
+        try {
+            store::saveKeyRecord(record);
+            QFAIL("the save went through a session the server ended");
+        } catch (const store::StoreError& e) {
+            QVERIFY2(e.connectionLost(), qPrintable(e.description()));
+        }
+        QCOMPARE(rowsOf(rs.AllKeysView), allKeysBefore);
+        QCOMPARE(rowsOf(rs.PatternsView), patternsBefore);
+        QCOMPARE(rowsOf(rs.DepartmentView), departmentsBefore);
+
+        QString problem;
+        QVERIFY2(store::Store::reconnect(&problem), qPrintable(problem));
+        const auto count = [&](const QString& sql) {
+            QSqlQuery c(store::Store::db());
+            c.prepare(sql);
+            c.addBindValue(n);
+            store::execOrThrow(c);
+            return c.next() ? c.value(0).toInt() : -1;
+        };
+        const QString reserved =
+            QStringLiteral("SELECT count(*) FROM AllKeys WHERE SystemNumber = ? AND KeyID LIKE 'CUT1%'");
+        const QString labelled =
+            QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = ? AND Label LIKE 'CUT1%'");
+        QCOMPARE(count(reserved), 0);
+        QCOMPARE(count(labelled), 0);
+        QCOMPARE(store::queries::departments(n).RecordCount(), int(departmentsBefore.size()));
+
+        QVERIFY(valueOf(QStringLiteral("DROP TRIGGER cut_off ON department")).isNull());
+        QVERIFY(store::saveKeyRecord(record).labelAvailable);
+        QCOMPARE(count(reserved), 1);
+        QVERIFY(count(labelled) > 0);
+        store::Recordset fresh = store::queries::allKeys(n);
+        QCOMPARE(rowsOf(rs.AllKeysView), rowsOf(fresh));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerLost)
+#include "tst_serverlost.moc"

@@ -1,0 +1,285 @@
+// The windows' saves on a store whose server connection is lost: the
+// server's message with Retry and Cancel; Cancel keeps every box as typed and
+// writes nothing; Retry asks again while the server is still away and, once
+// it is back, saves exactly once.
+
+#include "PostgresServer.h"
+
+#include "gui/AccessKit.h"
+#include "gui/AssignWindowKit.h"
+
+#include "access/frmCompanyInfo.h"
+#include "access/frmPermissions.h"
+#include "assign/frmManufacturer.h"
+
+#include <QCheckBox>
+
+#include <memory>
+
+namespace {
+
+enum class Save { KeyRecord, Door, Department, KeyUser, PinSizes, Company, Account };
+
+// What a case types, how it saves, what its boxes show and what the store
+// holds of it.
+struct Case {
+    std::function<void()> type;
+    std::function<void()> save;
+    std::function<QStringList()> boxes;
+    QStringList typed;
+    QString storedCount; // statement counting the rows the save writes
+};
+
+// One window of a system on a store of its own on the server.
+struct ServerWindows {
+    QString database;
+    std::unique_ptr<GuiServices> services;
+    int n = 0;
+    frmMain* main = nullptr;
+
+    ServerWindows(PostgresServer& server, const QString& name) : database(name)
+    {
+        QString why;
+        if (!server.createStore(name, &why) || !store::Store::open(server.uri(name), &why))
+            qFatal("cannot open a store on the server: %s", qPrintable(why));
+        store::resetRunState();
+        services = std::make_unique<GuiServices>();
+        n = createSystem(fivePins());
+        main = mainkit::openMain(n);
+        if (!main)
+            qFatal("the main window did not open on the server's store");
+    }
+    ~ServerWindows()
+    {
+        services.reset();
+        store::Store::close();
+    }
+
+    Case make(Save save)
+    {
+        switch (save) {
+        case Save::KeyRecord:
+            return {[this] {
+                        mainkit::clickCell(main, 0);
+                        mainkit::typeKeyId(main, QStringLiteral("LOST1"));
+                        mainkit::typeDescription(main, QStringLiteral("cellar"));
+                    },
+                    // Leaving the key saves it.
+                    [this] { mainkit::clickCell(main, 1); },
+                    [this] {
+                        return QStringList{main->controls().txtKeyID->text(),
+                                           main->controls().txtDescription->toPlainText(),
+                                           QString::number(store::runState().CurrentPosition)};
+                    },
+                    {QStringLiteral("LOST1"), QStringLiteral("cellar"), QStringLiteral("0")},
+                    QStringLiteral("SELECT count(*) FROM AllKeys WHERE KeyID LIKE 'LOST1%'")};
+        case Save::Door: {
+            frmDoors* d = assignkit::openDoors();
+            return {[d] {
+                        d->cmbDoorLabel->setFocus();
+                        QTest::keyClicks(d->cmbDoorLabel->lineEdit(), QStringLiteral("D-LOST"));
+                        typeInto(d->txtDoorLocation, QStringLiteral("Basement"));
+                    },
+                    [d] { click(d->cmdSave); },
+                    [d] {
+                        return QStringList{d->cmbDoorLabel->currentText(), d->txtDoorLocation->text()};
+                    },
+                    {QStringLiteral("D-LOST"), QStringLiteral("Basement")},
+                    QStringLiteral("SELECT count(*) FROM Doors WHERE DoorLabel LIKE 'D-LOST%'")};
+        }
+        case Save::Department: {
+            sql(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')"),
+                {n});
+            frmDepartments* d = assignkit::openDepartments();
+            return {[d] {
+                        assignkit::choose(d->lstDepartment, QStringLiteral("OFFICE"));
+                        click(d->cmdRename);
+                        d->txtRename->selectAll();
+                        QTest::keyClicks(d->txtRename, QStringLiteral("CELLAR"));
+                    },
+                    [d] { click(d->cmdSave); },
+                    [d] {
+                        return QStringList{d->txtRename->text(), QString::number(d->inRenameMode())};
+                    },
+                    {QStringLiteral("CELLAR"), QStringLiteral("1")},
+                    QStringLiteral("SELECT count(*) FROM Department WHERE Department = 'CELLAR'")};
+        }
+        case Save::PinSizes: {
+            ui::navigator().openPinSizes(QStringLiteral("Schlage"));
+            frmManufacturer* m = ui::FormSlot<frmManufacturer>::loaded();
+            return {[m] {
+                        QTest::mouseClick(m->txtBottom[0], Qt::LeftButton);
+                        m->txtBottom[0]->setText(QStringLiteral(".123"));
+                    },
+                    [m] { QTest::mouseClick(m->cmdRecord, Qt::LeftButton); },
+                    [m] {
+                        return QStringList{m->cmbLockBrand->currentText(), m->txtBottom[0]->text(),
+                                           QString::number(m->isVisible())};
+                    },
+                    {QStringLiteral("Schlage"), QStringLiteral(".123"), QStringLiteral("1")},
+                    QStringLiteral(
+                        "SELECT count(*) FROM Manufacturer WHERE Name = 'Schlage' AND Bottom0 = '.123'")};
+        }
+        case Save::KeyUser: {
+            frmKeyUsers* k = assignkit::openKeyUsers();
+            return {[k] {
+                        typeInto(k->txtLastName, QStringLiteral("Lostman"));
+                        typeInto(k->txtFirstName, QStringLiteral("Ann"));
+                    },
+                    [k] { click(k->cmdAddUser); },
+                    [k] {
+                        return QStringList{k->txtLastName->text(), k->txtFirstName->text()};
+                    },
+                    {QStringLiteral("Lostman"), QStringLiteral("Ann")},
+                    QStringLiteral("SELECT count(*) FROM KeyUsers WHERE Lastname LIKE 'Lostman%'")};
+        }
+        case Save::Company: {
+            ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
+            auto* c = qobject_cast<frmCompanyInfo*>(visibleWindow(QStringLiteral("frmCompanyInfo")));
+            return {[c] { typeInto(c->txtCompanyName, QStringLiteral("Lost Locks")); },
+                    [c] { click(c->cmdSave); },
+                    [c] {
+                        return QStringList{c->txtCompanyName->text(), QString::number(c->isVisible())};
+                    },
+                    {QStringLiteral("Lost Locks"), QStringLiteral("1")},
+                    QStringLiteral("SELECT count(*) FROM CompanyInfo WHERE CompanyName = 'Lost Locks'")};
+        }
+        case Save::Account: {
+            ui::navigator().open(ui::Window::frmPermissions);
+            auto* p = qobject_cast<frmPermissions*>(visibleWindow(QStringLiteral("frmPermissions")));
+            return {[p] {
+                        click(p->cmdAdd);
+                        p->cmbUser->setEditText(QStringLiteral("lostclerk"));
+                        p->txtPassword->setText(QStringLiteral("cellar-door"));
+                        p->txtConfirmPassword->setText(QStringLiteral("cellar-door"));
+                        p->ckIK->setChecked(true);
+                    },
+                    [p] { click(p->cmdSave); },
+                    [p] {
+                        return QStringList{p->cmbUser->currentText(), p->txtPassword->text(),
+                                           p->txtConfirmPassword->text(),
+                                           QString::number(p->ckIK->isChecked())};
+                    },
+                    {QStringLiteral("lostclerk"), QStringLiteral("cellar-door"),
+                     QStringLiteral("cellar-door"), QStringLiteral("1")},
+                    QStringLiteral("SELECT count(*) FROM ProgramUsers WHERE UserName = 'lostclerk'")};
+        }
+        }
+        qFatal("no such save");
+    }
+};
+
+int storedCount(const QString& statement)
+{
+    QSqlQuery q(store::Store::db());
+    if (!q.exec(statement) || !q.next())
+        qFatal("cannot count: %s", qPrintable(q.lastError().text()));
+    return q.value(0).toInt();
+}
+
+QList<RecordedBox> retryBoxes(const ScriptedDialogs& dialogs)
+{
+    QList<RecordedBox> out;
+    for (const RecordedBox& b : dialogs.boxes)
+        if (b.buttons == ui::Buttons::RetryCancel)
+            out << b;
+    return out;
+}
+
+void addSaves()
+{
+    QTest::addColumn<Save>("save");
+    QTest::newRow("key record") << Save::KeyRecord;
+    QTest::newRow("door") << Save::Door;
+    QTest::newRow("department") << Save::Department;
+    QTest::newRow("key user") << Save::KeyUser;
+    QTest::newRow("pin sizes") << Save::PinSizes;
+    QTest::newRow("company") << Save::Company;
+    QTest::newRow("account") << Save::Account;
+}
+
+const QString lostIntro = QStringLiteral("The connection to the store's server was lost:");
+
+} // namespace
+Q_DECLARE_METATYPE(Save)
+
+class TestServerLostWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PostgresServer> server;
+    int databases = 0;
+
+    QString nextName() { return QStringLiteral("windows%1").arg(++databases); }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!PostgresServer::available(&why))
+            QSKIP(qPrintable(why));
+        server = std::make_unique<PostgresServer>();
+        QVERIFY2(server->start(&why), qPrintable(why));
+    }
+    void cleanupTestCase() { server.reset(); }
+
+    void cancelKeepsTheTypingAndWritesNothing_data() { addSaves(); }
+    void cancelKeepsTheTypingAndWritesNothing()
+    {
+        QFETCH(Save, save);
+        ServerWindows f(*server, nextName());
+        const Case c = f.make(save);
+        c.type();
+        f.services->dialogs.boxes.clear();
+        QString why;
+        QVERIFY2(server->endSessions(f.database, &why), qPrintable(why));
+        f.services->dialogs.answer(ui::Answer::Cancel);
+        c.save();
+
+        const QList<RecordedBox> asked = retryBoxes(f.services->dialogs);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].text.startsWith(lostIntro), qPrintable(asked[0].text));
+        QVERIFY2(asked[0].text.contains(QLatin1String("terminating connection due to administrator command")),
+                 qPrintable(asked[0].text));
+        QCOMPARE(f.services->dialogs.boxes.size(), 1);
+        QCOMPARE(c.boxes(), c.typed);
+
+        QVERIFY2(store::Store::reconnect(&why), qPrintable(why));
+        QCOMPARE(storedCount(c.storedCount), 0);
+    }
+
+    // The first Retry finds the database still refusing connections and asks
+    // again with that message; the database takes them again while the
+    // second question is open, and its Retry saves.
+    void retryAfterTheServerIsBackSavesOnce_data() { addSaves(); }
+    void retryAfterTheServerIsBackSavesOnce()
+    {
+        QFETCH(Save, save);
+        ServerWindows f(*server, nextName());
+        const Case c = f.make(save);
+        c.type();
+        f.services->dialogs.boxes.clear();
+        QString why;
+        QVERIFY2(server->allowConnections(f.database, false, &why), qPrintable(why));
+        QVERIFY2(server->endSessions(f.database, &why), qPrintable(why));
+        int asked = 0;
+        f.services->dialogs.whileShown = [&](const QString&, ui::Buttons buttons) {
+            if (buttons == ui::Buttons::RetryCancel && ++asked == 2 &&
+                !server->allowConnections(f.database, true, &why))
+                qWarning("cannot let connections in again: %s", qPrintable(why));
+        };
+        f.services->dialogs.answer(ui::Answer::Retry);
+        f.services->dialogs.answer(ui::Answer::Retry);
+        c.save();
+
+        const QList<RecordedBox> boxes = retryBoxes(f.services->dialogs);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[1].text.startsWith(lostIntro), qPrintable(boxes[1].text));
+        QVERIFY2(boxes[1].text.contains(QLatin1String("not currently accepting connections")),
+                 qPrintable(boxes[1].text));
+        QVERIFY(!store::Store::connectionLost());
+        QCOMPARE(storedCount(c.storedCount), 1);
+    }
+};
+
+QTEST_MAIN(TestServerLostWindows)
+#include "tst_serverlostwindows.moc"
