@@ -3,9 +3,19 @@
 // Window-system doubles for the benches that drive real windows: a message
 // box would wait for a person, help would open a window.
 
+#include "flow/WindowFlow.h"
+#include "mainview/frmMain.h"
+#include "store/RunState.h"
+#include "ui/Form.h"
+#include "ui/Navigator.h"
 #include "ui/Services.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
+
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -26,5 +36,46 @@ class NoHelp final : public ui::HelpService {
 public:
     void showHelp(const QString&, ui::HelpCommand, int) override {}
 };
+
+// Opens the main window on page 1 of a system as the catalogue does, through
+// the navigator; the window, or nullptr when it did not open.
+inline frmMain* openMainWindow(int system)
+{
+    auto& rs = store::runState();
+    rs.CurrentSystemNumber = system;
+    rs.CurrentPage = 1;
+    rs.CurrentPosition = 0;
+    flow::install();
+    ui::navigator().open(ui::Window::frmMain);
+    QCoreApplication::processEvents();
+    frmMain* w = ui::FormSlot<frmMain>::loaded();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+inline void unloadMainWindow()
+{
+    delete ui::FormSlot<frmMain>::loaded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Page turns through the page bar, every page forwards then backwards, each
+// timed in ms.
+inline std::vector<double> pageTurns(frmMain* w, int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> turns;
+    auto turnTo = [&](int page) {
+        const auto start = Clock::now();
+        w->controls().scrlPage->setValue(page);
+        turns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    for (int r = 0; r < rounds; ++r) {
+        for (int page = 2; page <= w->maxPage(); ++page)
+            turnTo(page);
+        for (int page = w->maxPage() - 1; page >= 1; --page)
+            turnTo(page);
+    }
+    return turns;
+}
 
 } // namespace bench

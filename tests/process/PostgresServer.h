@@ -12,7 +12,12 @@
 // account (postgres where it exists, else nobody), which alone owns the folder.
 class PostgresServer {
 public:
-    PostgresServer() = default;
+    // A test run trades durability for speed (no fsync, no full-page
+    // writes, commits not waited for); a measurement of what a shop's server
+    // costs keeps the server's own defaults.
+    enum class Durability { TestRun, ServerDefaults };
+
+    explicit PostgresServer(Durability durability = Durability::TestRun) : durability(durability) {}
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -48,6 +53,7 @@ public:
 private:
     void stop();
 
+    Durability durability;
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;
     QByteArray output;
