@@ -37,7 +37,7 @@ std::optional<int> lastSystemId()
 void insertKeySystem(const KeySystemRow& row)
 {
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, "
+    prepareOrThrow(q, QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, "
                              "MaximumPin, SafetyFactor, NumberOfPins, PinIncrement, MasterKey) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(row.systemId);
@@ -222,7 +222,7 @@ void insertManufacturer(const QString& name)
         }
     }
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("INSERT INTO Manufacturer (%1) VALUES (%2)").arg(fields, marks));
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Manufacturer (%1) VALUES (%2)").arg(fields, marks));
     q.addBindValue(notNull(name));
     for (int i = 0; i < 20; ++i)
         q.addBindValue(QStringLiteral(" "));

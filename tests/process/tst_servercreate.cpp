@@ -104,25 +104,26 @@ private slots:
         QFETCH(QString, pins);
         QFETCH(QString, master);
         QFETCH(int, rows);
+        // A system before it, so that the new rows follow others.
+        const auto createBoth = [&] {
+            for (const keying::CreationFields& f : {fields(QStringLiteral("Before"), QStringLiteral("5"),
+                                                           QStringLiteral("92705")),
+                                                    fields(QStringLiteral("Hall"), pins, master)}) {
+                const keying::CreateResult made = keying::createSystem(f);
+                QVERIFY2(made.ok, qPrintable(made.error));
+                QCOMPARE(made.patternRows, qsizetype(f.systemName == QLatin1String("Hall") ? rows : 1685));
+            }
+        };
         QStringList inFile;
         {
             FreshStore file;
-            QVERIFY(keying::createSystem(fields(QStringLiteral("Before"), QStringLiteral("4"),
-                                                QStringLiteral("4321")))
-                        .ok);
-            const keying::CreateResult made = keying::createSystem(fields(QStringLiteral("Hall"), pins, master));
-            QVERIFY2(made.ok, qPrintable(made.error));
+            createBoth();
             inFile = patternRows();
         }
         openNewServerStore();
-        const keying::CreateResult before =
-            keying::createSystem(fields(QStringLiteral("Before"), QStringLiteral("4"), QStringLiteral("4321")));
-        QVERIFY2(before.ok, qPrintable(before.error));
-        const keying::CreateResult made = keying::createSystem(fields(QStringLiteral("Hall"), pins, master));
-        QVERIFY2(made.ok, qPrintable(made.error));
-        QCOMPARE(made.systemNumber, 2);
-        QCOMPARE(made.patternRows, qsizetype(rows));
+        createBoth();
         const QStringList onServer = patternRows();
+        QCOMPARE(inFile.size(), rows + 1685);
         QCOMPARE(onServer.size(), inFile.size());
         // The first difference, rather than two lists of thousands of rows.
         for (qsizetype i = 0; i < inFile.size(); ++i)
