@@ -2,11 +2,13 @@
 // the patterns are streamed in one COPY rather than inserted row by row: the
 // server holds the same rows, in the same order, as a file given the same
 // system, and a creation that fails half-way leaves the store as it was and
-// the connection fit for the next one.
+// the connection fit for the next one. The server's nocase(), which every
+// new row's label goes through for its index, folds as SQLite's NOCASE does.
 
 #include "PostgresServer.h"
 
 #include "keying/SystemWriter.h"
+#include "store/ListRows.h"
 #include "store/Store.h"
 #include "store/StoreCopy.h"
 #include "support/TestStore.h"
@@ -55,6 +57,22 @@ int countOf(const QString& table)
     if (!q.exec(QStringLiteral("SELECT count(*) FROM ") + table) || !q.next())
         return -1;
     return q.value(0).toInt();
+}
+
+// Texts that NOCASE folds (ASCII letters) and does not (the rest, letters
+// beyond ASCII included), written to the open store and read back in NOCASE
+// order, ties in stored order; then how many equal "SS" without case.
+QStringList foldedOrder()
+{
+    const QStringList words{"b", "B", "_x", "a", "Ådne", "ådne", "ß", "SS", "ss", "İ", "i", "I", "Z", "[", "`", "z"};
+    for (const QString& word : words)
+        store::runBound(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (9, ?)"), {word});
+    QStringList seen = store::textsOf(
+        QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = 9 ORDER BY Department COLLATE NOCASE, rowid"));
+    seen << store::firstValue(QStringLiteral("SELECT count(*) FROM Department WHERE Department COLLATE NOCASE = ?"),
+                              {QStringLiteral("SS")})
+                .toString();
+    return seen;
 }
 
 } // namespace
@@ -128,6 +146,19 @@ private slots:
         // The first difference, rather than two lists of thousands of rows.
         for (qsizetype i = 0; i < inFile.size(); ++i)
             QCOMPARE(onServer[i], inFile[i]);
+    }
+
+    void nocaseFoldsAsSqliteDoes()
+    {
+        QStringList inFile;
+        {
+            FreshStore file;
+            inFile = foldedOrder();
+        }
+        QCOMPARE(inFile, (QStringList{"[", "_x", "`", "a", "b", "B", "i", "I", "SS", "ss", "Z", "z", "Ådne", "ß",
+                                      "ådne", "İ", "2"}));
+        openNewServerStore();
+        QCOMPARE(foldedOrder(), inFile);
     }
 
     // The copy is abandoned and the transaction rolled back, at the first
