@@ -21,6 +21,7 @@
 #include "reports/ReportData.h"
 #include "reports/Reports.h"
 #include "reports/TextReportPrinter.h"
+#include "store/Queries.h"
 #include "store/Store.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ struct Figures {
     double create = 0;
     double openFirst = 0;
     double open = 0;
+    double patternsView = 0;
     double pageTurn = 0;
     double pageTurnP95 = 0;
     double fillPage = 0;
@@ -91,6 +93,11 @@ Figures measureBackend(const QString& folder, int rounds)
     }
     f.open = bench::statsOf(opens).median;
     bench::print("  main window open, again", opens);
+    // The biggest read of the opening: every pattern of the system by label.
+    const std::vector<double> views =
+        timed(rounds, [&] { store::runState().PatternsView = store::queries::patternsByLabel(created.number); });
+    f.patternsView = bench::statsOf(views).median;
+    bench::print("  its patterns view by label (26 965 rows)", views);
 
     frmMain* w = ui::FormSlot<frmMain>::loaded();
     const std::vector<double> turns = bench::pageTurns(w, 1);
@@ -163,6 +170,7 @@ int main(int argc, char** argv)
     row("main window open, first", file.openFirst, server.openFirst);
     row("main window open, again", file.open, server.open, QStringLiteral("< 300 on both"),
         file.open < 300 && server.open < 300);
+    row("  of it: patterns view by label", file.patternsView, server.patternsView);
     row("page turn (bar change)", file.pageTurn, server.pageTurn, QStringLiteral("server < 10"),
         server.pageTurn < 10);
     row("page turn, p95", file.pageTurnP95, server.pageTurnP95);

@@ -68,7 +68,11 @@ QString serverTable(const TableShape& table)
 
 // An index of SQLite's schema on the server; a field compared without
 // letter case is indexed by its folded form, as the translated statements
-// (store/ServerSql.h) read it, and NULL comes first, as they order.
+// (store/ServerSql.h) read it, and NULL comes first, as they order. Every
+// SQLite index ends in the rowid, so the reads that break ties by stored
+// order (the shared views: a whole system's patterns by label) take their
+// rows in order from it; the server's index gets the rowid as its last
+// column for the same reason, else it sorts the whole system on each read.
 QString serverIndex(const QRegularExpressionMatch& index)
 {
     static const QRegularExpression noCase(QStringLiteral("^(\\w+) COLLATE NOCASE$"));
@@ -79,6 +83,7 @@ QString serverIndex(const QRegularExpressionMatch& index)
                                  : quotedName(column))
                        + QStringLiteral(" NULLS FIRST");
     }
+    columns << QStringLiteral("rowid");
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
         .arg(quotedName(index.captured(1)), quotedName(index.captured(2)),
              columns.join(QStringLiteral(", ")));
