@@ -4,6 +4,7 @@
 // box would wait for a person, help would open a window.
 
 #include "flow/WindowFlow.h"
+#include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
 #include "ui/Form.h"
@@ -76,6 +77,29 @@ inline std::vector<double> pageTurns(frmMain* w, int rounds)
             turnTo(page);
     }
     return turns;
+}
+
+// The drawing of every page alone (mainview::fillPage: the page's rows and
+// its upper masters from the store), each timed in ms.
+inline std::vector<double> pageDrawings(frmMain* w, int system, int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> draws;
+    mainview::PageCells cells;
+    mainview::PageRequest request;
+    request.systemNumber = system;
+    request.pinCount = 7;
+    request.masterKeyCuts = w->masterKeyCuts();
+    request.readPrintPinning = true;
+    for (int r = 0; r < rounds; ++r) {
+        for (int page = 1; page <= w->maxPage(); ++page) {
+            request.page = page;
+            const auto start = Clock::now();
+            mainview::fillPage(cells, request);
+            draws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    return draws;
 }
 
 } // namespace bench

@@ -17,7 +17,6 @@
 #include "BenchKit.h"
 #include "BenchWindows.h"
 
-#include "mainview/PageCells.h"
 #include "reports/ReportData.h"
 #include "reports/Reports.h"
 #include "reports/TextReportPrinter.h"
@@ -105,19 +104,7 @@ Figures measureBackend(const QString& folder, int rounds)
     f.pageTurnP95 = bench::statsOf(turns).p95;
     bench::print("  page turn (bar change)", turns);
 
-    mainview::PageCells cells;
-    mainview::PageRequest request;
-    request.systemNumber = created.number;
-    request.pinCount = 7;
-    request.masterKeyCuts = w->masterKeyCuts();
-    request.readPrintPinning = true;
-    std::vector<double> draws;
-    for (int page = 1; page <= w->maxPage(); ++page) {
-        request.page = page;
-        const auto start = Clock::now();
-        mainview::fillPage(cells, request);
-        draws.push_back(msSince(start));
-    }
+    const std::vector<double> draws = bench::pageDrawings(w, created.number, 1);
     f.fillPage = bench::statsOf(draws).median;
     bench::print("  page reading and layout (fillPage)", draws);
     bench::unloadMainWindow();

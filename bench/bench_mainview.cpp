@@ -11,7 +11,6 @@
 #include "BenchKit.h"
 #include "BenchWindows.h"
 
-#include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
 #include "store/Store.h"
@@ -76,21 +75,7 @@ int main(int argc, char** argv)
     bench::print("page turn (bar change)", turns);
 
     // The drawing alone: the page's rows and the upper masters from the store.
-    std::vector<double> draws;
-    mainview::PageCells cells;
-    mainview::PageRequest request;
-    request.systemNumber = created.number;
-    request.pinCount = 7;
-    request.masterKeyCuts = w->masterKeyCuts();
-    request.readPrintPinning = true;
-    for (int r = 0; r < rounds; ++r) {
-        for (int page = 1; page <= w->maxPage(); ++page) {
-            request.page = page;
-            const auto start = Clock::now();
-            mainview::fillPage(cells, request);
-            draws.push_back(msSince(start));
-        }
-    }
+    const std::vector<double> draws = bench::pageDrawings(w, created.number, rounds);
     bench::print("page drawing alone (fillPage)", draws);
 
     // Selecting cells reads nothing from the store.
