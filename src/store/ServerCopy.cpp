@@ -90,7 +90,8 @@ void ServerCopy::endRow()
 {
     buffer += '\n';
     rowStarted = false;
-    if (buffer.size() >= 1 << 20)
+    // Small pieces keep the server busy while the rows are still being made.
+    if (buffer.size() >= 1 << 16)
         send();
 }
 
