@@ -1,6 +1,7 @@
 // Cylindra: master-keyed pin-tumbler systems and their records.
 #include "access/Pictures.h"
 #include "flow/WindowFlow.h"
+#include "store/LastStore.h"
 #include "store/Store.h"
 #include "store/StoreLocation.h"
 #include "ui/Services.h"
@@ -55,18 +56,25 @@ int main(int argc, char** argv)
         icon.addPixmap(emblemPicture(QSize(side, side), 1.0));
     QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);
-    // An installed program whose folder the user cannot write keeps the
-    // store in the user's data folder.
-    // A store named with --db is used where it is, file or server.
-    QString storePath = storeArgument(QApplication::arguments());
-    if (storePath.isEmpty()) {
+    // A store named with --db is used where it is, file or server, and
+    // remembered once the start has read it. Without --db the store named
+    // last is opened again: a refusal of it names it rather than quietly
+    // opening another store, whose records the user did not mean to change.
+    // With none remembered, an installed program whose folder the user
+    // cannot write keeps the store in the user's data folder.
+    store::StartStore start{storeArgument(QApplication::arguments()), store::StoreSource::Named};
+    if (start.location.isEmpty())
+        start = {store::rememberedStore(*store::userSettings()), store::StoreSource::Remembered};
+    if (start.location.isEmpty()) {
         QString error;
-        storePath = store::prepareStoreLocation(
-            store::deliveryFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &error);
+        start = {store::prepareStoreLocation(store::deliveryFolder(),
+                                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                             &error),
+                 store::StoreSource::Default};
         if (!error.isEmpty())
             ui::message(error);
     }
-    flow::startUp(storePath);
+    flow::startUp(start);
     const int rc = QApplication::exec();
     store::Store::close();
     return rc;

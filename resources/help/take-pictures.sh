@@ -45,7 +45,8 @@ Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-QT_QPA_PLATFORM=xcb "$work/cylindra" >/dev/null 2>&1 &
+# Settings of its own: a store the user named earlier would be opened instead.
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$work/cylindra" >/dev/null 2>&1 &
 pids+=($!)
 
 window() { # the first visible window whose name matches $1

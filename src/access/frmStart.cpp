@@ -11,6 +11,7 @@
 #include "ui/Services.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,13 +38,14 @@ frmStart::frmStart() : picOrbalin(new QLabel(this)), timer(new QTimer(this))
     connect(timer, &QTimer::timeout, this, &frmStart::nextFrame);
 }
 
-void frmStart::startUp(const QString& storePath)
+void frmStart::startUp(const store::StartStore& start)
 {
+    opened = start;
     ui::placeWindow(this, 4);
     picOrbalin->setPixmap(splashFrame(0, splashSize, devicePixelRatioF()));
     QApplication::processEvents();
 
-    if (!openTheDatabase(storePath)) {
+    if (!openTheDatabase(start)) {
         ui::message(QStringLiteral("Sorry - Cylindra could not be opened."));
         close();
         ui::endProgram();
@@ -73,7 +75,7 @@ void frmStart::finishStartUp()
     try {
         rs.CompanyInfoView = store::queries::companyInfo();
     } catch (const store::StoreError& e) {
-        ui::message(e.description());
+        ui::message(storeRefusalText(e.description(), opened));
         ui::message(QStringLiteral("Sorry - Cylindra could not be opened."));
         close();
         // Without its store the run counts as a failed start.
@@ -81,6 +83,8 @@ void frmStart::finishStartUp()
         ui::endProgram();
         return;
     }
+    if (opened.source == store::StoreSource::Named)
+        store::rememberStore(*store::userSettings(), opened.location, QDir::currentPath());
     if (rs.CompanyInfoView.RecordCount() > 0) {
         rs.FirstRun = false;
         rs.CompanyInfoView.MoveFirst();

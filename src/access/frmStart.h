@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/LastStore.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,8 +14,9 @@ class frmStart : public QWidget {
 public:
     frmStart();
 
-    // Runs the start-up with the store at storePath.
-    void startUp(const QString& storePath);
+    // Runs the start-up with the store `start` names; a store named with
+    // --db is remembered for the next start once the start has read it.
+    void startUp(const store::StartStore& start);
 
     static constexpr int frameCount = 30;
     // Milliseconds between frames and the pause after the last; the whole
@@ -28,5 +31,6 @@ private:
     void finishStartUp();
 
     QTimer* timer;
+    store::StartStore opened;
     int frame = 0;
 };

@@ -232,13 +232,18 @@ void install()
         ui::setProgramNavigator(&theFlow);
 }
 
-void startUp(const QString& storePath)
+void startUp(const store::StartStore& start)
 {
     install();
     inactivity::installWatch();
     ui::installHelpKey();
     auto* splash = new frmStart;
-    splash->startUp(storePath);
+    splash->startUp(start);
+}
+
+void startUp(const QString& storePath)
+{
+    startUp(store::StartStore{storePath, store::StoreSource::Default});
 }
 
 } // namespace flow

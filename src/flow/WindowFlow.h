@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/LastStore.h"
+
 #include <QString>
 
 // The program's window flow: the navigator every window asks for another
@@ -11,6 +13,8 @@ void install();
 
 // Start-up: installs the flow and the inactivity watch, then the splash,
 // the store, and the welcome or the log-on window.
+void startUp(const store::StartStore& start);
+// The same with the store at storePath, in the program's own place.
 void startUp(const QString& storePath);
 
 } // namespace flow

@@ -67,7 +67,11 @@ QList<FieldChange> accountChanges(const std::optional<Account>& before, const st
 
 QString accountRecord(int id) { return QStringLiteral("account %1").arg(id); }
 
-void writeAccount(int id, const QString& name, const QString& password, const Rights& rights)
+// `hash` is the password's stored form, made before the transaction began:
+// hashing takes about a third of a second, and every other writer would wait
+// for it under the write lock. Empty when no password was given.
+void writeAccount(int id, const QString& name, const QString& password, const QString& hash,
+                  const Rights& rights)
 {
     Rights stored = rights;
     if (stored.AlterKeyInformation)
@@ -84,7 +88,7 @@ void writeAccount(int id, const QString& name, const QString& password, const Ri
     }
     users.set(QStringLiteral("UserName"), name.left(50));
     if (adding || !password.isEmpty())
-        users.set(QStringLiteral("Password"), hashPassword(password));
+        users.set(QStringLiteral("Password"), hash.isEmpty() ? hashPassword(password) : hash);
     if (id != administratorId)
         for (const RightField& r : rightFields)
             users.set(QString::fromLatin1(r.field), stored.*r.right);
@@ -145,18 +149,20 @@ std::optional<Account> accountNumbered(const QString& idText)
 
 void saveAccount(int id, const QString& name, const QString& password, const Rights& rights)
 {
+    const QString hash = password.isEmpty() ? QString() : hashPassword(password);
     Transaction transaction;
-    writeAccount(id, name, password, rights);
+    writeAccount(id, name, password, hash, rights);
     transaction.commit();
 }
 
 int addAccount(const QString& name, const QString& password, const Rights& rights)
 {
+    const QString hash = hashPassword(password);
     Transaction transaction;
     const int id = storedInteger(firstValue(QStringLiteral("SELECT coalesce(MAX(ProgramUserID), 0) FROM ProgramUsers")),
                                  tableName, QStringLiteral("ProgramUserID"))
                    + 1;
-    writeAccount(id, name, password, rights);
+    writeAccount(id, name, password, hash, rights);
     transaction.commit();
     return id;
 }

@@ -1,6 +1,7 @@
 #include "store/Backend.h"
 
-#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
 
 namespace store {
 
@@ -13,27 +14,48 @@ Backend backendOf(const QString& location)
     return Backend::File;
 }
 
+namespace {
+
+// The options libpq reads a secret from. libpq decodes an option's name
+// before it looks it up, so "pass%77ord" is a password too.
+bool isSecretOption(const QString& option)
+{
+    const QString name = QUrl::fromPercentEncoding(option.section(QLatin1Char('='), 0, 0).toUtf8());
+    for (const char* secret : {"password", "sslpassword", "oauth_client_secret"}) {
+        if (name.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString shownLocation(const QString& location)
 {
     if (backendOf(location) != Backend::Server)
         return location;
-    QString shown = location;
-    // user:password@ in the authority (which ends at the first '/', '?' or
-    // '#'); the password itself may hold a percent-encoded anything.
-    static const QRegularExpression userPassword(QStringLiteral("^([a-zA-Z]+://[^/?#@:]*):[^/?#@]*@"));
-    shown.replace(userPassword, QStringLiteral("\\1@"));
-    // password=... among the options, wherever it stands.
-    static const QRegularExpression passwordOption(QStringLiteral("([?&])password=[^&#]*(&|$)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    QString before;
-    while (before != shown) {
-        before = shown;
-        shown.replace(passwordOption, QStringLiteral("\\1"));
+    const qsizetype afterScheme = location.indexOf(QLatin1String("://")) + 3;
+    QString rest = location.mid(afterScheme);
+    // libpq takes user:password@ from before the first '/', and the password
+    // may hold a '?' or an '@' a user left unencoded; cutting at the last '@'
+    // there hides at least what libpq reads as the password.
+    const qsizetype at = rest.left(rest.indexOf(QLatin1Char('/'))).lastIndexOf(QLatin1Char('@'));
+    const qsizetype colon = at < 0 ? -1 : rest.left(at).indexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        rest.remove(colon, at - colon);
+    // With the password gone, the options begin at the first '?'.
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    if (question >= 0) {
+        QStringList kept;
+        for (const QString& option : rest.mid(question + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+            if (!isSecretOption(option))
+                kept << option;
+        }
+        rest.truncate(question);
+        if (!kept.isEmpty())
+            rest += QLatin1Char('?') + kept.join(QLatin1Char('&'));
     }
-    // Tidy a trailing separator left by the removal.
-    if (shown.endsWith(QLatin1Char('&')) || shown.endsWith(QLatin1Char('?')))
-        shown.chop(1);
-    return shown;
+    return location.left(afterScheme) + rest;
 }
 
 } // namespace store

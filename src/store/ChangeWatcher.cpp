@@ -1,9 +1,13 @@
 #include "store/ChangeWatcher.h"
 
 #include "store/Changes.h"
+#include "store/ServerStore.h"
 #include "store/SqliteStatement.h"
 #include "store/Store.h"
 
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace store {
@@ -28,6 +32,28 @@ sqlite3* openConnection()
     return Store::isOpen() ? sqliteHandle(Store::db()) : nullptr;
 }
 
+// The driver of the run's server connection, or nullptr when none is open.
+QSqlDriver* openServer()
+{
+    if (!Store::isOpen())
+        return nullptr;
+    const QSqlDatabase db = Store::db();
+    return isServer(db) ? db.driver() : nullptr;
+}
+
+// The libpq connection under a QPSQL driver.
+PGconn* pgConnection(QSqlDriver* driver)
+{
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    // Qt names the type by its struct or by libpq's typedef.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
 // For one look, a file that another program is writing is not waited for:
 // the window would freeze meanwhile, and the next look comes soon enough.
 class NoWaiting {
@@ -49,6 +75,11 @@ private:
     sqlite3* db;
 };
 
+void announceOtherProgram()
+{
+    changeNotice().announce(anySystem, everyRecordKind);
+}
+
 } // namespace
 
 ChangeWatcher::ChangeWatcher(QObject* parent) : QObject(parent)
@@ -58,19 +89,64 @@ ChangeWatcher::ChangeWatcher(QObject* parent) : QObject(parent)
 
 void ChangeWatcher::start(int intervalMs)
 {
+    stopListening();
     watched = openConnection();
     lastVersion = dataVersion(watched);
+    listen();
     timer.start(intervalMs);
 }
 
 void ChangeWatcher::stop()
 {
     timer.stop();
+    stopListening();
     watched = nullptr;
     lastVersion = -1;
 }
 
+void ChangeWatcher::listen()
+{
+    QSqlDriver* driver = openServer();
+    if (!driver)
+        return;
+    const QString channel = QLatin1String(changeChannel);
+    if (!driver->subscribedToNotifications().contains(channel)) {
+        // LISTEN; a connection that cannot is simply not watched.
+        if (!driver->subscribeToNotification(channel))
+            return;
+        subscribed = true;
+    }
+    listened = driver;
+    // What waits on the connection from before the watch began is not news.
+    if (PGconn* conn = pgConnection(driver); conn && PQconsumeInput(conn)) {
+        while (PGnotify* n = PQnotifies(conn))
+            PQfreemem(n);
+    }
+    heard = connect(driver, &QSqlDriver::notification, this,
+                    [channel](const QString& name, QSqlDriver::NotificationSource source, const QVariant&) {
+                        if (name == channel && source == QSqlDriver::OtherSource)
+                            announceOtherProgram();
+                    });
+}
+
+void ChangeWatcher::stopListening()
+{
+    disconnect(heard);
+    if (listened && subscribed && listened->isOpen())
+        listened->unsubscribeFromNotification(QLatin1String(changeChannel));
+    listened = nullptr;
+    subscribed = false;
+}
+
 bool ChangeWatcher::look()
+{
+    const bool changed = openServer() ? serverChanged() : fileChanged();
+    if (changed)
+        announceOtherProgram();
+    return changed;
+}
+
+bool ChangeWatcher::fileChanged()
 {
     sqlite3* db = openConnection();
     qint64 version = -1;
@@ -84,8 +160,26 @@ bool ChangeWatcher::look()
     watched = db;
     if (version >= 0)
         lastVersion = version;
-    if (changed)
-        changeNotice().announce(anySystem, everyRecordKind);
+    return changed;
+}
+
+bool ChangeWatcher::serverChanged()
+{
+    // A store reopened since the watch began has a connection of its own,
+    // which nobody listens on.
+    QSqlDriver* driver = openServer();
+    if (!driver || driver != listened)
+        return false;
+    PGconn* conn = pgConnection(driver);
+    // Reads what has reached the socket without waiting for more.
+    if (!conn || !PQconsumeInput(conn))
+        return false;
+    const int own = PQbackendPID(conn);
+    bool changed = false;
+    while (PGnotify* n = PQnotifies(conn)) {
+        changed = changed || (n->be_pid != own && qstrcmp(n->relname, changeChannel) == 0);
+        PQfreemem(n);
+    }
     return changed;
 }
 

@@ -130,7 +130,7 @@ DoorLists doorLists(int n)
         // something other than a blank), in the view's page order.
         lists.keyIds = textsOf(QStringLiteral("SELECT ") + labelColumnSql(QStringLiteral("Label"))
                                    + QStringLiteral(" || coalesce(Description, '') FROM Patterns "
-                                                    "WHERE SystemNumber = ? AND NOT coalesce(Master, 0) "
+                                                    "WHERE SystemNumber = ? AND coalesce(Master, 0) = 0 "
                                                     "AND Label <> '' AND substr(Label, 1, 1) <> ' ' "
                                                     "ORDER BY PageNumber, Position, rowid"),
                                {n});

@@ -45,7 +45,16 @@ StoreError::StoreError(const QString& description) : std::runtime_error(descript
 QString errorText(const QSqlError& error)
 {
     const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
+    const QString shown = text.isEmpty() ? error.text().trimmed() : text;
+    // The server's driver adds the statement's echo and the SQLSTATE to
+    // the server's message; a window shows the message.
+    const QString code = error.nativeErrorCode();
+    if (code.size() == 5 && shown.contains(QStringLiteral("(%1)").arg(code))) {
+        QString message = serverMessage(shown);
+        message.remove(QStringLiteral("(%1)").arg(code));
+        return message.trimmed();
+    }
+    return shown;
 }
 
 namespace {
@@ -351,6 +360,13 @@ void Transaction::touches(int systemNumber, RecordKinds kinds)
 void Transaction::commit()
 {
     QSqlDatabase db = Store::db();
+    // Other workstations on the server hear of the write (ChangeWatcher).
+    // The server holds the notification back until the transaction commits
+    // and drops it when it does not.
+    if (openedWritable && isServer(db)) {
+        QSqlQuery notify(db);
+        execOrThrow(notify, QStringLiteral("NOTIFY ") + QLatin1String(changeChannel));
+    }
     if (!db.commit())
         throw StoreError(errorText(db.lastError()));
     done = true;

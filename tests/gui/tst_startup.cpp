@@ -10,6 +10,7 @@
 #include "support/TestStore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -20,10 +21,15 @@
 namespace {
 
 // Runs the start-up and waits until the splash has handed over or the run ended.
+void runStartUp(const store::StartStore& start, const GuiServices& services)
+{
+    flow::startUp(start);
+    waitFor([&] { return services.end.count > 0 || !loadedWindow("frmStart"); });
+}
+
 void runStartUp(const QString& path, const GuiServices& services)
 {
-    flow::startUp(path);
-    waitFor([&] { return services.end.count > 0 || !loadedWindow("frmStart"); });
+    runStartUp(store::StartStore{path, store::StoreSource::Default}, services);
 }
 
 } // namespace
@@ -83,6 +89,45 @@ private slots:
         QVERIFY(!visibleWindow("frmStart"));
         QCOMPARE(QFile::exists(path), kind != "missing");
         QCOMPARE(fileDigest(path), before);
+    }
+
+    // A store remembered from an earlier start is refused as a named one is,
+    // and the message says which store that was and how to open another:
+    // the user named none this time. No password of a server is shown.
+    void refusalOfARememberedStoreNamesIt_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("shown");
+        const QString file = QDir::tempPath() + "/no-such-folder-here/shop.db";
+        const QString server = QDir::tempPath() + "/no-such-folder-here";
+        QTest::newRow("named file") << int(store::StoreSource::Named) << file << QString();
+        QTest::newRow("remembered file") << int(store::StoreSource::Remembered) << file << file;
+        QTest::newRow("remembered server, password in the URI")
+            << int(store::StoreSource::Remembered) << "postgresql://shop:s3cret@/keys?host=" + server
+            << "postgresql://shop@/keys?host=" + server;
+    }
+    void refusalOfARememberedStoreNamesIt()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, location);
+        QFETCH(QString, shown);
+        GuiServices services;
+        runStartUp(store::StartStore{location, store::StoreSource(source)}, services);
+
+        const QStringList texts = services.dialogs.texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[1], QString("Sorry - Cylindra could not be opened."));
+        QCOMPARE(services.end.count, 1);
+        const QString note = "\n\nThis is the store Cylindra was last started with:\n" + shown +
+                             "\nTo open another store, start Cylindra with --db and its location.";
+        if (shown.isEmpty()) {
+            QCOMPARE(texts[0], QString("unable to open database file"));
+        } else {
+            QVERIFY2(texts[0].endsWith(note), qPrintable(texts[0]));
+            QVERIFY(texts[0].size() > note.size()); // the store's own text comes first
+        }
+        QVERIFY(!texts[0].contains("s3cret"));
     }
 
     void emptyCompanyInfoLeadsToTheWelcome()

@@ -139,6 +139,7 @@ void ProgramRun::start(const QString& target, const QString& folder, const QProc
     // failed attempt's buffer, which a sanitizer build reports as a leak.
     if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
@@ -278,6 +279,24 @@ void ProgramRun::type(qulonglong window, const QString& text)
     focus(window);
     xdotool(display, {"type", "--delay", "40", text});
     settle(window);
+}
+
+QImage ProgramRun::picture(qulonglong window)
+{
+    settle(window);
+    const QByteArray name = display.name().toLatin1();
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned> pixels = xwindows::picture(name.constData(), window, &width, &height);
+    if (pixels.empty())
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xff000000u | pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    return image;
 }
 
 void ProgramRun::closeByFrame(qulonglong window)

@@ -2,6 +2,7 @@
 
 #include "Wait.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -81,6 +82,9 @@ public:
     void type(qulonglong window, const QString& text);
     // Answers a message box with a key and waits for it to go; false when it stays.
     bool answer(qulonglong box, const QString& key = QStringLiteral("Return"));
+    // What the window shows now, once the program has handled everything
+    // sent to it before; a null image when the window cannot be read.
+    QImage picture(qulonglong window);
     // Asks the window to close, as its frame's close box does.
     void closeByFrame(qulonglong window);
     // Waits until the program has handled everything sent to the window
@@ -102,6 +106,10 @@ private:
     void focus(qulonglong window);
 
     const VirtualDisplay& display;
+    // The run's own settings folder, unless the test gives one: the program
+    // remembers the store it was started with, and a store of one test must
+    // never be what another test's run opens.
+    QTemporaryDir settings;
     QProcess process;
     QList<SeenWindow> seen;
     QSet<qulonglong> known;

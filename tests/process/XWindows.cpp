@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <poll.h>
 
@@ -79,6 +80,42 @@ bool isDialog(const char* display, unsigned long window)
         XFree(data);
     }
     return found;
+}
+
+std::vector<unsigned> picture(const char* display, unsigned long window, int* width, int* height)
+{
+    Connection c(display);
+    *width = *height = 0;
+    XWindowAttributes attributes;
+    if (!c.dpy || !XGetWindowAttributes(c.dpy, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    XImage* image = XGetImage(c.dpy, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    // Each colour scaled from its mask to eight bits, whatever the visual.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask)
+            return 0u;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const unsigned long top = mask >> shift;
+        return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / top);
+    };
+    std::vector<unsigned> pixels;
+    pixels.reserve(static_cast<size_t>(attributes.width) * static_cast<size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back(channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
+                             channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    *width = attributes.width;
+    *height = attributes.height;
+    return pixels;
 }
 
 Held hold(const char* display)

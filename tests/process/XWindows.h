@@ -2,6 +2,8 @@
 
 // The few X11 requests the process tests make themselves, kept apart from
 // Qt's headers (Xlib's macros clash with them).
+#include <vector>
+
 namespace xwindows {
 
 // Sends the window the request a window manager sends when its frame's
@@ -20,6 +22,10 @@ bool isDialog(const char* display, unsigned long window);
 using Held = void*;
 Held hold(const char* display);
 void release(Held connection);
+
+// The window's pixels as 0xRRGGBB values, row after row, with its size;
+// empty when the window is gone or cannot be read (not shown, off the screen).
+std::vector<unsigned> picture(const char* display, unsigned long window, int* width, int* height);
 
 // Sends the window a ping (_NET_WM_PING) and waits for the program's answer:
 // once it comes, the program has handled every event sent before it (a key,

@@ -1,14 +1,20 @@
-// A small program that runs one department, door or unit action on a store
-// file, so that tests can watch the actions from another process: how they
-// wait for another writer, and what they leave when they give up.
+// A small program that runs one department, door, key user, unit or account
+// action on a store (a file or a server URI), so that tests can watch the
+// actions from another process: how they wait for another writer, what they
+// leave when they give up, and which numbers writers running at once get.
 //
 //   assign_probe DB rename N OLD NEW
 //   assign_probe DB delete-unit N KEYID UNIT
 //   assign_probe DB save-door N LABEL LOCATION DESCRIPTION
+//   assign_probe DB add-user N LASTNAME FIRSTNAME DEPARTMENT
+//   assign_probe DB add-unit N KEYID UNIT
+//   assign_probe DB add-account 0 NAME PASSWORD
 //
-// Prints what the action reports; exits 0 when it went through, 1 with the
-// store's text on stderr when the store refused it, 2 on bad usage.
+// Prints what the action reports (the number a new row got); exits 0 when it
+// went through, 1 with the store's text on stderr when the store refused it,
+// 2 on bad usage.
 
+#include "store/Accounts.h"
 #include "store/Departments.h"
 #include "store/Doors.h"
 #include "store/KeyUsers.h"
@@ -24,7 +30,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: assign_probe DB rename N OLD NEW | delete-unit N KEYID UNIT | "
-               "save-door N LABEL LOCATION DESCRIPTION\n",
+               "save-door N LABEL LOCATION DESCRIPTION | add-user N LASTNAME FIRSTNAME DEPARTMENT | "
+               "add-unit N KEYID UNIT | add-account 0 NAME PASSWORD\n",
                stderr);
     return 2;
 }
@@ -60,6 +67,18 @@ int main(int argc, char** argv)
         } else if (action == QLatin1String("save-door") && args.size() == 6) {
             const store::SavedDoor d = store::SaveDoor(n, args[3], args[4], args[5]);
             say(QStringLiteral("%1 %2").arg(d.added ? "added" : "updated").arg(d.doorid, 0, 'f', 0));
+        } else if (action == QLatin1String("add-user") && args.size() == 6) {
+            say(QString::number(store::addKeyUser(n, args[3], args[4], args[5]).userId));
+        } else if (action == QLatin1String("add-unit") && args.size() == 5) {
+            const store::IssuedUnit u = store::issueUnit(n, args[3], args[4]);
+            if (u.outcome != store::IssueOutcome::Issued) {
+                std::fprintf(stderr, "not issued: %d\n", static_cast<int>(u.outcome));
+                store::Store::close();
+                return 1;
+            }
+            say(QString::number(u.unitIdNumber));
+        } else if (action == QLatin1String("add-account") && args.size() == 5) {
+            say(QString::number(store::addAccount(args[3], args[4], store::Rights{})));
         } else {
             store::Store::close();
             return usage();

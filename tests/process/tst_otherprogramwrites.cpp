@@ -1,14 +1,74 @@
-// Two programs on one store file: a department that another program adds
-// while the built program shows its departments window appears in that
-// window's list with nobody touching it, and can be deleted from there.
+// Two programs on one store: a department that another program adds while
+// the built program shows its departments window appears in that window's
+// list with nobody touching it, and can be deleted from there. On a file,
+// and on a database of the kit's PostgreSQL server, where the other program
+// is another workstation adding a key user of a new department.
 
+#include "PostgresServer.h"
 #include "ProgramKit.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
 const QString title = QStringLiteral("Cylindra for Acme");
+
+// The departments of the store on the server, read through a session of
+// the test's own.
+QStringList serverDepartments(const PostgresServer& server, const QString& database)
+{
+    QStringList names;
+    {
+        QString why;
+        if (!server.connect("check", database, &why))
+            return {"cannot connect: " + why};
+        QSqlQuery q(QSqlDatabase::database("check"));
+        if (!q.exec("SELECT Department FROM Department"))
+            return {"cannot read the departments"};
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("check");
+    return names;
+}
+
+// Opens the departments window, lets `addStores` add STORES from another
+// program, waits until the window's list shows it, and deletes it there.
+void followAndDelete(ProgramRun& run, const std::function<void()>& addStores,
+                     const std::function<QStringList()>& departments)
+{
+    const qulonglong main = openMainWindow(run, title);
+    QVERIFY2(main, "no main window");
+    const qulonglong window = openFromMenu(run, main, {"alt+e", "d"}, "Cylindra - Departments - Site 1");
+    QVERIFY2(window, "no departments window");
+    QVERIFY(run.settle(window));
+
+    addStores();
+
+    // While the list is empty, Down chooses nothing and Delete has nothing
+    // to ask about, and neither reads the store. Once the window has read
+    // the new list by itself, Down chooses STORES and Delete asks.
+    QVERIFY2(waitUntil(
+                 [&] {
+                     run.press(window, {"Down", "alt+d"});
+                     run.settle(window);
+                     return run.visibleNow().count(title) >= 2;
+                 },
+                 30000),
+             "the department added by another program never showed in the list");
+    const qulonglong box = run.waitForWindow(title, WindowKind::Dialog);
+    QVERIFY2(box, "no question before the delete");
+    QVERIFY(run.answer(box, "alt+y"));
+    QVERIFY2(waitUntil([&] { return departments().isEmpty(); }), "the department chosen in the list was not deleted");
+    run.press(window, {"Escape"});
+
+    const QString ending = exitFromMainWindow(run, main, title);
+    QVERIFY2(ending.isEmpty(), qPrintable(ending));
+}
 
 } // namespace
 
@@ -23,36 +83,44 @@ private slots:
 
         ProgramRun run(display, folder.path());
         QVERIFY(run.started());
-        const qulonglong main = openMainWindow(run, title);
-        QVERIFY2(main, "no main window");
-        const qulonglong departments =
-            openFromMenu(run, main, {"alt+e", "d"}, "Cylindra - Departments - Site 1");
-        QVERIFY2(departments, "no departments window");
-        QVERIFY(run.settle(departments));
+        followAndDelete(
+            run,
+            [&] {
+                // Another program (this test, through a connection of its own) adds one.
+                QVERIFY(stores::exec(path, {"INSERT INTO Department (SystemNumber, Department) VALUES (1, 'STORES')"}));
+            },
+            [&] { return stores::column(path, "SELECT Department FROM Department"); });
+    }
 
-        // Another program (this test, through a connection of its own) adds one.
-        QVERIFY(stores::exec(path, {"INSERT INTO Department (SystemNumber, Department) VALUES (1, 'STORES')"}));
+    void aListFollowsAnotherWorkstationsWrite()
+    {
+        QString why;
+        if (!PostgresServer::available(&why))
+            QSKIP(qPrintable(why));
+        PostgresServer server;
+        QVERIFY2(server.start(&why), qPrintable(why));
+        QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
+        QTemporaryDir folder;
+        const QString file = stores::withCompany(folder.path(), 1);
+        QProcess copy;
+        copy.start(cliPath(), {"copy", "--from", file, "--to", server.uri("shop")});
+        QVERIFY(copy.waitForFinished(120000));
+        QVERIFY2(copy.exitCode() == 0, copy.readAllStandardError().constData());
+        QCOMPARE(serverDepartments(server, "shop"), QStringList{});
 
-        // While the list is empty, Down chooses nothing and Delete has nothing
-        // to ask about, and neither reads the store. Once the window has read
-        // the new list by itself, Down chooses STORES and Delete asks.
-        QVERIFY2(waitUntil(
-                     [&] {
-                         run.press(departments, {"Down", "alt+d"});
-                         run.settle(departments);
-                         return run.visibleNow().count(title) >= 2;
-                     },
-                     30000),
-                 "the department added by another program never showed in the list");
-        const qulonglong box = run.waitForWindow(title, WindowKind::Dialog);
-        QVERIFY2(box, "no question before the delete");
-        QVERIFY(run.answer(box, "alt+y"));
-        QVERIFY2(waitUntil([&] { return stores::column(path, "SELECT Department FROM Department").isEmpty(); }),
-                 "the department chosen in the list was not deleted");
-        run.press(departments, {"Escape"});
-
-        const QString ending = exitFromMainWindow(run, main, title);
-        QVERIFY2(ending.isEmpty(), qPrintable(ending));
+        ProgramRun run(display, folder.path(), {}, {"--db", server.uri("shop")});
+        QVERIFY(run.started());
+        followAndDelete(
+            run,
+            [&] {
+                QProcess other;
+                other.start(QStringLiteral(CYL_ASSIGN_PROBE),
+                            {server.uri("shop"), "add-user", "1", "Smith", "John", "STORES"});
+                QVERIFY(other.waitForFinished(60000));
+                QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+                QCOMPARE(serverDepartments(server, "shop"), QStringList{"STORES"});
+            },
+            [&] { return serverDepartments(server, "shop"); });
     }
 };
 

@@ -1,13 +1,51 @@
-// The built program started with --db naming a database on a PostgreSQL
-// server it cannot use: the server's message, then "Sorry - Cylindra could
-// not be opened.", and the process is gone with a failure status. A good
+// The built program with --db naming a database on a PostgreSQL server. One
+// it cannot use: the server's message, then "Sorry - Cylindra could not be
+// opened.", and the process is gone with a failure status, while a good
 // store file lies beside the program all the while: --db is what it opens.
+// One holding a key system: the system opens and its pages turn as they do
+// from a file.
 
 #include "PostgresServer.h"
 #include "ProgramKit.h"
 
 #include <QDir>
+#include <QImage>
 #include <QtTest>
+
+namespace {
+
+// How many pixels differ between two pictures of a window (all when their
+// sizes differ). A caret blinking in a box changes a few dozen; a page of
+// keys drawn anew, thousands.
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qsizetype(a.width()) * a.height() + 1;
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += la[x] != lb[x];
+    }
+    return count;
+}
+constexpr qsizetype pageChange = 1000;
+
+// One step of the mouse wheel (button 5 down a page, 4 up) over the page
+// of keys, then the pointer out of the window, so that no hover mark stays.
+void turnPage(const VirtualDisplay& display, ProgramRun& run, qulonglong main, const QImage& picture, int button)
+{
+    const QString id = QString::number(main);
+    // The page of keys fills the middle of the window at any scale.
+    xdotool(display, {"mousemove", "--window", id, QString::number(picture.width() * 48 / 100),
+                      QString::number(picture.height() * 53 / 100)});
+    xdotool(display, {"click", QString::number(button)});
+    xdotool(display, {"mousemove", "0", "0"});
+    run.settle(main);
+}
+
+} // namespace
 
 class TestServerProgram : public ProgramTest {
     Q_OBJECT
@@ -60,6 +98,53 @@ private slots:
         QCOMPARE(
             QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{"DemoSystem.db", "cylindra"}));
+    }
+
+    // A key system in the built program, from a file and from the same
+    // store copied to a server: log on, open it, its pages shown, a page
+    // turned with the wheel and turned back, and the end of the run. No store
+    // lies beside the program: --db is all it has.
+    void keySystemOpensAndItsPagesTurn_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
+    void keySystemOpensAndItsPagesTurn()
+    {
+        QFETCH(bool, onServer);
+        QTemporaryDir source;
+        QString location = stores::withCompany(source.path(), 1);
+        PostgresServer server;
+        if (onServer) {
+            QString why;
+            if (!PostgresServer::available(&why))
+                QSKIP(qPrintable(why));
+            QVERIFY2(server.start(&why), qPrintable(why));
+            QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
+            QProcess copy;
+            copy.setProcessChannelMode(QProcess::MergedChannels);
+            copy.start(cliPath(), {"copy", "--from", location, "--to", server.uri("shop")});
+            QVERIFY(copy.waitForFinished(60000));
+            QVERIFY2(copy.exitCode() == 0, copy.readAll().constData());
+            location = server.uri("shop");
+        }
+
+        QTemporaryDir folder;
+        ProgramRun run(display, folder.path(), {}, {"--db", location});
+        QVERIFY(run.started());
+        const qulonglong main = openMainWindow(run);
+        QVERIFY2(main, qPrintable(run.output()));
+        const QImage first = run.picture(main);
+        QVERIFY(!first.isNull());
+
+        turnPage(display, run, main, first, 5);
+        QVERIFY2(waitUntil([&] { return differingPixels(run.picture(main), first) > pageChange; }),
+                 "the page did not turn");
+        turnPage(display, run, main, first, 4);
+        QVERIFY2(waitUntil([&] { return differingPixels(run.picture(main), first) < pageChange; }),
+                 "the first page did not come back");
+        QCOMPARE(exitFromMainWindow(run, main), QString());
     }
 };
 

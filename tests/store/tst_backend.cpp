@@ -39,6 +39,24 @@ private slots:
         QTest::newRow("password option last") << "postgresql://shop@h/keys?host=%2Ftmp&password=abc" << true
                                               << "postgresql://shop@h/keys?host=%2Ftmp";
         QTest::newRow("both") << "postgresql://u:p@h/k?password=q" << true << "postgresql://u@h/k";
+        // Forms libpq reads a secret from that a narrower pattern lets through.
+        QTest::newRow("key file password") << "postgresql://shop@h/keys?sslmode=verify-full&sslpassword=k3y"
+                                           << true << "postgresql://shop@h/keys?sslmode=verify-full";
+        QTest::newRow("option name percent-encoded")
+            << "postgresql://shop@h/keys?pass%77ord=abc&sslmode=require" << true
+            << "postgresql://shop@h/keys?sslmode=require";
+        QTest::newRow("unencoded '@' in the password")
+            << "postgresql://shop:p@ss@h/keys" << true << "postgresql://shop@h/keys";
+        QTest::newRow("unencoded '?' in the password")
+            << "postgresql://shop:a?b@h/keys?sslmode=require" << true
+            << "postgresql://shop@h/keys?sslmode=require";
+        QTest::newRow("only a password option") << "postgresql:///keys?password=abc" << true
+                                                << "postgresql:///keys";
+        QTest::newRow("an '@' in an option, no user part")
+            << "postgresql:///keys?user=shop@example&password=abc" << true
+            << "postgresql:///keys?user=shop@example";
+        QTest::newRow("an '@' in an option, no path")
+            << "postgresql://h?user=shop@example&password=abc" << true << "postgresql://h?user=shop@example";
         QTest::newRow("no user, socket in the query") << "postgresql:///keys?host=/var/run/postgresql" << true
                                                       << "postgresql:///keys?host=/var/run/postgresql";
     }

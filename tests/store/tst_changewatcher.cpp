@@ -2,21 +2,33 @@
 // connection to the same file is announced as a change of every kind of
 // record of an unknown system; the run's own writes, another connection's
 // reads and its rolled-back work are not; the timer looks by itself; and a
-// closed store is no longer watched.
+// closed store is no longer watched. The same on a PostgreSQL server, where
+// every committed write transaction notifies the other sessions and the
+// run's own notifications come back to it and are passed over.
+
+#include "PostgresServer.h"
+#include "ProgramKit.h"
 
 #include "store/ChangeWatcher.h"
 #include "store/Changes.h"
 #include "store/Doors.h"
+#include "store/KeyUsers.h"
+#include "store/RunState.h"
 #include "store/Store.h"
+#include "store/StoreCopy.h"
 #include "support/TestStore.h"
 #include "support/TestSystems.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using store::RecordKinds;
 
@@ -74,12 +86,119 @@ bool heardOtherProgram(const QSignalSpy& spy)
 // Long enough that the timer never looks during a case that looks itself.
 constexpr int neverDuringTheCase = 3600 * 1000;
 
+// A store in a new database on the kit's server, opened as the run's store
+// for the lifetime of the object.
+class ServerSite {
+public:
+    ServerSite(PostgresServer& server, const QString& database) : server(server), database(database)
+    {
+        QString why;
+        if (!server.createDatabase(database, &why))
+            qFatal("cannot create a database: %s", qPrintable(why));
+        const store::CopyReport copied = store::copyStore(deliveredStorePath(), uri());
+        if (!copied.ok())
+            qFatal("cannot make the store: %s", qPrintable(copied.error));
+        reopen();
+        store::resetRunState();
+    }
+    ~ServerSite() { store::Store::close(); }
+    ServerSite(const ServerSite&) = delete;
+    ServerSite& operator=(const ServerSite&) = delete;
+
+    QString uri() const { return server.uri(database); }
+    void reopen() const
+    {
+        QString error;
+        if (!store::Store::open(uri(), &error))
+            qFatal("cannot open the server store: %s", qPrintable(error));
+    }
+
+    PostgresServer& server;
+    const QString database;
+};
+
+// A session of its own on the same database, as another workstation has.
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(const ServerSite& site)
+    {
+        QString why;
+        if (!site.server.connect(name, site.database, &why))
+            qFatal("the other workstation did not connect: %s", qPrintable(why));
+    }
+    ~OtherWorkstation()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    OtherWorkstation(const OtherWorkstation&) = delete;
+    OtherWorkstation& operator=(const OtherWorkstation&) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    void exec(const QString& statement) const
+    {
+        QSqlQuery q(db());
+        if (!q.exec(statement))
+            qFatal("the other workstation failed: %s: %s", qPrintable(statement),
+                   qPrintable(q.lastError().text()));
+    }
+    // A write as another Cylindra commits one.
+    void addDepartment() const
+    {
+        exec(QStringLiteral("BEGIN"));
+        exec(::addDepartment);
+        exec(QStringLiteral("NOTIFY ") + QLatin1String(store::changeChannel));
+        exec(QStringLiteral("COMMIT"));
+    }
+
+private:
+    const QString name = QStringLiteral("other-workstation");
+};
+
+// Looks until a look finds another program's change, without the event
+// loop (which would hand the notification to the driver's signal instead);
+// whether one did before the deadline.
+bool looksUntilFound(store::ChangeWatcher& watcher)
+{
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (watcher.look())
+            return true;
+        QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
 } // namespace
 
 class TestChangeWatcher : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<PostgresServer> server;
+    QString noServer;
+    int databases = 0;
+
+    // The kit's server, started by the first case that needs it; nullptr
+    // (with noServer saying why) where this machine cannot run one.
+    PostgresServer* theServer()
+    {
+        if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
+            server = std::make_unique<PostgresServer>();
+            if (!server->start(&noServer))
+                qFatal("the server did not start: %s", qPrintable(noServer));
+        }
+        return server.get();
+    }
+    QString newDatabase() { return QStringLiteral("watch%1").arg(++databases); }
+
 private slots:
     void initTestCase() { qRegisterMetaType<store::RecordKinds>(); }
+    void cleanupTestCase() { server.reset(); }
+    // A notice a case left pending goes out before the next case listens.
+    void init() { QCoreApplication::sendPostedEvents(); }
 
     void looksFindOnlyOtherProgramsCommits_data()
     {
@@ -185,6 +304,146 @@ private slots:
         other.exec(addDepartment);
         QVERIFY(watcher.look());
         store::Store::close();
+    }
+
+    // On a server: the run's own commit comes back to its connection as a
+    // notification (the server sends a session's own before it reports the
+    // commit done) and is passed over; another workstation's is announced,
+    // once, by a look that runs no event loop.
+    void serverLooksFindOnlyOtherWorkstationsCommits()
+    {
+        PostgresServer* pg = theServer();
+        if (!pg)
+            QSKIP(qPrintable(noServer));
+        ServerSite site(*pg, newDatabase());
+        OtherWorkstation other(site);
+        store::ChangeWatcher watcher;
+        watcher.start(neverDuringTheCase);
+        QSignalSpy spy(&store::changeNotice(), &store::ChangeNotice::changed);
+
+        store::addKeyUser(1, "Smith", "John", "SALES");
+        QVERIFY(!watcher.look());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!heardOtherProgram(spy));
+        QCOMPARE(spy.size(), 1); // the write's own notice, as on a file
+
+        other.addDepartment();
+        QVERIFY2(looksUntilFound(watcher), "another workstation's commit was never found");
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(heardOtherProgram(spy));
+        QVERIFY(!watcher.look());
+    }
+
+    // With the event loop running and no look at all: the run's own write
+    // gives its own notice only, and a write of another program
+    // (cylindra-cli making a system on the same database) reaches the run
+    // and is announced once.
+    void serverNoticesArriveWhileTheRunIsIdle()
+    {
+        PostgresServer* pg = theServer();
+        if (!pg)
+            QSKIP(qPrintable(noServer));
+        ServerSite site(*pg, newDatabase());
+        store::ChangeWatcher watcher;
+        watcher.start(neverDuringTheCase);
+        QSignalSpy spy(&store::changeNotice(), &store::ChangeNotice::changed);
+
+        store::addKeyUser(1, "Smith", "John", "SALES");
+        QTRY_COMPARE(spy.size(), 1);
+        QVERIFY(!heardOtherProgram(spy));
+
+        QProcess cli;
+        cli.start(cliPath(), {"create", "--db", site.uri(), "--name", "Annex", "--pins", "5", "--master", "65432"});
+        QVERIFY(cli.waitForFinished(120000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(heardOtherProgram(spy), 20000);
+        QCOMPARE(spy.size(), 2);
+        QVERIFY(!watcher.look());
+    }
+
+    // What another session hears of the run's writes: one notification for
+    // each committed transaction, none for one rolled back. The session
+    // waits for a marker the run sends after the case's writes; the server
+    // hands a session's notifications on in the order they were committed,
+    // so any the case sent have arrived by then.
+    void serverCommitsNotifyOtherSessions_data()
+    {
+        QTest::addColumn<std::function<void()>>("act");
+        QTest::addColumn<int>("heard");
+        QTest::newRow("one write") << std::function<void()>([] { store::addKeyUser(1, "Smith", "John", "SALES"); })
+                                   << 1;
+        QTest::newRow("two writes") << std::function<void()>([] {
+            store::addKeyUser(1, "Smith", "John", "SALES");
+            store::SaveDoor(1, "101", "Hall", "Front");
+        }) << 2;
+        QTest::newRow("a write rolled back") << std::function<void()>([] {
+            store::Transaction transaction;
+            sql(addDepartment);
+        }) << 0;
+        // The server refuses the commit itself (a deferred check fails):
+        // what the transaction sent is dropped with it.
+        QTest::newRow("a commit the server refuses") << std::function<void()>([] {
+            QSqlQuery q(store::Store::db());
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE once (n INTEGER UNIQUE DEFERRABLE INITIALLY DEFERRED)")));
+            store::Transaction transaction;
+            sql(QStringLiteral("INSERT INTO once VALUES (1), (1)"));
+            QVERIFY_THROWS_EXCEPTION(store::StoreError, transaction.commit());
+        }) << 0;
+    }
+    void serverCommitsNotifyOtherSessions()
+    {
+        QFETCH(std::function<void()>, act);
+        QFETCH(int, heard);
+        PostgresServer* pg = theServer();
+        if (!pg)
+            QSKIP(qPrintable(noServer));
+        ServerSite site(*pg, newDatabase());
+        OtherWorkstation other(site);
+        const QString channel = QLatin1String(store::changeChannel);
+        QVERIFY(other.db().driver()->subscribeToNotification(channel));
+        QSignalSpy notes(other.db().driver(), &QSqlDriver::notification);
+
+        act();
+        QSqlQuery marker(store::Store::db());
+        QVERIFY(marker.exec(QStringLiteral("NOTIFY %1, 'marker'").arg(channel)));
+        const auto payloads = [&notes] {
+            QStringList seen;
+            for (const QList<QVariant>& args : notes)
+                seen << args.at(2).toString();
+            return seen;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(payloads().contains("marker"), 20000);
+        QCOMPARE(payloads(), QStringList(heard, QString()) << "marker");
+    }
+
+    // Closing the store ends the listening; a store opened again is
+    // listened to afresh.
+    void serverClosingTheStoreStopsTheWatch()
+    {
+        PostgresServer* pg = theServer();
+        if (!pg)
+            QSKIP(qPrintable(noServer));
+        ServerSite site(*pg, newDatabase());
+        store::ChangeWatcher& watcher = store::otherPrograms();
+        watcher.start(neverDuringTheCase);
+        QCOMPARE(store::Store::db().driver()->subscribedToNotifications(),
+                 QStringList{QLatin1String(store::changeChannel)});
+        {
+            OtherWorkstation other(site);
+            store::Store::close();
+            QVERIFY(!watcher.isWatching());
+            other.addDepartment();
+            QVERIFY(!watcher.look());
+        }
+
+        site.reopen();
+        watcher.start(neverDuringTheCase);
+        QSignalSpy spy(&store::changeNotice(), &store::ChangeNotice::changed);
+        OtherWorkstation other(site);
+        other.addDepartment();
+        QTRY_VERIFY_WITH_TIMEOUT(heardOtherProgram(spy), 20000);
+        watcher.stop();
+        QCOMPARE(store::Store::db().driver()->subscribedToNotifications(), QStringList{});
     }
 };
 
