@@ -1,9 +1,14 @@
 #include "BenchKit.h"
 
+#include "PostgresServer.h"
+
 #include "keying/SystemWriter.h"
+#include "store/Backend.h"
 #include "store/KeyUsers.h"
 #include "store/Scramble.h"
+#include "store/ServerStore.h"
 #include "store/Store.h"
+#include "store/StoreCopy.h"
 #include "store/TextRules.h"
 
 #include <QDir>
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace bench {
 
@@ -81,6 +87,12 @@ void exec(QSqlQuery& q)
         fail(QStringLiteral("setup failed: ") + q.lastError().text());
 }
 
+void exec(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        fail(QStringLiteral("setup failed: ") + q.lastError().text());
+}
+
 long statusKb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -92,16 +104,145 @@ long statusKb(const char* key)
     return -1;
 }
 
+namespace {
+
+// The server named on the command line, or the one this run started.
+struct ServerChoice {
+    QString uri; // --db: one database, emptied for each store
+    bool wantOwn = false; // --server: started with the first store made on it
+    std::unique_ptr<PostgresServer> own;
+    int databases = 0; // made so far on our own server
+    bool onServer = false;
+};
+
+ServerChoice& serverChoice()
+{
+    static ServerChoice choice;
+    return choice;
+}
+
+void startOwnServer()
+{
+    QString why;
+    auto server = std::make_unique<PostgresServer>(PostgresServer::Durability::ServerDefaults);
+    if (!PostgresServer::available(&why) || !server->start(&why))
+        fail(QStringLiteral("cannot start a PostgreSQL server: ") + why);
+    serverChoice().own = std::move(server);
+}
+
+// Drops every schema of the named database but the system's, and makes
+// public anew: a copy is written into an empty database only.
+void emptyDatabase(const QString& uri)
+{
+    const QString connection = QStringLiteral("bench-empty");
+    QString error;
+    {
+        if (!store::connectServer(connection, uri, &error))
+            fail(QStringLiteral("cannot reach %1: %2").arg(store::shownLocation(uri), error));
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        // Without a notice for every table dropped.
+        exec(q, QStringLiteral("SET client_min_messages = warning"));
+        exec(q, QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' "
+                               "AND nspname <> 'information_schema'"));
+        QStringList schemas;
+        while (q.next())
+            schemas << q.value(0).toString();
+        for (const QString& schema : schemas)
+            exec(q, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(store::quotedName(schema)));
+        exec(q, QStringLiteral("CREATE SCHEMA public"));
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// A database with the delivered store in it, ready to be opened.
+QString freshServerStore()
+{
+    ServerChoice& choice = serverChoice();
+    QString uri = choice.uri;
+    if (choice.wantOwn && !choice.own)
+        startOwnServer();
+    if (choice.own) {
+        const QString name = QStringLiteral("bench%1").arg(++choice.databases);
+        QString why;
+        if (!choice.own->createDatabase(name, &why))
+            fail(QStringLiteral("cannot make the database %1: %2").arg(name, why));
+        uri = choice.own->uri(name);
+    } else {
+        emptyDatabase(uri);
+    }
+    const store::CopyReport copied = store::copyStore(QStringLiteral(CYL_DELIVERED_DB), uri);
+    if (!copied.ok())
+        fail(QStringLiteral("cannot copy the delivered store to %1: %2")
+                 .arg(store::shownLocation(uri), copied.error));
+    return uri;
+}
+
+} // namespace
+
+void takeStoreOptions(int& argc, char** argv)
+{
+    ServerChoice& choice = serverChoice();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--db" && i + 1 < argc) {
+            choice.uri = QString::fromLocal8Bit(argv[++i]);
+            if (store::backendOf(choice.uri) != store::Backend::Server)
+                fail(QStringLiteral("--db takes a postgresql:// URI, not %1").arg(choice.uri));
+        } else if (arg == "--server") {
+            choice.uri.clear();
+            choice.wantOwn = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    choice.onServer = haveServer();
+}
+
+bool haveServer()
+{
+    return !serverChoice().uri.isEmpty() || serverChoice().wantOwn;
+}
+
+void startServerUnlessNamed()
+{
+    if (!haveServer())
+        serverChoice().wantOwn = true;
+    serverChoice().onServer = true;
+}
+
+void storeOnServer(bool onServer)
+{
+    if (onServer && !haveServer())
+        fail(QStringLiteral("no server: give --db URI or --server"));
+    serverChoice().onServer = onServer;
+}
+
+QString backendName()
+{
+    return serverChoice().onServer ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
 QString openFreshStore(const QString& folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("DemoSystem.db"));
-    if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), path))
-        fail(QStringLiteral("cannot copy %1").arg(QStringLiteral(CYL_DELIVERED_DB)));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    store::Store::close();
+    QString location;
+    if (serverChoice().onServer) {
+        location = freshServerStore();
+    } else {
+        location = QDir(folder).filePath(QStringLiteral("DemoSystem.db"));
+        // A folder used again gets a new file.
+        QFile::remove(location);
+        if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), location))
+            fail(QStringLiteral("cannot copy %1").arg(QStringLiteral(CYL_DELIVERED_DB)));
+        QFile::setPermissions(location, QFile::ReadOwner | QFile::WriteOwner);
+    }
     QString error;
-    if (!store::Store::open(path, &error))
-        fail(QStringLiteral("cannot open the store: ") + error);
-    return path;
+    if (!store::Store::open(location, &error))
+        fail(QStringLiteral("cannot open the store %1: %2").arg(store::shownLocation(location), error));
+    return location;
 }
 
 System createLargeSystem()
@@ -172,7 +313,7 @@ void fillSite(int n, const SiteOptions& options)
         exec(q);
     };
     QSqlQuery rows = prepared("SELECT rowid, Cuts, PageNumber, Position FROM Patterns "
-                              "WHERE SystemNumber = ? AND NOT Master ORDER BY rowid LIMIT 5000");
+                              "WHERE SystemNumber = ? AND Master = 0 ORDER BY rowid LIMIT 5000");
     run(rows, {n});
     struct Key {
         QVariant rowid, cuts, page, position;
@@ -224,5 +365,88 @@ void fillSite(int n, const SiteOptions& options)
     if (!db.commit())
         fail(QStringLiteral("cannot write the site: ") + db.lastError().text());
 }
+
+ReportSite fillReportSite(int system)
+{
+    ReportSite b;
+    b.system = system;
+
+    store::Transaction t;
+    QSqlQuery rows(store::Store::db());
+    rows.prepare(
+        "SELECT rowid, Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND Master = 0 "
+        "ORDER BY rowid LIMIT 5000");
+    rows.addBindValue(b.system);
+    exec(rows);
+    QSqlQuery label(store::Store::db()), reg(store::Store::db()), door(store::Store::db()),
+        unit(store::Store::db()), holder(store::Store::db());
+    label.prepare("UPDATE Patterns SET Label = ?, Department = ?, Description = ? WHERE rowid = ?");
+    reg.prepare(
+        "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, ?, ?)");
+    door.prepare(
+        "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    unit.prepare("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)");
+    holder.prepare(
+        "INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)");
+    int n = 0;
+    while (rows.next()) {
+        ++n;
+        const QString id = store::labelColumn(QStringLiteral("K%1").arg(n, 5, 10, QLatin1Char('0')));
+        b.keys << id;
+        label.addBindValue(id);
+        label.addBindValue(QStringLiteral("DEPT %1").arg(n % 40));
+        label.addBindValue(QStringLiteral("Room %1, wing %2").arg(n).arg(n % 7));
+        label.addBindValue(rows.value(0));
+        exec(label);
+        reg.addBindValue(b.system);
+        reg.addBindValue(id);
+        reg.addBindValue(rows.value(1).toString().left(7));
+        reg.addBindValue(rows.value(2));
+        reg.addBindValue(rows.value(3));
+        exec(reg);
+        door.addBindValue(b.system);
+        door.addBindValue(b.system * 10000.0 + n);
+        door.addBindValue(QStringLiteral("D%1").arg(n, 5, 10, QLatin1Char('0')));
+        door.addBindValue(QStringLiteral("Building %1").arg(n % 12));
+        door.addBindValue(QStringLiteral("Door of room %1").arg(n));
+        door.addBindValue(id);
+        exec(door);
+        if (n <= 2500) {
+            for (int u = 1; u <= 2; ++u) {
+                unit.addBindValue(b.system);
+                unit.addBindValue(b.system * 100000 + 2 * n + u);
+                unit.addBindValue(id);
+                unit.addBindValue(QString::number(u));
+                exec(unit);
+            }
+            const QString name = QStringLiteral("Holder%1 Person").arg(n, 4, 10, QLatin1Char('0'));
+            b.users << name;
+            holder.addBindValue(b.system);
+            holder.addBindValue(n);
+            holder.addBindValue(id);
+            holder.addBindValue(QStringLiteral("1"));
+            holder.addBindValue(name + QStringLiteral(" - DEPT"));
+            exec(holder);
+        }
+    }
+    // The grand master, the master key itself, bears a Key ID too.
+    b.grandMaster = store::labelColumn(QStringLiteral("GM"));
+    QSqlQuery gm(store::Store::db());
+    gm.prepare("UPDATE Patterns SET Label = ?, Department = 'SECURITY', Description = 'Grand master' "
+               "WHERE SystemNumber = ? AND Position = 108");
+    gm.addBindValue(b.grandMaster);
+    gm.addBindValue(b.system);
+    exec(gm);
+    gm.prepare(
+        "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 0, 108)");
+    gm.addBindValue(b.system);
+    gm.addBindValue(b.grandMaster);
+    gm.addBindValue(ScrambleText(QStringLiteral("6543210")));
+    exec(gm);
+    t.commit();
+    return b;
+}
+
 
 } // namespace bench

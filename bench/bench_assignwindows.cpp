@@ -8,7 +8,7 @@
 //   - each window's lists read again after a change (its refresh alone),
 //   - a whole change as a click makes it (store write, lists, main window).
 //
-//   QT_QPA_PLATFORM=offscreen cylindra-bench-assignwindows [rounds]
+//   QT_QPA_PLATFORM=offscreen cylindra-bench-assignwindows [--db URI | --server] [rounds]
 
 #include "BenchKit.h"
 #include "BenchWindows.h"
@@ -64,6 +64,7 @@ void choose(QListWidget* list, int row)
 
 int main(int argc, char** argv)
 {
+    bench::takeStoreOptions(argc, argv);
     QApplication app(argc, argv);
     const int rounds = bench::rounds(argc, argv, 20);
     bench::QuietDialogs quiet;

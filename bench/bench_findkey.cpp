@@ -12,7 +12,7 @@
 //   - the grand master's door list in the main window (every labelled key
 //     is one of its keys).
 //
-//   cylindra-bench-findkey [rounds]
+//   cylindra-bench-findkey [--db URI | --server] [rounds]
 
 #include "BenchKit.h"
 #include "BenchWindows.h"
@@ -114,6 +114,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::takeStoreOptions(argc, argv);
     QApplication app(argc, argv);
     const int rounds = bench::rounds(argc, argv, 20);
     bench::QuietDialogs quiet;

@@ -1,15 +1,14 @@
 // Speed of pattern generation alone and of a whole create (store written),
 // on the seven-pin system with master 6543210 (26 965 rows).
 //
-//   cylindra-bench [seconds-per-figure]
+//   cylindra-bench [--db URI | --server] [seconds-per-figure]
+
+#include "BenchKit.h"
 
 #include "keying/Generation.h"
-#include "keying/SystemWriter.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -76,35 +75,27 @@ bool benchCreate(int repeats)
     std::vector<double> createTimes;
     for (int i = 0; i < repeats; ++i) {
         QTemporaryDir dir;
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("DemoSystem.db"));
-        if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), path)) {
-            std::fprintf(stderr, "cannot copy %s\n", CYL_DELIVERED_DB);
-            return false;
-        }
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QString location = bench::openFreshStore(dir.path());
+        store::Store::close();
 
         const auto t0 = Clock::now();
         QString error;
-        if (!store::Store::open(path, &error)) {
+        if (!store::Store::open(location, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return false;
         }
         openTimes.push_back(secondsSince(t0));
 
-        keying::CreationFields f;
-        f.systemName = QStringLiteral("Bench");
-        f.numberOfPins = QStringLiteral("7");
-        f.masterKey = QStringLiteral("6543210");
-        const auto t1 = Clock::now();
-        const keying::CreateResult r = keying::createSystem(f);
-        createTimes.push_back(secondsSince(t1));
+        const bench::System created = bench::createLargeSystem();
+        createTimes.push_back(created.createMs / 1e3);
         store::Store::close();
-        if (!r.ok || r.patternRows != 26965) {
-            std::fprintf(stderr, "create failed: %s\n", qPrintable(r.error));
+        if (created.patternRows != 26965) {
+            std::fprintf(stderr, "create wrote %lld rows\n", static_cast<long long>(created.patternRows));
             return false;
         }
     }
     const double m = median(createTimes);
+    std::printf("store:              %s\n", qPrintable(bench::backendName()));
     std::printf("store open:         median %.2f ms over %d runs\n", median(openTimes) * 1e3, repeats);
     std::printf("whole create:       median %.1f ms, best %.1f ms over %d runs (26965 rows, %.0f rows/s)\n",
                 m * 1e3, *std::min_element(createTimes.begin(), createTimes.end()) * 1e3, repeats, 26965 / m);
@@ -115,6 +106,7 @@ bool benchCreate(int repeats)
 
 int main(int argc, char* argv[])
 {
+    bench::takeStoreOptions(argc, argv);
     QCoreApplication app(argc, argv);
     const double budget = argc > 1 ? std::max(0.1, QString::fromLocal8Bit(argv[1]).toDouble()) : 2.0;
     benchGeneration(budget);

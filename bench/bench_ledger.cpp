@@ -5,7 +5,7 @@
 // a window (the event and the lists it reads again), and reading the
 // history of a person with 1 000 events.
 //
-//   cylindra-bench-ledger [rounds]
+//   cylindra-bench-ledger [--db URI | --server] [rounds]
 
 #include "BenchKit.h"
 
@@ -23,6 +23,7 @@ using bench::measure;
 
 int main(int argc, char** argv)
 {
+    bench::takeStoreOptions(argc, argv);
     QCoreApplication app(argc, argv);
     const int rounds = bench::rounds(argc, argv, 50);
 

@@ -5,7 +5,7 @@
 // door, and a change key's. Each is timed whole (the store's rows and the
 // rule) and for the rule alone on rows read once.
 //
-//   cylindra-bench-lostkey [rounds]
+//   cylindra-bench-lostkey [--db URI | --server] [rounds]
 
 #include "BenchKit.h"
 
@@ -23,6 +23,7 @@ using bench::measure;
 
 int main(int argc, char** argv)
 {
+    bench::takeStoreOptions(argc, argv);
     QCoreApplication app(argc, argv);
     const int rounds = bench::rounds(argc, argv, 30);
 

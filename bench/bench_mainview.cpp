@@ -6,55 +6,30 @@
 //     repainting), and the drawing of a page alone,
 //   - resident memory with the system open.
 //
-//   QT_QPA_PLATFORM=offscreen cylindra-bench-mainview [rounds]
+//   QT_QPA_PLATFORM=offscreen cylindra-bench-mainview [--db URI | --server] [rounds]
 
 #include "BenchKit.h"
 #include "BenchWindows.h"
 
-#include "flow/WindowFlow.h"
-#include "mainview/PageCells.h"
 #include "mainview/frmMain.h"
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "ui/Form.h"
-#include "ui/Navigator.h"
 #include "ui/Services.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
-namespace {
-
 using bench::Clock;
 using bench::msSince;
 
-frmMain* openMain(int system)
-{
-    auto& rs = store::runState();
-    rs.CurrentSystemNumber = system;
-    rs.CurrentPage = 1;
-    rs.CurrentPosition = 0;
-    flow::install();
-    ui::navigator().open(ui::Window::frmMain);
-    QCoreApplication::processEvents();
-    return ui::FormSlot<frmMain>::loaded();
-}
-
-void unload()
-{
-    delete ui::FormSlot<frmMain>::loaded();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
+    bench::takeStoreOptions(argc, argv);
     QApplication app(argc, argv);
     const int rounds = bench::rounds(argc, argv, 3);
     bench::QuietDialogs quiet;
@@ -64,8 +39,8 @@ int main(int argc, char** argv)
     bench::openFreshStore(dir.path());
     const long rssBefore = bench::statusKb("VmRSS:");
     const bench::System created = bench::createLargeSystem();
-    std::printf("system: 7 pins, %lld rows, created in %.1f ms\n", static_cast<long long>(created.patternRows),
-                created.createMs);
+    std::printf("store: %s; system: 7 pins, %lld rows, created in %.1f ms\n", qPrintable(bench::backendName()),
+                static_cast<long long>(created.patternRows), created.createMs);
 
     auto& rs = store::runState();
     rs.ProgramTitle = QStringLiteral("Cylindra for Bench");
@@ -77,9 +52,9 @@ int main(int argc, char** argv)
     double firstOpen = 0;
     for (int r = 0; r < rounds + 1; ++r) {
         const auto start = Clock::now();
-        frmMain* w = openMain(created.number);
+        frmMain* w = bench::openMainWindow(created.number);
         const double ms = msSince(start);
-        if (!w || !w->isVisible()) {
+        if (!w) {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }
@@ -88,7 +63,7 @@ int main(int argc, char** argv)
         else
             opens.push_back(ms);
         if (r < rounds)
-            unload();
+            bench::unloadMainWindow();
     }
     frmMain* w = ui::FormSlot<frmMain>::loaded();
     std::printf("main window open, first             %7.1f ms\n", firstOpen);
@@ -96,37 +71,11 @@ int main(int argc, char** argv)
     std::printf("pages: %d\n", w->maxPage());
 
     // Page turns through the bar, every page forwards then backwards.
-    std::vector<double> turns;
-    for (int r = 0; r < rounds; ++r) {
-        for (int page = 2; page <= w->maxPage(); ++page) {
-            const auto start = Clock::now();
-            w->controls().scrlPage->setValue(page);
-            turns.push_back(msSince(start));
-        }
-        for (int page = w->maxPage() - 1; page >= 1; --page) {
-            const auto start = Clock::now();
-            w->controls().scrlPage->setValue(page);
-            turns.push_back(msSince(start));
-        }
-    }
+    const std::vector<double> turns = bench::pageTurns(w, rounds);
     bench::print("page turn (bar change)", turns);
 
     // The drawing alone: the page's rows and the upper masters from the store.
-    std::vector<double> draws;
-    mainview::PageCells cells;
-    mainview::PageRequest request;
-    request.systemNumber = created.number;
-    request.pinCount = 7;
-    request.masterKeyCuts = w->masterKeyCuts();
-    request.readPrintPinning = true;
-    for (int r = 0; r < rounds; ++r) {
-        for (int page = 1; page <= w->maxPage(); ++page) {
-            request.page = page;
-            const auto start = Clock::now();
-            mainview::fillPage(cells, request);
-            draws.push_back(msSince(start));
-        }
-    }
+    const std::vector<double> draws = bench::pageDrawings(w, created.number, rounds);
     bench::print("page drawing alone (fillPage)", draws);
 
     // Selecting cells reads nothing from the store.
@@ -153,7 +102,7 @@ int main(int argc, char** argv)
 
     std::printf("resident memory: before the system %ld kB, with it open %ld kB, peak %ld kB\n", rssBefore,
                 bench::statusKb("VmRSS:"), bench::statusKb("VmHWM:"));
-    unload();
+    bench::unloadMainWindow();
     store::Store::close();
     return 0;
 }

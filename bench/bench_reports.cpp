@@ -3,7 +3,9 @@
 // of which 2 500 are held. The figure that matters most is Doors by Key for
 // the grand master, which takes every labelled key of the system.
 //
-//   cylindra-bench-reports [seconds-per-figure]
+//   cylindra-bench-reports [--db URI | --server] [seconds-per-figure]
+
+#include "BenchKit.h"
 
 #include "keying/SystemWriter.h"
 #include "reports/PdfReport.h"
@@ -15,8 +17,6 @@
 #include "store/Store.h"
 #include "store/TextRules.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -34,12 +34,6 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void exec(QSqlQuery& q)
-{
-    if (!q.exec())
-        qFatal("bench setup failed: %s", qPrintable(q.lastQuery()));
 }
 
 // Median wall time of a task, repeated for the budget (at least 3 runs).
@@ -64,125 +58,25 @@ void report(const char* what, double seconds, int runs, const QString& extra = {
                 extra.isEmpty() ? "" : qPrintable("  " + extra));
 }
 
-struct Bench {
-    int system = 0;
-    QString grandMaster;
-    QStringList keys;  // label columns of the labelled change keys
-    QStringList users; // key texts of the holders
-};
-
-Bench setUp()
-{
-    keying::CreationFields fields;
-    fields.systemName = QStringLiteral("Bench");
-    fields.numberOfPins = QStringLiteral("7");
-    fields.masterKey = QStringLiteral("6543210");
-    const keying::CreateResult created = keying::createSystem(fields);
-    if (!created.ok)
-        qFatal("creating the bench system failed: %s", qPrintable(created.error));
-    Bench b;
-    b.system = created.systemNumber;
-
-    store::Transaction t;
-    QSqlQuery rows(store::Store::db());
-    rows.prepare(
-        "SELECT rowid, Cuts, PageNumber, Position FROM Patterns WHERE SystemNumber = ? AND Master = 0 "
-        "ORDER BY rowid LIMIT 5000");
-    rows.addBindValue(b.system);
-    exec(rows);
-    QSqlQuery label(store::Store::db()), reg(store::Store::db()), door(store::Store::db()),
-        unit(store::Store::db()), holder(store::Store::db());
-    label.prepare("UPDATE Patterns SET Label = ?, Department = ?, Description = ? WHERE rowid = ?");
-    reg.prepare(
-        "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, ?, ?)");
-    door.prepare(
-        "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
-        "VALUES (?, ?, ?, ?, ?, ?)");
-    unit.prepare("INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (?, ?, ?, ?)");
-    holder.prepare(
-        "INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, ?, ?, ?, ?)");
-    int n = 0;
-    while (rows.next()) {
-        ++n;
-        const QString id = store::labelColumn(QStringLiteral("K%1").arg(n, 5, 10, QLatin1Char('0')));
-        b.keys << id;
-        label.addBindValue(id);
-        label.addBindValue(QStringLiteral("DEPT %1").arg(n % 40));
-        label.addBindValue(QStringLiteral("Room %1, wing %2").arg(n).arg(n % 7));
-        label.addBindValue(rows.value(0));
-        exec(label);
-        reg.addBindValue(b.system);
-        reg.addBindValue(id);
-        reg.addBindValue(rows.value(1).toString().left(7));
-        reg.addBindValue(rows.value(2));
-        reg.addBindValue(rows.value(3));
-        exec(reg);
-        door.addBindValue(b.system);
-        door.addBindValue(b.system * 10000.0 + n);
-        door.addBindValue(QStringLiteral("D%1").arg(n, 5, 10, QLatin1Char('0')));
-        door.addBindValue(QStringLiteral("Building %1").arg(n % 12));
-        door.addBindValue(QStringLiteral("Door of room %1").arg(n));
-        door.addBindValue(id);
-        exec(door);
-        if (n <= 2500) {
-            for (int u = 1; u <= 2; ++u) {
-                unit.addBindValue(b.system);
-                unit.addBindValue(b.system * 100000 + 2 * n + u);
-                unit.addBindValue(id);
-                unit.addBindValue(QString::number(u));
-                exec(unit);
-            }
-            const QString name = QStringLiteral("Holder%1 Person").arg(n, 4, 10, QLatin1Char('0'));
-            b.users << name;
-            holder.addBindValue(b.system);
-            holder.addBindValue(n);
-            holder.addBindValue(id);
-            holder.addBindValue(QStringLiteral("1"));
-            holder.addBindValue(name + QStringLiteral(" - DEPT"));
-            exec(holder);
-        }
-    }
-    // The grand master, the master key itself, bears a Key ID too.
-    b.grandMaster = store::labelColumn(QStringLiteral("GM"));
-    QSqlQuery gm(store::Store::db());
-    gm.prepare("UPDATE Patterns SET Label = ?, Department = 'SECURITY', Description = 'Grand master' "
-               "WHERE SystemNumber = ? AND Position = 108");
-    gm.addBindValue(b.grandMaster);
-    gm.addBindValue(b.system);
-    exec(gm);
-    gm.prepare(
-        "INSERT INTO AllKeys (SystemNumber, KeyID, Cuts, PageNumber, Position) VALUES (?, ?, ?, 0, 108)");
-    gm.addBindValue(b.system);
-    gm.addBindValue(b.grandMaster);
-    gm.addBindValue(ScrambleText(QStringLiteral("6543210")));
-    exec(gm);
-    t.commit();
-    return b;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::takeStoreOptions(argc, argv);
     QGuiApplication app(argc, argv);
     const double budget = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 2.0;
 
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("DemoSystem.db"));
-    if (!QFile::copy(QStringLiteral(CYL_DELIVERED_DB), db))
-        qFatal("cannot copy the delivered store");
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-    QString error;
-    if (!store::Store::open(db, &error))
-        qFatal("cannot open the store: %s", qPrintable(error));
+    bench::openFreshStore(dir.path());
     const auto setUpStart = Clock::now();
-    const Bench b = setUp();
-    std::printf("set-up: 7 pins, master 6543210, 5000 labelled keys, 5000 doors, 5000 units, 2500 held "
+    const bench::System created = bench::createLargeSystem();
+    const bench::ReportSite b = bench::fillReportSite(created.number);
+    std::printf("set-up: %s, 7 pins, master 6543210, 5000 labelled keys, 5000 doors, 5000 units, 2500 held "
                 "(%.1f s)\n\n",
-                secondsSince(setUpStart));
+                qPrintable(bench::backendName()), secondsSince(setUpStart));
 
-    const auto sys = reports::reportSystem(b.system);
+    const auto sys = reports::reportSystem(created.number);
     const reports::ReportHeading heading{reports::programTitleFromStore(), sys->row.systemName,
                                          QDate(2024, 3, 5)};
     int runs = 0;

@@ -69,7 +69,11 @@ QString serverTable(const TableShape& table)
 
 // An index of SQLite's schema on the server; a field compared without
 // letter case is indexed by its folded form, as the translated statements
-// (store/ServerSql.h) read it, and NULL comes first, as they order.
+// (store/ServerSql.h) read it, and NULL comes first, as they order. Every
+// SQLite index ends in the rowid, so the reads that break ties by stored
+// order (the shared views: a whole system's patterns by label) take their
+// rows in order from it; the server's index gets the rowid as its last
+// column for the same reason, else it sorts the whole system on each read.
 QString serverIndex(const QRegularExpressionMatch& index)
 {
     static const QRegularExpression noCase(QStringLiteral("^(\\w+) COLLATE NOCASE$"));
@@ -80,6 +84,7 @@ QString serverIndex(const QRegularExpressionMatch& index)
                                  : quotedName(column))
                        + QStringLiteral(" NULLS FIRST");
     }
+    columns << QStringLiteral("rowid");
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
         .arg(quotedName(index.captured(1)), quotedName(index.captured(2)),
              columns.join(QStringLiteral(", ")));
@@ -113,11 +118,12 @@ QStringList serverSchemaStatements()
 {
     const QList<TableShape> tables = storeTables();
     // SQLite's NOCASE: ASCII letters folded, every other character as it
-    // is; a number is no text and stays what it is.
+    // is; a number is no text and stays what it is. lower() in the "C"
+    // collation folds A to Z alone, and costs a third of what translate()
+    // does in the label index that every new pattern row is written to.
     QStringList statements{
         QStringLiteral("CREATE FUNCTION nocase(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-                       "AS 'SELECT translate(t, ''ABCDEFGHIJKLMNOPQRSTUVWXYZ'', ''abcdefghijklmnopqrstuvwxyz'') "
-                       "COLLATE \"C\"'"),
+                       "AS 'SELECT lower(t COLLATE \"C\")'"),
         QStringLiteral("CREATE FUNCTION nocase(n BIGINT) RETURNS BIGINT LANGUAGE sql IMMUTABLE STRICT "
                        "PARALLEL SAFE AS 'SELECT n'"),
         QStringLiteral("CREATE FUNCTION nocase(n DOUBLE PRECISION) RETURNS DOUBLE PRECISION LANGUAGE sql "

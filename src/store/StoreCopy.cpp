@@ -4,6 +4,7 @@
 #include "store/ChangeLog.h"
 #include "store/Ledger.h"
 #include "store/Schema.h"
+#include "store/ServerCopy.h"
 #include "store/ServerStore.h"
 #include "store/Store.h"
 
@@ -12,11 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <optional>
@@ -161,93 +159,32 @@ private:
     qsizetype perStatement = 1;
 };
 
-// PostgreSQL: COPY FROM STDIN through libpq on the driver's own connection,
-// inside its transaction. Qt's driver has no bulk path (each prepared
-// execution is a round trip to the server); COPY streams the rows.
+// PostgreSQL: COPY FROM STDIN (store/ServerCopy.h), one table at a time.
 class ServerWriter : public Writer {
 public:
-    explicit ServerWriter(QSqlDatabase db) : db(std::move(db))
-    {
-        const QVariant handle = this->db.driver()->handle();
-        // libpq's PGconn is its struct pg_conn, the name the driver's handle carries.
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
-            throw StoreError(QStringLiteral("Qt's PostgreSQL driver gave no libpq connection."));
-        conn = *static_cast<PGconn* const*>(handle.data());
-    }
+    explicit ServerWriter(QSqlDatabase db) : db(std::move(db)) {}
 
     void start(const TableShape& table) override
     {
-        const QByteArray sql =
-            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedName(table.name), columnList(table)).toUtf8();
-        PGresult* result = PQexec(conn, sql.constData());
-        const bool copying = PQresultStatus(result) == PGRES_COPY_IN;
-        const QString message = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
-        if (!copying)
-            throw StoreError(serverMessage(message));
-        inCopy = true;
-        buffer.clear();
-    }
-
-    // A copy left half-way (a value that cannot be written) is ended, so
-    // that the connection can roll the transaction back.
-    ~ServerWriter() override
-    {
-        if (!inCopy)
-            return;
-        PQputCopyEnd(conn, "copy abandoned");
-        while (PGresult* result = PQgetResult(conn))
-            PQclear(result);
+        copy.emplace(db, QStringLiteral("%1 (%2)").arg(quotedName(table.name), columnList(table)));
     }
 
     void add(const TableShape& table, const QList<QVariant>& values) override
     {
         for (qsizetype c = 0; c < values.size(); ++c) {
-            if (c > 0)
-                buffer += '\t';
             const std::optional<QString> text = valueText(values[c], table, c);
-            if (!text) {
-                buffer += "\\N";
-                continue;
-            }
-            for (const char ch : text->toUtf8()) {
-                switch (ch) {
-                case '\\':
-                    buffer += "\\\\";
-                    break;
-                case '\t':
-                    buffer += "\\t";
-                    break;
-                case '\n':
-                    buffer += "\\n";
-                    break;
-                case '\r':
-                    buffer += "\\r";
-                    break;
-                default:
-                    buffer += ch;
-                }
-            }
+            if (text)
+                copy->value(text->toUtf8());
+            else
+                copy->null();
         }
-        buffer += '\n';
-        if (buffer.size() >= 1 << 20)
-            send();
+        copy->endRow();
     }
 
     void finish(const TableShape& table) override
     {
-        send();
-        inCopy = false;
-        if (PQputCopyEnd(conn, nullptr) != 1)
-            throw StoreError(serverMessage(QString::fromUtf8(PQerrorMessage(conn))));
-        QString message;
-        while (PGresult* result = PQgetResult(conn)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
-                message = serverMessage(QString::fromUtf8(PQresultErrorMessage(result)));
-            PQclear(result);
-        }
-        if (!message.isEmpty())
-            throw StoreError(message);
+        copy->finish();
+        copy.reset();
         // New rows are numbered after the copied ones.
         QSqlQuery q(db);
         execOrThrow(q,
@@ -256,18 +193,8 @@ public:
     }
 
 private:
-    void send()
-    {
-        if (!buffer.isEmpty() &&
-            PQputCopyData(conn, buffer.constData(), static_cast<int>(buffer.size())) != 1)
-            throw StoreError(serverMessage(QString::fromUtf8(PQerrorMessage(conn))));
-        buffer.clear();
-    }
-
     QSqlDatabase db;
-    PGconn* conn = nullptr;
-    QByteArray buffer;
-    bool inCopy = false;
+    std::optional<ServerCopy> copy;
 };
 
 // A table's digest (TableCheck).

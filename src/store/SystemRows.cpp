@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/PinSizes.h"
+#include "store/ServerCopy.h"
 #include "store/Store.h"
 
 #include <QSqlDriver>
@@ -49,8 +50,9 @@ void insertKeySystem(const KeySystemRow& row)
 
 namespace {
 
-const char* const insertPattern = "INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Master, "
-                                  "Label, Department, Description) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+// On a server the rows are streamed in one COPY, in the same column order.
+const char* const copyPatterns =
+    "Patterns (SystemNumber, Cuts, PageNumber, Position, Master, Label, Department, Description)";
 
 // Rows per multi-row statement: one statement per row costs about twice
 // the time in SQLite's per-statement work.
@@ -89,7 +91,7 @@ struct PatternInserter::Impl {
     sqlite3_stmt* full = nullptr;   // rowsPerStatement rows
     sqlite3_stmt* single = nullptr; // the rest, one by one
     std::vector<Pending> pending;
-    std::optional<QSqlQuery> query; // engines other than SQLite
+    std::optional<ServerCopy> copy; // PostgreSQL
 
     [[noreturn]] void fail() const { throw StoreError(QString::fromUtf8(sqlite3_errmsg(db))); }
 
@@ -140,12 +142,7 @@ PatternInserter::PatternInserter(int systemNumber) : d(std::make_unique<Impl>())
     const QSqlDatabase database = Store::db();
     d->db = sqliteHandle(database);
     if (!d->db) {
-        d->query.emplace(database);
-        prepareOrThrow(*d->query, QString::fromLatin1(insertPattern));
-        d->query->bindValue(0, systemNumber);
-        d->query->bindValue(5, QString::fromStdString(d->label));
-        d->query->bindValue(6, QString::fromStdString(d->department));
-        d->query->bindValue(7, QString::fromStdString(d->description));
+        d->copy.emplace(database, QString::fromLatin1(copyPatterns));
         return;
     }
     d->pending.reserve(rowsPerStatement);
@@ -162,12 +159,17 @@ PatternInserter::~PatternInserter()
 
 void PatternInserter::add(const QString& storedCuts, int page, int position, bool master)
 {
-    if (d->query) {
-        d->query->bindValue(1, storedCuts);
-        d->query->bindValue(2, page);
-        d->query->bindValue(3, position);
-        d->query->bindValue(4, master);
-        execOrThrow(*d->query);
+    if (d->copy) {
+        ServerCopy& c = *d->copy;
+        c.value(QByteArray::number(d->systemNumber));
+        c.value(storedCuts.toUtf8());
+        c.value(QByteArray::number(page));
+        c.value(QByteArray::number(position));
+        c.value(master ? "1" : "0");
+        c.value(d->label);
+        c.value(d->department);
+        c.value(d->description);
+        c.endRow();
         return;
     }
     d->pending.push_back({storedCuts.toUtf8(), page, position, master});
@@ -179,7 +181,11 @@ void PatternInserter::add(const QString& storedCuts, int page, int position, boo
 
 void PatternInserter::finish()
 {
-    if (d->query || d->pending.empty())
+    if (d->copy) {
+        d->copy->finish();
+        return;
+    }
+    if (d->pending.empty())
         return;
     if (!d->single)
         d->single = d->prepare(1);

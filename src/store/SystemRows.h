@@ -32,9 +32,10 @@ void insertKeySystem(const KeySystemRow& row);
 // Adds the Patterns rows of one new system in the order given, with Label,
 // Department and Description blank-filled (20, 34 and 80). Tens of thousands
 // of rows go through it per system, so with SQLite it writes them straight
-// through the engine, many rows per statement; other engines get one
-// prepared Qt SQL insert per row. Rows may wait in a buffer until finish(),
-// which must be called before the transaction commits.
+// through the engine, many rows per statement, and on a PostgreSQL server it
+// streams them in one COPY (no other statement may run on the connection
+// until finish()). Rows may wait in a buffer until finish(), which must be
+// called before the transaction commits.
 class PatternInserter {
 public:
     explicit PatternInserter(int systemNumber);

@@ -1,5 +1,5 @@
 #include "PostgresServer.h"
-#include "ProgramKit.h"
+#include "Wait.h"
 
 #include "store/StoreCopy.h"
 #include "support/TestStore.h"
@@ -144,15 +144,13 @@ bool PostgresServer::start(QString* why)
         return false;
     }
 
-    // Only the socket in our own folder; durability is not what a test run needs.
-    prepare(server,
-            asServerAccount(account, serverTool(QStringLiteral("postgres")),
-                            {QStringLiteral("-D"), data, QStringLiteral("-k"), folder.path(),
-                             QStringLiteral("-p"), QString::number(port()), QStringLiteral("-c"),
-                             QStringLiteral("listen_addresses="), QStringLiteral("-c"), QStringLiteral("fsync=off"),
-                             QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
-                             QStringLiteral("-c"), QStringLiteral("synchronous_commit=off")}),
-            folder.path());
+    // Only the socket in our own folder.
+    QStringList arguments{QStringLiteral("-D"), data, QStringLiteral("-k"), folder.path(), QStringLiteral("-p"),
+                          QString::number(port()), QStringLiteral("-c"), QStringLiteral("listen_addresses=")};
+    if (durability == Durability::TestRun)
+        for (const char* setting : {"fsync=off", "full_page_writes=off", "synchronous_commit=off"})
+            arguments << QStringLiteral("-c") << QLatin1String(setting);
+    prepare(server, asServerAccount(account, serverTool(QStringLiteral("postgres")), arguments), folder.path());
     server.start();
     if (!server.waitForStarted(30000)) {
         *why = QStringLiteral("the server did not start: ") + server.errorString();

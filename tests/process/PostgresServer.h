@@ -13,7 +13,12 @@
 // account (postgres where it exists, else nobody), which alone owns the folder.
 class PostgresServer {
 public:
-    PostgresServer() = default;
+    // A test run trades durability for speed (no fsync, no full-page
+    // writes, commits not waited for); a measurement of what a shop's server
+    // costs keeps the server's own defaults.
+    enum class Durability { TestRun, ServerDefaults };
+
+    explicit PostgresServer(Durability durability = Durability::TestRun) : durability(durability) {}
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -62,6 +67,7 @@ private:
     // Runs one statement on the postgres database with values bound.
     bool runAsAdmin(const QString& statement, const QVariantList& values, QString* why);
 
+    Durability durability;
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;
     QByteArray output;

@@ -93,17 +93,6 @@ bool VirtualDisplay::startOnce(QString* why)
     return true;
 }
 
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 QString xdotool(const VirtualDisplay& display, const QStringList& args)
 {
     QProcess p;

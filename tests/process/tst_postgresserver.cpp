@@ -70,6 +70,38 @@ private slots:
         QVERIFY2(ids.at(2) != "0", uidLine.constData());
     }
 
+    // A test run's server gives up durability for speed; one that measures
+    // what a shop would see keeps every setting the server ships with.
+    void durabilityIsWhatWasAskedFor_data()
+    {
+        QTest::addColumn<PostgresServer::Durability>("durability");
+        QTest::addColumn<QString>("expected"); // fsync, full_page_writes, synchronous_commit
+        QTest::newRow("test run") << PostgresServer::Durability::TestRun << QStringLiteral("off off off");
+        QTest::newRow("server defaults") << PostgresServer::Durability::ServerDefaults
+                                         << QStringLiteral("on on on");
+    }
+
+    void durabilityIsWhatWasAskedFor()
+    {
+        QFETCH(PostgresServer::Durability, durability);
+        QFETCH(QString, expected);
+        PostgresServer server(durability);
+        QString why;
+        QVERIFY2(server.start(&why), qPrintable(why));
+        QStringList seen;
+        {
+            QVERIFY2(server.connect(QStringLiteral("d"), QStringLiteral("postgres"), &why), qPrintable(why));
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("d")));
+            for (const char* setting : {"fsync", "full_page_writes", "synchronous_commit"}) {
+                QVERIFY(q.exec(QStringLiteral("SHOW ") + QLatin1String(setting)));
+                QVERIFY(q.next());
+                seen << q.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("d"));
+        QCOMPARE(seen.join(QLatin1Char(' ')), expected);
+    }
+
     void theServerAndItsFolderGoWithTheObject()
     {
         QString folder;
