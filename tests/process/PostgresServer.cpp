@@ -1,5 +1,5 @@
 #include "PostgresServer.h"
-#include "ProgramKit.h"
+#include "support/Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -155,6 +155,8 @@ bool PostgresServer::start(QString* why)
         *why = QStringLiteral("the server did not start: ") + server.errorString();
         return false;
     }
+    if (!startGuard(why))
+        return false;
     // Ready when it takes a connection; a server that ends says why.
     const QString probe = QStringLiteral("postgres-server-probe");
     const QDeadlineTimer deadline(60000);
@@ -286,6 +288,25 @@ bool PostgresServer::addPasswordRole(const QString& role, const QString& passwor
     return asked;
 }
 
+bool PostgresServer::startGuard(QString* why)
+{
+    // Its standard input is a pipe from this process: the read ends when this
+    // process ends, however it ends. A stop() ends the guard first.
+    const QString script = QStringLiteral(
+        "read -r _; kill -INT \"$1\" 2>/dev/null; "
+        "while kill -0 \"$1\" 2>/dev/null; do sleep 0.1; done; rm -rf \"$2\"");
+    guard.setProgram(QStringLiteral("/bin/sh"));
+    guard.setArguments({QStringLiteral("-c"), script, QStringLiteral("postgres-guard"),
+                        QString::number(server.processId()), folder.path()});
+    guard.setStandardOutputFile(QProcess::nullDevice());
+    guard.setStandardErrorFile(QProcess::nullDevice());
+    guard.start(QIODevice::WriteOnly);
+    if (guard.waitForStarted(30000))
+        return true;
+    *why = QStringLiteral("the guard of the server did not start: ") + guard.errorString();
+    return false;
+}
+
 QString PostgresServer::said()
 {
     output += server.readAll();
@@ -294,6 +315,10 @@ QString PostgresServer::said()
 
 void PostgresServer::stop()
 {
+    if (guard.state() != QProcess::NotRunning) {
+        guard.kill();
+        guard.waitForFinished(10000);
+    }
     if (server.state() == QProcess::NotRunning)
         return;
     // SIGINT is the fast shutdown: open connections are cut, not waited for.

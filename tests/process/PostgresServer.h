@@ -10,6 +10,9 @@
 // TCP), stopped and removed with the object. The suite runs as root and the
 // server refuses root, so the cluster is made and run as an unprivileged
 // account (postgres where it exists, else nobody), which alone owns the folder.
+// A test process that dies without stopping it (a crash, a fatal message)
+// takes the server and the folder with it: a guard process stops and removes
+// them when the test process's end of a pipe closes.
 class PostgresServer {
 public:
     PostgresServer() = default;
@@ -47,8 +50,10 @@ public:
 
 private:
     void stop();
+    bool startGuard(QString* why);
 
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;
+    QProcess guard;
     QByteArray output;
 };

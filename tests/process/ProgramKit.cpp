@@ -8,13 +8,11 @@
 #include "support/TestStore.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUuid>
 #include <QtTest>
 
@@ -89,17 +87,6 @@ bool VirtualDisplay::startOnce(QString* why)
                         server.state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("ended"),
                         said());
         return false;
-    }
-    return true;
-}
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
     }
     return true;
 }

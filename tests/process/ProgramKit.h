@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -40,9 +42,6 @@ private:
     QByteArray errors;
 };
 
-// Polls pred() until it holds or timeoutMs passes; returns pred(). The one
-// place where the process tests pause between looks.
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 
 struct SeenWindow {
     qulonglong id = 0;

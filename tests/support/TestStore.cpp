@@ -1,7 +1,10 @@
 #include "support/TestStore.h"
 
+#include "process/PostgresServer.h"
+#include "store/ListRows.h"
 #include "store/RunState.h"
 #include "store/Store.h"
+#include "store/StoreCopy.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +14,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 QString deliveredStorePath()
 {
@@ -27,9 +34,100 @@ QString copyDeliveredStore(const QString& folder)
     return target;
 }
 
+bool storesOnServer()
+{
+    return qEnvironmentVariable("CYL_TEST_BACKEND") == QLatin1String("server");
+}
+
+namespace {
+
+// A run on a server where this machine has none is skipped as a whole (the
+// code CTest takes for a skip), before the first test, saying why.
+void skipWithoutServer()
+{
+    QString why;
+    if (storesOnServer() && !PostgresServer::available(&why)) {
+        std::fprintf(stderr, "SKIP: the stores are on a server and %s\n", qPrintable(why));
+        std::exit(77);
+    }
+}
+Q_COREAPP_STARTUP_FUNCTION(skipWithoutServer)
+
+// The test process's own server, started with the first fresh store and
+// stopped as the application ends. The delivered store is copied once into
+// a template database; each fresh store is a new database made from it,
+// and dropped again with the FreshStore.
+class TestServer {
+public:
+    static TestServer& get()
+    {
+        static std::unique_ptr<TestServer> server;
+        if (!server) {
+            server = std::make_unique<TestServer>();
+            qAddPostRoutine([] { server.reset(); });
+        }
+        return *server;
+    }
+
+    TestServer()
+    {
+        QString why;
+        if (!server.start(&why))
+            qFatal("cannot start the test's PostgreSQL server: %s", qPrintable(why));
+        if (!server.connect(admin, QStringLiteral("postgres"), &why))
+            qFatal("cannot reach the test's PostgreSQL server: %s", qPrintable(why));
+        if (!server.createDatabase(templateName, &why))
+            qFatal("cannot make the template database: %s", qPrintable(why));
+        const store::CopyReport copy = store::copyStore(deliveredStorePath(), server.uri(templateName));
+        store::Store::close();
+        if (!copy.ok())
+            qFatal("cannot copy the delivered store to the server: %s", qPrintable(copy.error));
+    }
+
+    ~TestServer()
+    {
+        QSqlDatabase::database(admin, false).close();
+        QSqlDatabase::removeDatabase(admin);
+    }
+
+    // Makes a new database from the template; returns its name.
+    QString freshDatabase()
+    {
+        const QString name = QStringLiteral("store_%1").arg(++made);
+        run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+        return name;
+    }
+
+    // Drops a database, cutting any connection a test left open to it.
+    void drop(const QString& name) { run(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name)); }
+
+    QString uri(const QString& name) const { return server.uri(name); }
+
+private:
+    void run(const QString& statement)
+    {
+        QSqlQuery q(QSqlDatabase::database(admin, false));
+        if (!q.exec(statement))
+            qFatal("%s failed: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    }
+
+    const QString admin = QStringLiteral("test-server-admin");
+    const QString templateName = QStringLiteral("delivered");
+    PostgresServer server;
+    int made = 0;
+};
+
+} // namespace
+
 FreshStore::FreshStore()
 {
-    filePath = copyDeliveredStore(dir.path());
+    if (storesOnServer()) {
+        TestServer& server = TestServer::get();
+        database = server.freshDatabase();
+        filePath = server.uri(database);
+    } else {
+        filePath = copyDeliveredStore(dir.path());
+    }
     store::resetRunState();
     QString error;
     if (!store::Store::open(filePath, &error))
@@ -40,14 +138,20 @@ FreshStore::~FreshStore()
 {
     store::resetRunState();
     store::Store::close();
+    if (!database.isEmpty())
+        TestServer::get().drop(database);
 }
 
-QVariant FreshStore::scalar(const QString& sql)
+QVariant FreshStore::scalar(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(store::Store::db());
-    if (!q.exec(sql) || !q.next())
-        qFatal("query failed: %s", qPrintable(sql));
-    return q.value(0);
+    try {
+        QSqlQuery q = store::runBound(sql, values);
+        if (q.next())
+            return q.value(0);
+    } catch (const store::StoreError& e) {
+        qFatal("query failed: %s: %s", qPrintable(sql), qPrintable(e.description()));
+    }
+    qFatal("query gave no row: %s", qPrintable(sql));
 }
 
 int FreshStore::count(const QString& table)
@@ -57,13 +161,11 @@ int FreshStore::count(const QString& table)
 
 void sql(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery q(store::Store::db());
-    if (!q.prepare(statement))
-        qFatal("cannot prepare %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    try {
+        store::runBound(statement, values);
+    } catch (const store::StoreError& e) {
+        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(e.description()));
+    }
 }
 
 bool fileHasTable(const QString& path, const QString& table)

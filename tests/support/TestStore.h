@@ -3,10 +3,25 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariantList>
 
-// A fresh copy of the delivered store in a temporary folder, opened as the
-// run's store for the lifetime of the object; the run state starts anew.
+// Whether this run's fresh stores are databases on a PostgreSQL server
+// (CYL_TEST_BACKEND=server) instead of files.
+bool storesOnServer();
+
+// Skips the rest of a test that is about store files when the run's stores
+// are on a server; the reason says what the test needs a file for.
+#define SKIP_ON_SERVER(reason)                                                                               \
+    do {                                                                                                     \
+        if (storesOnServer())                                                                                \
+            QSKIP(reason);                                                                                   \
+    } while (false)
+
+// A fresh copy of the delivered store, opened as the run's store for the
+// lifetime of the object; the run state starts anew. The copy is a file in a
+// temporary folder, or on a server run a new database made from a copy of
+// the delivered file on the test's own PostgreSQL server.
 class FreshStore {
 public:
     FreshStore();
@@ -14,15 +29,20 @@ public:
     FreshStore(const FreshStore&) = delete;
     FreshStore& operator=(const FreshStore&) = delete;
 
+    // The store's location as Store::open takes it: the file's path, or
+    // on a server the database's URI.
     QString path() const { return filePath; }
+    // A temporary folder of the test's own (it holds the file, if any).
     QString folder() const { return dir.path(); }
-    // Reads one value with a plain query (for assertions).
-    static QVariant scalar(const QString& sql);
+    // Reads one value with a query through the store's entry points (for
+    // assertions).
+    static QVariant scalar(const QString& sql, const QVariantList& values = {});
     static int count(const QString& table);
 
 private:
     QTemporaryDir dir;
     QString filePath;
+    QString database; // on a server, the database made for this object
 };
 
 // The delivered store the build made (read it, never write it).
