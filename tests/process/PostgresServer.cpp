@@ -141,14 +141,16 @@ bool PostgresServer::start(QString* why)
         return false;
     }
 
-    // Only the socket in our own folder; durability is not what a test run needs.
+    // Only the socket in our own folder; durability is not what a test run
+    // needs, and no background work writes while a test counts writes.
     prepare(server,
             asServerAccount(account, serverTool(QStringLiteral("postgres")),
                             {QStringLiteral("-D"), data, QStringLiteral("-k"), folder.path(),
                              QStringLiteral("-p"), QString::number(port()), QStringLiteral("-c"),
                              QStringLiteral("listen_addresses="), QStringLiteral("-c"), QStringLiteral("fsync=off"),
                              QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
-                             QStringLiteral("-c"), QStringLiteral("synchronous_commit=off")}),
+                             QStringLiteral("-c"), QStringLiteral("synchronous_commit=off"),
+                             QStringLiteral("-c"), QStringLiteral("autovacuum=off")}),
             folder.path());
     server.start();
     if (!server.waitForStarted(30000)) {

@@ -503,6 +503,7 @@ private slots:
 
     void anOlderStoreGetsTheLogWithItsFirstWrite()
     {
+        SKIP_ON_SERVER("about a store file made before the change log existed");
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         QVERIFY(!fileHasTable(path, "ChangeLog"));
@@ -538,6 +539,7 @@ private slots:
 
     void aStoreOpenedForReadingIsReadWithoutTheLog()
     {
+        SKIP_ON_SERVER("about a store file made before the change log existed");
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         const QByteArray before = fileDigest(path);
@@ -556,6 +558,7 @@ private slots:
 
     void aReadOnlyFileShowsItsLog()
     {
+        SKIP_ON_SERVER("about a file this account may only read");
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         QString error;

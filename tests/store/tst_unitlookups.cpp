@@ -24,10 +24,7 @@ void addRows()
         store::Transaction first;
         first.commit();
     }
-    QCOMPARE(FreshStore::scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('KeyUnitByUnit', "
-                                "'UsertoUnitByUnit', 'KeyUnitByNumber', 'UsertoUnitByNumber')")
-                 .toInt(),
-             4);
+    QCOMPARE(indexCount({"KeyUnitByUnit", "UsertoUnitByUnit", "KeyUnitByNumber", "UsertoUnitByNumber"}), 4);
     for (int i = 0; i < holderKeyIds.size(); ++i)
         sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (1, ?, ?, '1', ?)",
             {i + 1, holderKeyIds[i], QStringLiteral("u%1").arg(i, 2, 10, QLatin1Char('0'))});
@@ -86,6 +83,7 @@ private slots:
     // all the same, and its own index stays.
     void anIndexOfTheSameNameIsKept()
     {
+        SKIP_ON_SERVER("about a store file made before the ledger existed");
         FreshStore fresh;
         sql("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)");
         QVERIFY(!store::Store::hasLedgerTable());

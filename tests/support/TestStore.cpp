@@ -3,6 +3,7 @@
 #include "process/PostgresServer.h"
 #include "store/ListRows.h"
 #include "store/RunState.h"
+#include "store/ServerStore.h"
 #include "store/Store.h"
 #include "store/StoreCopy.h"
 
@@ -166,6 +167,49 @@ void sql(const QString& statement, const QVariantList& values)
     } catch (const store::StoreError& e) {
         qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(e.description()));
     }
+}
+
+QSqlDatabase otherConnection(const QString& name, const QString& location)
+{
+    QString error;
+    if (storesOnServer()) {
+        if (!store::connectServer(name, location, &error))
+            qFatal("the second connection did not open: %s", qPrintable(error));
+        return QSqlDatabase::database(name, false);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(location);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        qFatal("the second connection did not open: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+qint64 writeCount()
+{
+    return FreshStore::scalar(store::isServer(store::Store::db())
+                                  ? QStringLiteral("SELECT txid_snapshot_xmax(txid_current_snapshot())")
+                                  : QStringLiteral("SELECT total_changes()"))
+        .toLongLong();
+}
+
+int indexCount(const QStringList& names)
+{
+    const QString catalogue = store::isServer(store::Store::db())
+                                  ? QStringLiteral("SELECT indexname FROM pg_indexes")
+                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    int found = 0;
+    try {
+        QSqlQuery q = store::runBound(catalogue);
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            for (const QString& wanted : names)
+                found += name.compare(wanted, Qt::CaseInsensitive) == 0;
+        }
+    } catch (const store::StoreError& e) {
+        qFatal("cannot read the indexes: %s", qPrintable(e.description()));
+    }
+    return found;
 }
 
 bool fileHasTable(const QString& path, const QString& table)

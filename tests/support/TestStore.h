@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantList>
@@ -44,6 +46,21 @@ private:
     QString filePath;
     QString database; // on a server, the database made for this object
 };
+
+// Opens a second connection of that name to the store at location (a file
+// or a server's URI), as another program on the same store has; fails the
+// test run loudly when it cannot. The caller removes it.
+QSqlDatabase otherConnection(const QString& name, const QString& location);
+
+// A count that grows with every write the run's store takes: SQLite's
+// total_changes() (rows written through the run's connection), or on a
+// server the number of transactions that wrote anything (transaction ids
+// handed out). Compare it before and after one step only.
+qint64 writeCount();
+
+// How many of the named indexes the run's store has (names compared
+// without letter case, as both backends take them in SQL).
+int indexCount(const QStringList& names);
 
 // The delivered store the build made (read it, never write it).
 QString deliveredStorePath();
