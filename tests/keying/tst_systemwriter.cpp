@@ -226,9 +226,7 @@ void TestSystemWriter::storeErrorMidWayLeavesStoreAsBefore()
 {
     FreshStore fresh;
     // A store that refuses a row part of the way through.
-    exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Patterns "
-                        "WHEN (SELECT count(*) FROM Patterns) >= 500 "
-                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    refuseWrites("Refuse", "INSERT ON Patterns", "database or disk is full", "(SELECT count(*) FROM Patterns) >= 500");
     const keying::CreateResult r = keying::createSystem(fields(QStringLiteral("Half")));
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(QStringLiteral("database or disk is full")), qPrintable(r.error));

@@ -42,17 +42,19 @@ QStringList userDepartments(int n)
 
 QString key12(const QString& id) { return store::labelColumn(id); }
 
-// Everything the assignment actions write, in one text.
+// Everything the assignment actions write, in one text, each table's rows
+// in stored order.
 QString storeDigest()
 {
-    return column("SELECT group_concat(x, '|') FROM ("
-                  "SELECT Department AS x FROM Department UNION ALL "
-                  "SELECT Department FROM Patterns WHERE Position < 3 AND PageNumber = 1 UNION ALL "
-                  "SELECT Department FROM KeyUsers UNION ALL "
-                  "SELECT KeyID || UnitID FROM KeyUnit UNION ALL "
-                  "SELECT UserID FROM UsertoUnit UNION ALL "
-                  "SELECT DoorLabel || CutsLabel FROM Doors)")
-        .value(0);
+    QStringList parts;
+    for (const char* rows : {"SELECT Department FROM Department ORDER BY rowid",
+                             "SELECT Department FROM Patterns WHERE Position < 3 AND PageNumber = 1 ORDER BY rowid",
+                             "SELECT Department FROM KeyUsers ORDER BY rowid",
+                             "SELECT KeyID || UnitID FROM KeyUnit ORDER BY rowid",
+                             "SELECT UserID FROM UsertoUnit ORDER BY rowid",
+                             "SELECT DoorLabel || CutsLabel FROM Doors ORDER BY rowid"})
+        parts << column(rows).join('|');
+    return parts.join('/');
 }
 
 // A five-pin system with keys A1 (cell 0), A10 (cell 1) and B2 (cell 2) on page 1.
@@ -830,24 +832,25 @@ private slots:
     // store's own text reaches the caller.
     void failingActionWritesNothing_data()
     {
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("condition");
         QTest::addColumn<int>("action");
-        QTest::newRow("rename: key users refused after patterns")
-            << "BEFORE UPDATE ON KeyUsers" << 0;
+        QTest::newRow("rename: key users refused after patterns") << "UPDATE ON KeyUsers" << "" << 0;
         // The patterns are rewritten row by row; the first is written when
         // the second is refused. (The open patterns view then follows rows
         // the store already holds so, which writes nothing.)
         QTest::newRow("rename: the patterns' second row refused")
-            << "BEFORE UPDATE ON Patterns WHEN new.Position = 1" << 0;
-        QTest::newRow("delete department: key users refused") << "BEFORE UPDATE ON KeyUsers" << 1;
-        QTest::newRow("add user: the new department refused") << "BEFORE INSERT ON Department" << 2;
-        QTest::newRow("delete unit: the unit refused after its holders") << "BEFORE DELETE ON KeyUnit" << 3;
-        QTest::newRow("assign door refused") << "BEFORE UPDATE ON Doors" << 4;
-        QTest::newRow("save door refused") << "BEFORE INSERT ON Doors" << 5;
+            << "UPDATE ON Patterns" << "new.Position = 1" << 0;
+        QTest::newRow("delete department: key users refused") << "UPDATE ON KeyUsers" << "" << 1;
+        QTest::newRow("add user: the new department refused") << "INSERT ON Department" << "" << 2;
+        QTest::newRow("delete unit: the unit refused after its holders") << "DELETE ON KeyUnit" << "" << 3;
+        QTest::newRow("assign door refused") << "UPDATE ON Doors" << "" << 4;
+        QTest::newRow("save door refused") << "INSERT ON Doors" << "" << 5;
     }
     void failingActionWritesNothing()
     {
-        QFETCH(QString, trigger);
+        QFETCH(QString, refused);
+        QFETCH(QString, condition);
         QFETCH(int, action);
         Site s;
         label(s.n, 1, 0, "A1", "Sales", "Front door");
@@ -861,7 +864,7 @@ private slots:
         auto& rs = store::runState();
         rs.CurrentSystemNumber = s.n;
         store::openKeyUsersViews(s.n);
-        sql("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+        refuseWrites("refuse", refused, "refused by the test", condition);
 
         const std::function<void()> actions[] = {
             [&] { store::renameDepartment(s.n, "SALES", "STORES"); },
@@ -877,7 +880,7 @@ private slots:
         } catch (const store::StoreError& e) {
             QVERIFY2(e.description().contains("refused by the test"), qPrintable(e.description()));
         }
-        sql("DROP TRIGGER refuse");
+        dropRefusal("refuse");
         const QString after = storeDigest();
         QCOMPARE(after, before);
         QCOMPARE(FreshStore::count("KeyUsers"), 1);

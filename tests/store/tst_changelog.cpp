@@ -361,16 +361,16 @@ private slots:
     {
         Site s;
         const qsizetype before = entryCount();
-        sql("CREATE TRIGGER stuck BEFORE DELETE ON AllKeys BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        refuseWrites("stuck", "DELETE ON AllKeys", "disk full");
         s.saveKey("10121 ", "A1", " ", " ");
         const qsizetype withKey = entryCount();
         QVERIFY(withKey > before);
         QCOMPARE(failureOf([&] { store::deleteSystem(s.n); }), QString("disk full"));
         QCOMPARE(entryCount(), withKey);
         QCOMPARE(FreshStore::count("KeySystem"), 1);
-        sql("DROP TRIGGER stuck");
+        dropRefusal("stuck");
 
-        sql("CREATE TRIGGER full BEFORE INSERT ON ChangeLog BEGIN SELECT RAISE(ABORT, 'log full'); END");
+        refuseWrites("logFull", "INSERT ON ChangeLog", "log full");
         const int users = FreshStore::count("KeyUsers");
         QCOMPARE(failureOf([&] { store::addKeyUser(s.n, "Smith", "Ann", ""); }), QString("log full"));
         QCOMPARE(failureOf([&] { store::saveCompanyInfo({"Acme", "", "", ""}); }), QString("log full"));

@@ -147,8 +147,7 @@ private slots:
     void aFailedSaveLeavesNothing()
     {
         System s;
-        sql("CREATE TRIGGER fail_label BEFORE UPDATE OF Label ON Patterns "
-            "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+        refuseWrites("fail_label", "UPDATE OF Label ON Patterns", "the disk is full");
         try {
             s.save("10121 ", "K1", "Sales");
             QFAIL("the save went through");

@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -95,7 +96,8 @@ public:
     QString freshDatabase()
     {
         const QString name = QStringLiteral("store_%1").arg(++made);
-        run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName));
+        // A file copy of the template: faster here than logging every page.
+        run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, templateName));
         return name;
     }
 
@@ -163,10 +165,59 @@ int FreshStore::count(const QString& table)
 void sql(const QString& statement, const QVariantList& values)
 {
     try {
-        store::runBound(statement, values);
+        if (values.isEmpty()) {
+            // A server prepares only queries and row writes.
+            QSqlQuery q(store::Store::db());
+            store::execOrThrow(q, statement);
+        } else {
+            store::runBound(statement, values);
+        }
     } catch (const store::StoreError& e) {
         qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(e.description()));
     }
+}
+
+namespace {
+// The table each refusal's trigger is on: a server drops a trigger by both.
+QHash<QString, QString>& refusalTables()
+{
+    static QHash<QString, QString> tables;
+    return tables;
+}
+} // namespace
+
+void refuseWrites(const QString& name, const QString& event, const QString& message, const QString& condition)
+{
+    const QString literal = QLatin1Char('\'') + QString(message).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                            QLatin1Char('\'');
+    const qsizetype on = event.lastIndexOf(QLatin1String(" ON "));
+    if (on < 0)
+        qFatal("a refusal needs the table it is on: %s", qPrintable(event));
+    refusalTables().insert(name, event.mid(on + 4).trimmed());
+    if (!store::isServer(store::Store::db())) {
+        sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 %3 BEGIN SELECT RAISE(ABORT, %4); END")
+                .arg(name, event, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition,
+                     literal));
+        return;
+    }
+    // The condition goes into the function: a trigger's WHEN reads no table
+    // on a server. A row let through goes on as it is.
+    sql(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                       "IF %2 THEN RAISE EXCEPTION USING MESSAGE = %3; END IF; "
+                       "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
+            .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, literal));
+    sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event));
+}
+
+void dropRefusal(const QString& name)
+{
+    const QString table = refusalTables().take(name);
+    if (!store::isServer(store::Store::db())) {
+        sql(QStringLiteral("DROP TRIGGER %1").arg(name));
+        return;
+    }
+    sql(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    sql(QStringLiteral("DROP FUNCTION %1()").arg(name));
 }
 
 QSqlDatabase otherConnection(const QString& name, const QString& location)

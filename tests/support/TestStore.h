@@ -69,8 +69,18 @@ QString deliveredStorePath();
 QString copyDeliveredStore(const QString& folder);
 
 // Runs a statement with bound values on the run's store (fixtures and
-// assertions); fails the test run loudly when it cannot.
+// assertions); fails the test run loudly when it cannot. A statement
+// without values runs unprepared, so that it may change the schema.
 void sql(const QString& statement, const QVariantList& values = {});
+
+// Makes the run's store refuse a write with message, as a full disk or a
+// locked table would: a trigger of that name before event ("UPDATE ON
+// KeyUsers", "UPDATE OF Label ON Patterns", "DELETE ON KeyUnit") that
+// refuses every row for which condition (in NEW. and OLD. fields, may read
+// tables; empty: always) holds. dropRefusal takes it away again.
+void refuseWrites(const QString& name, const QString& event, const QString& message,
+                  const QString& condition = {});
+void dropRefusal(const QString& name);
 
 // A key system with one row in each of its eight tables (two patterns), as
 // the windows that edit a system would leave it.
