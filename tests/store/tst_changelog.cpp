@@ -415,7 +415,11 @@ private slots:
             << false << qint64(2) << "entry 2 does not follow entry 1: an entry was changed, removed or put out of order"
             << qint64(1);
         QTest::newRow("an entry doubled")
-            << QStringList{"INSERT INTO ChangeLog SELECT * FROM ChangeLog WHERE EntryNumber = 2"} << false << qint64(2)
+            << QStringList{"INSERT INTO ChangeLog (EntryNumber, EntryTime, Account, TableName, Record, Field, "
+                           "OldValue, NewValue, PreviousHash, Hash) SELECT EntryNumber, EntryTime, Account, "
+                           "TableName, Record, Field, OldValue, NewValue, PreviousHash, Hash FROM ChangeLog "
+                           "WHERE EntryNumber = 2"}
+            << false << qint64(2)
             << "entry 2 is there twice or out of order" << qint64(2);
         QTest::newRow("the first entry made to chain from elsewhere")
             << QStringList{"UPDATE ChangeLog SET PreviousHash = Hash WHERE EntryNumber = 1"} << false << qint64(1)
