@@ -142,12 +142,11 @@ RecordText storedRecordText(int systemNumber, int page, int position, const QStr
     // SQLite's write transaction already keeps other writers out; a server
     // store locks the row read until the transaction ends.
     const QString lock = isServer(Store::db()) ? QStringLiteral(" FOR UPDATE") : QString();
-    if (!q.prepare(QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
+    prepareOrThrow(q, QStringLiteral("SELECT rowid AS rid, Label, Department, Description FROM Patterns "
                                   "WHERE SystemNumber = ? AND substr(Cuts, 1, ?) = ? "
                                   "ORDER BY CASE WHEN PageNumber = ? AND Position = ? THEN 0 ELSE 1 END, rid "
                                   "LIMIT 1")
-                   + lock))
-        throw StoreError(errorText(q.lastError()));
+                   + lock);
     q.addBindValue(systemNumber);
     q.addBindValue(int(head.size()));
     q.addBindValue(head);

@@ -406,7 +406,7 @@ QStringList historyHolderEntries(int n)
         return holderEntries(n);
     return withNamed(holderEntries(n),
                      textsOf(QStringLiteral("SELECT Holder FROM KeyEvents WHERE SystemNumber = ? "
-                                            "AND Holder <> '' GROUP BY Holder"),
+                                            "AND Holder <> '' GROUP BY Holder ORDER BY Holder"),
                              {n}),
                      holderName);
 }
@@ -417,7 +417,7 @@ QStringList historyUnitEntries(int n, const QString& caption)
         return unitEntries(n, caption);
     return withNamed(unitEntries(n, caption),
                      textsOf(QStringLiteral("SELECT UnitID FROM KeyEvents WHERE SystemNumber = ? "
-                                            "AND KeyID = ? GROUP BY UnitID"),
+                                            "AND KeyID = ? GROUP BY UnitID ORDER BY UnitID"),
                              {n, labelColumn(caption)}),
                      labelColumn);
 }

@@ -15,8 +15,7 @@ QSqlQuery runBound(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw StoreError(errorText(q.lastError()));
+    prepareOrThrow(q, sql);
     for (const QVariant& v : values)
         q.addBindValue(v);
     execOrThrow(q);

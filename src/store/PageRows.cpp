@@ -31,12 +31,6 @@ QString prefixEnd(const QString& prefix)
     return end;
 }
 
-void prepareOrThrow(QSqlQuery& q, const QString& sql)
-{
-    if (!q.prepare(sql))
-        throw StoreError(errorText(q.lastError()));
-}
-
 } // namespace
 
 int maxPageNumber(int systemNumber)

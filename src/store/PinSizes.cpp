@@ -53,7 +53,7 @@ void insertRow(const QString& brand, const QStringList& bottom, const QStringLis
     QStringList marks;
     for (int i = 0; i < 20; ++i)
         marks << QStringLiteral("?");
-    q.prepare(QStringLiteral("INSERT INTO Manufacturer (Name, %1) VALUES (?, %2)")
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Manufacturer (Name, %1) VALUES (?, %2)")
                   .arg(sizeFields(QStringLiteral("%1")), marks.join(QStringLiteral(", "))));
     q.addBindValue(brand.isNull() ? QStringLiteral("") : brand);
     for (int i = 0; i < 10; ++i)
@@ -71,7 +71,7 @@ QList<FieldChange> sizeChanges(qint64 rowid, const QStringList& bottom, const QS
 {
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM Manufacturer WHERE rowid = ?").arg(sizeFields(QStringLiteral("%1"))));
+    prepareOrThrow(q, QStringLiteral("SELECT %1 FROM Manufacturer WHERE rowid = ?").arg(sizeFields(QStringLiteral("%1"))));
     q.addBindValue(rowid);
     execOrThrow(q);
     const bool found = q.next();
@@ -119,7 +119,7 @@ int savePinSizes(const QString& brand, const QStringList& bottom, const QStringL
         return 1;
     }
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("UPDATE Manufacturer SET %1 WHERE rowid = ?")
+    prepareOrThrow(q, QStringLiteral("UPDATE Manufacturer SET %1 WHERE rowid = ?")
                   .arg(sizeFields(QStringLiteral("%1 = ?"))));
     for (const qint64 rowid : rows) {
         recordChanges(QStringLiteral("Manufacturer"), brandRecord(brand), sizeChanges(rowid, bottom, top));
@@ -139,7 +139,7 @@ int deletePinSizes(const QString& brand)
     Transaction transaction;
     const std::vector<qint64> rows = rowsNamed(brand);
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("DELETE FROM Manufacturer WHERE rowid = ?"));
+    prepareOrThrow(q, QStringLiteral("DELETE FROM Manufacturer WHERE rowid = ?"));
     for (const qint64 rowid : rows) {
         q.addBindValue(rowid);
         execOrThrow(q);

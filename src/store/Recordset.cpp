@@ -1,6 +1,7 @@
 #include "store/Recordset.h"
 
 #include "store/ChangeWatcher.h"
+#include "store/ServerStore.h"
 #include "store/SqliteStatement.h"
 #include "store/Store.h"
 
@@ -154,20 +155,25 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
     } else {
         QSqlQuery q(database);
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw StoreError(errorText(q.lastError()));
+        prepareOrThrow(q, sql);
         if (where)
             q.addBindValue(value);
         execOrThrow(q);
+        // A server table holds its ordering column under `*` as well; it is
+        // the rowid, no field of the record.
         const QSqlRecord rec = q.record();
-        for (int i = 1; i < rec.count(); ++i)
+        QVector<int> fields;
+        for (int i = 1; i < rec.count(); ++i) {
+            if (rec.fieldName(i).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+                continue;
             d->columns << rec.fieldName(i);
-        const int n = static_cast<int>(d->columns.size());
+            fields << i;
+        }
         while (q.next()) {
             Row row;
             row.rowid = q.value(0).toLongLong();
-            row.values.reserve(n);
-            for (int i = 1; i <= n; ++i)
+            row.values.reserve(fields.size());
+            for (int i : fields)
                 row.values.push_back(q.value(i));
             d->rows.push_back(std::move(row));
         }
@@ -459,13 +465,16 @@ void Recordset::Update()
             sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                    marks.join(QStringLiteral(", ")) + QStringLiteral(")");
         }
-        if (!q.prepare(sql))
-            throw StoreError(errorText(q.lastError()));
+        // The server tells a new row's number only when asked for it.
+        const bool server = isServer(Store::db());
+        if (server)
+            sql += QStringLiteral(" RETURNING rowid");
+        prepareOrThrow(q, sql);
         for (const QVariant& v : values)
             q.addBindValue(v);
         execOrThrow(q);
         Row row;
-        row.rowid = q.lastInsertId().toLongLong();
+        row.rowid = server ? (q.next() ? q.value(0).toLongLong() : -1) : q.lastInsertId().toLongLong();
         row.values = buffer;
         // A cursor past its last row stays past it; the new row is seen by the next scan.
         const bool wasAtEnd = current >= data->rows.size();
@@ -479,9 +488,8 @@ void Recordset::Update()
             QStringList sets;
             for (const QString& n : names)
                 sets << n + QStringLiteral(" = ?");
-            if (!q.prepare(QStringLiteral("UPDATE ") + data->table + QStringLiteral(" SET ") +
-                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?")))
-                throw StoreError(errorText(q.lastError()));
+            prepareOrThrow(q, QStringLiteral("UPDATE ") + data->table + QStringLiteral(" SET ") +
+                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
             for (const QVariant& v : values)
                 q.addBindValue(v);
             q.addBindValue(id);
@@ -503,8 +511,7 @@ void Recordset::Delete()
 {
     const qint64 id = currentRow().rowid;
     QSqlQuery q(Store::db());
-    if (!q.prepare(QStringLiteral("DELETE FROM ") + data->table + QStringLiteral(" WHERE rowid = ?")))
-        throw StoreError(errorText(q.lastError()));
+    prepareOrThrow(q, QStringLiteral("DELETE FROM ") + data->table + QStringLiteral(" WHERE rowid = ?"));
     q.addBindValue(id);
     execOrThrow(q);
     data->rows[current].deleted = true;

@@ -15,8 +15,7 @@ QSqlQuery selectOfSystem(const QString& sql, int systemNumber)
 {
     QSqlQuery q(Store::db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw StoreError(errorText(q.lastError()));
+    prepareOrThrow(q, sql);
     q.addBindValue(systemNumber);
     execOrThrow(q);
     return q;

@@ -45,7 +45,8 @@ QString serverType(const QString& type)
         const char* sqlite;
         const char* server;
     } types[] = {{"INTEGER", "BIGINT"},
-                 {"TEXT", "TEXT"},
+                 // Compared and ordered by their bytes, as SQLite does.
+                 {"TEXT", "TEXT COLLATE \"C\""},
                  {"SMALLINT", "TEXT"},
                  {"BOOLEAN", "SMALLINT"},
                  {"DOUBLE", "DOUBLE PRECISION"}};
@@ -66,15 +67,17 @@ QString serverTable(const TableShape& table)
 }
 
 // An index of SQLite's schema on the server; a field compared without
-// letter case is indexed by its lower-case form.
+// letter case is indexed by its folded form, as the translated statements
+// (store/ServerSql.h) read it, and NULL comes first, as they order.
 QString serverIndex(const QRegularExpressionMatch& index)
 {
     static const QRegularExpression noCase(QStringLiteral("^(\\w+) COLLATE NOCASE$"));
     QStringList columns;
     for (const QString& column : index.captured(3).split(QStringLiteral(", "))) {
         const QRegularExpressionMatch m = noCase.match(column);
-        columns << (m.hasMatch() ? QStringLiteral("lower(%1)").arg(quotedName(m.captured(1)))
-                                 : quotedName(column));
+        columns << (m.hasMatch() ? QStringLiteral("nocase(%1)").arg(quotedName(m.captured(1)))
+                                 : quotedName(column))
+                       + QStringLiteral(" NULLS FIRST");
     }
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
         .arg(quotedName(index.captured(1)), quotedName(index.captured(2)),
@@ -108,7 +111,18 @@ QList<TableShape> storeTables()
 QStringList serverSchemaStatements()
 {
     const QList<TableShape> tables = storeTables();
-    QStringList statements;
+    // SQLite's NOCASE: ASCII letters folded, every other character as it
+    // is; a number is no text and stays what it is.
+    QStringList statements{
+        QStringLiteral("CREATE FUNCTION nocase(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                       "AS 'SELECT translate(t, ''ABCDEFGHIJKLMNOPQRSTUVWXYZ'', ''abcdefghijklmnopqrstuvwxyz'') "
+                       "COLLATE \"C\"'"),
+        QStringLiteral("CREATE FUNCTION nocase(n BIGINT) RETURNS BIGINT LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS 'SELECT n'"),
+        QStringLiteral("CREATE FUNCTION nocase(n DOUBLE PRECISION) RETURNS DOUBLE PRECISION LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT n'"),
+        QStringLiteral("CREATE FUNCTION nocase(n SMALLINT) RETURNS SMALLINT LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS 'SELECT n'")};
     for (const QString& statement : sqliteStatements()) {
         const QRegularExpressionMatch table = createTable().match(statement);
         if (table.hasMatch()) {
@@ -128,7 +142,9 @@ QStringList serverSchemaStatements()
 
 QString quotedName(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+    // In lower case: the server's names are the ones unquoted SQL folds to,
+    // and SQLite reads a name in any case.
+    return QLatin1Char('"') + name.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
 
@@ -204,7 +220,7 @@ QString openServerStore(const QString& connection, const QString& uri, bool read
     if (readOnly && !q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
         return serverMessage(errorText(q.lastError()));
     // The table every start needs, read as a bad file's is.
-    if (!q.exec(QStringLiteral("SELECT rowid, * FROM \"KeySystem\" LIMIT 1")))
+    if (!q.exec(QStringLiteral("SELECT rowid, * FROM keysystem LIMIT 1")))
         return serverMessage(errorText(q.lastError()));
     return {};
 }

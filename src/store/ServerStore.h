@@ -26,7 +26,8 @@ QList<TableShape> storeTables();
 // SQLite's rowid does, and reads that depend on stored order sort by it.
 QStringList serverSchemaStatements();
 
-// A name as PostgreSQL reads it, case kept.
+// A name quoted, in the lower case the server's schema uses; SQLite reads
+// it as the same name.
 QString quotedName(const QString& name);
 
 // Opens a QPSQL connection of the given name to the database the URI names

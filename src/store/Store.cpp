@@ -5,6 +5,7 @@
 #include "store/ChangeLog.h"
 #include "store/ChangeWatcher.h"
 #include "store/Ledger.h"
+#include "store/ServerSql.h"
 #include "store/ServerStore.h"
 #include "store/TextRules.h"
 
@@ -29,6 +30,8 @@ namespace store {
 
 namespace {
 const QString connectionName = QStringLiteral("cylindra");
+// The advisory lock a server store's writers take ("CYLW").
+constexpr qint64 serverWriteLock = 0x43594C57;
 // Whether the open store has the KeyEvents table, and whether it was opened
 // for writing (then its first write transaction adds the table).
 bool ledgerPresent = false;
@@ -45,15 +48,33 @@ QString errorText(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
+namespace {
+bool onServer(const QSqlQuery& query)
+{
+    return query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+}
+} // namespace
+
+void prepareOrThrow(QSqlQuery& query, const QString& sql)
+{
+    if (!query.prepare(onServer(query) ? serverSql(sql) : sql))
+        throw StoreError(errorText(query.lastError()));
+}
+
 void execOrThrow(QSqlQuery& query)
 {
+    if (onServer(query)) {
+        const QVariantList values = query.boundValues();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), serverValue(values.at(i)));
+    }
     if (!query.exec())
         throw StoreError(errorText(query.lastError()));
 }
 
 void execOrThrow(QSqlQuery& query, const QString& sql)
 {
-    if (!query.exec(sql))
+    if (!query.exec(onServer(query) ? serverSql(sql) : sql))
         throw StoreError(errorText(query.lastError()));
 }
 
@@ -91,7 +112,7 @@ bool hasTable(QSqlDatabase& db, const QString& table)
 {
     if (isServer(db)) {
         try {
-            return tablesIn(db).contains(table);
+            return tablesIn(db).contains(table, Qt::CaseInsensitive);
         } catch (const StoreError&) {
             return false;
         }
@@ -264,6 +285,17 @@ Transaction::Transaction()
     if (!sqliteHandle(db)) {
         if (!db.transaction())
             throw StoreError(errorText(db.lastError()));
+        // The server's form of BEGIN IMMEDIATE: one lock that every writing
+        // transaction of the store takes first, so that writers queue (for
+        // the same time as on a file) and numbers allocated inside stay
+        // unique. It ends with the transaction.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(Store::busyTimeoutMs)) ||
+            !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(serverWriteLock))) {
+            const QString failure = errorText(lock.lastError());
+            db.rollback();
+            throw StoreError(failure);
+        }
         return;
     }
     // Qt's transaction() is a deferred BEGIN, which takes the write lock only

@@ -25,6 +25,11 @@ public:
 // The description text of a Qt SQL error: SQLite's own message where there is one.
 QString errorText(const QSqlError& error);
 
+// The store's statements are written in SQLite's dialect and go through
+// these: on a server store they are translated (store/ServerSql.h) and
+// their bound values given as SQLite would keep them.
+// Prepares sql; throws StoreError on failure.
+void prepareOrThrow(QSqlQuery& query, const QString& sql);
 // Runs a prepared or plain query; throws StoreError on failure.
 void execOrThrow(QSqlQuery& query);
 void execOrThrow(QSqlQuery& query, const QString& sql);

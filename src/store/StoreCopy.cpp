@@ -373,7 +373,7 @@ void copyTables(const QString& to, bool fileTarget, CopyReport& report)
     QStringList unknown;
     for (const QString& name : present) {
         // Other schemas of a server database are not the store's.
-        if (!known.contains(name) && !(isServer(source) && name.contains(QLatin1Char('.'))))
+        if (!known.contains(name, Qt::CaseInsensitive) && !(isServer(source) && name.contains(QLatin1Char('.'))))
             unknown << name;
     }
     if (!unknown.isEmpty())
@@ -392,7 +392,7 @@ void copyTables(const QString& to, bool fileTarget, CopyReport& report)
         TableDigest digest(table);
         writer->start(table);
         // A store made before the ledger has no ledger table: no rows.
-        if (present.contains(table.name)) {
+        if (present.contains(table.name, Qt::CaseInsensitive)) {
             readRows(source, table, [&](const QList<QVariant>& values) {
                 digest.addRow(values);
                 writer->add(table, values);

@@ -36,7 +36,7 @@ std::optional<int> lastSystemId()
 void insertKeySystem(const KeySystemRow& row)
 {
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, "
+    prepareOrThrow(q, QStringLiteral("INSERT INTO KeySystem (SystemID, SystemName, Address, LockBrand, minimumpin, "
                              "MaximumPin, SafetyFactor, NumberOfPins, PinIncrement, MasterKey) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(row.systemId);
@@ -141,7 +141,7 @@ PatternInserter::PatternInserter(int systemNumber) : d(std::make_unique<Impl>())
     d->db = sqliteHandle(database);
     if (!d->db) {
         d->query.emplace(database);
-        d->query->prepare(QString::fromLatin1(insertPattern));
+        prepareOrThrow(*d->query, QString::fromLatin1(insertPattern));
         d->query->bindValue(0, systemNumber);
         d->query->bindValue(5, QString::fromStdString(d->label));
         d->query->bindValue(6, QString::fromStdString(d->department));
@@ -216,7 +216,7 @@ void insertManufacturer(const QString& name)
         }
     }
     QSqlQuery q(Store::db());
-    q.prepare(QStringLiteral("INSERT INTO Manufacturer (%1) VALUES (%2)").arg(fields, marks));
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Manufacturer (%1) VALUES (%2)").arg(fields, marks));
     q.addBindValue(notNull(name));
     for (int i = 0; i < 20; ++i)
         q.addBindValue(QStringLiteral(" "));

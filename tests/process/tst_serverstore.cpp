@@ -110,7 +110,7 @@ QStringList publicTables()
 {
     QStringList names;
     for (const QString& t : storeTables)
-        names << "public." + t;
+        names << "public." + t.toLower();
     names.sort();
     return names;
 }
@@ -161,8 +161,7 @@ private slots:
             QVERIFY2(server->connect("check", name, &why), qPrintable(why));
             QSqlQuery q(QSqlDatabase::database("check"));
             QVERIFY(q.exec(
-                "SELECT \"ProgramUserID\", \"UserName\", \"Password\", \"CreateSystem\", \"RunReports\" "
-                "FROM \"ProgramUsers\""));
+                "SELECT ProgramUserID, UserName, Password, CreateSystem, RunReports FROM ProgramUsers"));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 1);
             QCOMPARE(q.value(1).toString(), QString("Administrator"));
@@ -170,7 +169,7 @@ private slots:
             QCOMPARE(q.value(3).toInt(), 1);
             QCOMPARE(q.value(4).toInt(), 1);
             QVERIFY(!q.next());
-            QVERIFY(q.exec("SELECT count(*) FROM \"CompanyInfo\""));
+            QVERIFY(q.exec("SELECT count(*) FROM CompanyInfo"));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 0);
         }
@@ -185,7 +184,7 @@ private slots:
         QTest::newRow("another program's table") << QStringList{"CREATE TABLE notes (x int)"} << "notes";
         QTest::newRow("a table in another schema")
             << QStringList{"CREATE SCHEMA crm", "CREATE TABLE crm.clients (x int)"} << "crm.clients";
-        QTest::newRow("a store already") << QStringList{} << "AllKeys, ChangeLog, CompanyInfo";
+        QTest::newRow("a store already") << QStringList{} << "allkeys, changelog, companyinfo";
     }
     void initRefusesADatabaseWithTables()
     {
@@ -273,7 +272,7 @@ private slots:
         {
             QVERIFY2(server->connect("add", name, &why), qPrintable(why));
             QSqlQuery q(QSqlDatabase::database("add"));
-            QVERIFY(q.exec("INSERT INTO \"Department\" (\"SystemNumber\", \"Department\") VALUES (1, 'New') "
+            QVERIFY(q.exec("INSERT INTO Department (SystemNumber, Department) VALUES (1, 'New') "
                            "RETURNING rowid"));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toLongLong(), 3LL);
@@ -341,12 +340,12 @@ private slots:
                 QCOMPARE(
                     run(QSqlDatabase::database("shout"),
                         {"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                         "NEW.\"Department\" := upper(NEW.\"Department\"); RETURN NEW; END $$",
+                         "NEW.department := upper(NEW.department); RETURN NEW; END $$",
                          "CREATE FUNCTION watch() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
                          "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() "
                          "LOOP "
-                         "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.\"Department\"' "
-                         "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.\"Department\" FOR EACH ROW "
+                         "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.department' "
+                         "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.department FOR EACH ROW "
                          "EXECUTE FUNCTION shout(); END IF; END LOOP; END $$",
                          "CREATE EVENT TRIGGER watching ON ddl_command_end EXECUTE FUNCTION watch()"}),
                     QString());
@@ -380,7 +379,7 @@ private slots:
         QTest::newRow("no server there") << "unreachable"
                                          << "No such file or directory";
         QTest::newRow("no store tables") << "empty"
-                                         << "relation \"KeySystem\" does not exist";
+                                         << "relation \"keysystem\" does not exist";
     }
     void openRefusedWithTheServersMessage()
     {
