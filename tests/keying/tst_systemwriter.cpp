@@ -128,7 +128,7 @@ void TestSystemWriter::writesPatternsInOrder()
     QCOMPARE(q.value(1).toInt(), 16);
     QCOMPARE(q.value(2).toInt(), 106);
     QCOMPARE(
-        FreshStore::scalar(QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = 2 AND Master"))
+        FreshStore::scalar(QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = 2 AND Master <> 0"))
             .toInt(),
         16 * (16 + 20 + 4 + 1) + 4 + 1); // block, line and area, column, page; base, top
 }

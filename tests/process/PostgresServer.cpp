@@ -142,7 +142,7 @@ bool PostgresServer::start(QString* why)
     }
 
     // Only the socket in our own folder; durability is not what a test run
-    // needs, and no background work writes while a test counts writes.
+    // needs, nor vacuuming the few rows a test writes.
     prepare(server,
             asServerAccount(account, serverTool(QStringLiteral("postgres")),
                             {QStringLiteral("-D"), data, QStringLiteral("-k"), folder.path(),

@@ -736,30 +736,34 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("textInANumberField"); // damage a server's typed field refuses to hold
         QTest::newRow("the last key user number")
             << "INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
                "VALUES (1, 32767, 'Last', 'One', '')"
-            << 0 << "Key users are numbered up to 32767";
+            << 0 << "Key users are numbered up to 32767" << false;
         QTest::newRow("the last holder number")
             << "INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (1, 32767, 'B2', '1', 'x')"
-            << 1 << "Unit holders are numbered up to 32767";
+            << 1 << "Unit holders are numbered up to 32767" << false;
         QTest::newRow("the last unit number")
             << "INSERT INTO KeyUnit (SystemNumber, UnitIDNumber, KeyID, UnitID) VALUES (1, 2147483647, 'B2', '1')"
-            << 2 << "Units are numbered up to 2147483647";
+            << 2 << "Units are numbered up to 2147483647" << false;
         QTest::newRow("a key user number that is text")
             << "INSERT INTO KeyUsers (SystemNumber, UserID, Lastname, Firstname, Department) "
                "VALUES (1, 'seven', 'Last', 'One', '')"
-            << 0 << "damaged";
+            << 0 << "damaged" << true;
         QTest::newRow("a door number that is text")
             << "INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
                "VALUES (1, 'x', 'D', '', '', '')"
-            << 3 << "damaged";
+            << 3 << "damaged" << true;
     }
     void numberingLimitsAndDamage()
     {
         QFETCH(QString, setup);
         QFETCH(int, action);
         QFETCH(QString, message);
+        QFETCH(bool, textInANumberField);
+        if (textInANumberField)
+            SKIP_ON_SERVER("a server's number field cannot hold text");
         Site s;
         QCOMPARE(s.n, 1);
         store::issueUnit(s.n, s.caption("A1"), "1");

@@ -217,6 +217,8 @@ private slots:
     {
         QFETCH(Before, before);
         QFETCH(bool, sortedInMemory);
+        if (before == Before::TextPage || before == Before::RealPosition)
+            SKIP_ON_SERVER("a server's whole-number field holds neither text nor a fraction");
         FreshStore fs;
         addUnorderedPatterns();
         if (before == Before::TextPage)

@@ -184,6 +184,13 @@ QHash<QString, QString>& refusalTables()
     static QHash<QString, QString> tables;
     return tables;
 }
+
+void serverSql(const QString& statement)
+{
+    QSqlQuery q(store::Store::db());
+    if (!q.exec(statement))
+        qFatal("cannot run %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
 } // namespace
 
 void refuseWrites(const QString& name, const QString& event, const QString& message, const QString& condition)
@@ -201,12 +208,13 @@ void refuseWrites(const QString& name, const QString& event, const QString& mess
         return;
     }
     // The condition goes into the function: a trigger's WHEN reads no table
-    // on a server. A row let through goes on as it is.
-    sql(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+    // on a server. A row let through goes on as it is. The server's own
+    // dialect, run as it stands.
+    serverSql(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
                        "IF %2 THEN RAISE EXCEPTION USING MESSAGE = %3; END IF; "
                        "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
             .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, literal));
-    sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event));
+    serverSql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event));
 }
 
 void dropRefusal(const QString& name)
@@ -216,8 +224,8 @@ void dropRefusal(const QString& name)
         sql(QStringLiteral("DROP TRIGGER %1").arg(name));
         return;
     }
-    sql(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
-    sql(QStringLiteral("DROP FUNCTION %1()").arg(name));
+    serverSql(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    serverSql(QStringLiteral("DROP FUNCTION %1()").arg(name));
 }
 
 QSqlDatabase otherConnection(const QString& name, const QString& location)
@@ -238,9 +246,13 @@ QSqlDatabase otherConnection(const QString& name, const QString& location)
 
 qint64 writeCount()
 {
-    return FreshStore::scalar(store::isServer(store::Store::db())
-                                  ? QStringLiteral("SELECT txid_snapshot_xmax(txid_current_snapshot())")
-                                  : QStringLiteral("SELECT total_changes()"))
+    if (!store::isServer(store::Store::db()))
+        return FreshStore::scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    // The connection hands its counts to the statistics as it goes idle,
+    // but no more than once a second unless told to.
+    FreshStore::scalar(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    return FreshStore::scalar(QStringLiteral("SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
+                                             "FROM pg_stat_user_tables"))
         .toLongLong();
 }
 

@@ -52,10 +52,9 @@ private:
 // test run loudly when it cannot. The caller removes it.
 QSqlDatabase otherConnection(const QString& name, const QString& location);
 
-// A count that grows with every write the run's store takes: SQLite's
-// total_changes() (rows written through the run's connection), or on a
-// server the number of transactions that wrote anything (transaction ids
-// handed out). Compare it before and after one step only.
+// A count of the rows the run's store has written: SQLite's total_changes()
+// on the run's connection, or on a server the rows inserted, updated and
+// deleted in its tables, as the server's statistics count them.
 qint64 writeCount();
 
 // How many of the named indexes the run's store has (names compared
