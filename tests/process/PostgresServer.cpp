@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -152,6 +153,10 @@ bool PostgresServer::start(QString* why)
                              QStringLiteral("-c"), QStringLiteral("synchronous_commit=off"),
                              QStringLiteral("-c"), QStringLiteral("autovacuum=off")}),
             folder.path());
+    // Into a file, not a pipe: a pipe nobody reads fills after some 64 KiB
+    // of log lines (every checkpoint logs two), and then every server
+    // process that logs waits for good.
+    server.setStandardOutputFile(logFile());
     server.start();
     if (!server.waitForStarted(30000)) {
         *why = QStringLiteral("the server did not start: ") + server.errorString();
@@ -309,10 +314,15 @@ bool PostgresServer::startGuard(QString* why)
     return false;
 }
 
+QString PostgresServer::logFile() const
+{
+    return folder.filePath(QStringLiteral("server.log"));
+}
+
 QString PostgresServer::said()
 {
-    output += server.readAll();
-    return QString::fromLocal8Bit(output);
+    QFile log(logFile());
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 void PostgresServer::stop()

@@ -51,9 +51,9 @@ public:
 private:
     void stop();
     bool startGuard(QString* why);
+    QString logFile() const;
 
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;
     QProcess guard;
-    QByteArray output;
 };
