@@ -387,6 +387,7 @@ private slots:
 
     void damagedPageNumberIsReported()
     {
+        SKIP_ON_SERVER("a server's whole-number field cannot hold text");
         Site s;
         sql("UPDATE Patterns SET PageNumber = 'one' WHERE SystemNumber = ? AND Label = ?",
               {s.n, store::labelColumn("A1")});
