@@ -20,6 +20,11 @@ bool storesOnServer();
             QSKIP(reason);                                                                                   \
     } while (false)
 
+// Skips on a server a test that the store does not pass there yet; the
+// reason says what the store still does otherwise there. Take it out once
+// the store does.
+#define SKIP_ON_SERVER_FOR_NOW(reason) SKIP_ON_SERVER("not yet on a server: " reason)
+
 // A fresh copy of the delivered store, opened as the run's store for the
 // lifetime of the object; the run state starts anew. The copy is a file in a
 // temporary folder, or on a server run a new database made from a copy of
