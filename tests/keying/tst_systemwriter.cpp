@@ -128,7 +128,7 @@ void TestSystemWriter::writesPatternsInOrder()
     QCOMPARE(q.value(1).toInt(), 16);
     QCOMPARE(q.value(2).toInt(), 106);
     QCOMPARE(
-        FreshStore::scalar(QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = 2 AND Master"))
+        FreshStore::scalar(QStringLiteral("SELECT count(*) FROM Patterns WHERE SystemNumber = 2 AND Master <> 0"))
             .toInt(),
         16 * (16 + 20 + 4 + 1) + 4 + 1); // block, line and area, column, page; base, top
 }
@@ -226,9 +226,7 @@ void TestSystemWriter::storeErrorMidWayLeavesStoreAsBefore()
 {
     FreshStore fresh;
     // A store that refuses a row part of the way through.
-    exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON Patterns "
-                        "WHEN (SELECT count(*) FROM Patterns) >= 500 "
-                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    refuseWrites("Refuse", "INSERT ON Patterns", "database or disk is full", "(SELECT count(*) FROM Patterns) >= 500");
     const keying::CreateResult r = keying::createSystem(fields(QStringLiteral("Half")));
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(QStringLiteral("database or disk is full")), qPrintable(r.error));

@@ -1,11 +1,9 @@
 #include "PostgresServer.h"
 #include "Wait.h"
 
-#include "store/StoreCopy.h"
-#include "support/TestStore.h"
-
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -144,18 +142,25 @@ bool PostgresServer::start(QString* why)
         return false;
     }
 
-    // Only the socket in our own folder.
+    // Only the socket in our own folder. A test run needs no durability,
+    // nor vacuuming of the few rows a test writes.
     QStringList arguments{QStringLiteral("-D"), data, QStringLiteral("-k"), folder.path(), QStringLiteral("-p"),
                           QString::number(port()), QStringLiteral("-c"), QStringLiteral("listen_addresses=")};
     if (durability == Durability::TestRun)
-        for (const char* setting : {"fsync=off", "full_page_writes=off", "synchronous_commit=off"})
+        for (const char* setting : {"fsync=off", "full_page_writes=off", "synchronous_commit=off", "autovacuum=off"})
             arguments << QStringLiteral("-c") << QLatin1String(setting);
     prepare(server, asServerAccount(account, serverTool(QStringLiteral("postgres")), arguments), folder.path());
+    // Into a file, not a pipe: a pipe nobody reads fills after some 64 KiB
+    // of log lines (every checkpoint logs two), and then every server
+    // process that logs waits for good.
+    server.setStandardOutputFile(logFile());
     server.start();
     if (!server.waitForStarted(30000)) {
         *why = QStringLiteral("the server did not start: ") + server.errorString();
         return false;
     }
+    if (!startGuard(why))
+        return false;
     // Ready when it takes a connection; a server that ends says why.
     const QString probe = QStringLiteral("postgres-server-probe");
     const QDeadlineTimer deadline(60000);
@@ -319,16 +324,6 @@ bool PostgresServer::runAsAdmin(const QString& statement, const QVariantList& va
     return done;
 }
 
-bool PostgresServer::createStore(const QString& database, QString* why)
-{
-    if (!createDatabase(database, why))
-        return false;
-    const store::CopyReport copied = store::copyStore(deliveredStorePath(), uri(database));
-    if (!copied.ok())
-        *why = copied.error;
-    return copied.ok();
-}
-
 bool PostgresServer::endSessions(const QString& database, QString* why)
 {
     // With a timeout pg_terminate_backend waits for the session to end, and
@@ -350,14 +345,42 @@ bool PostgresServer::allowConnections(const QString& database, bool allow, QStri
                       {}, why);
 }
 
+bool PostgresServer::startGuard(QString* why)
+{
+    // Its standard input is a pipe from this process: the read ends when this
+    // process ends, however it ends. A stop() ends the guard first.
+    const QString script = QStringLiteral(
+        "read -r _; kill -INT \"$1\" 2>/dev/null; "
+        "while kill -0 \"$1\" 2>/dev/null; do sleep 0.1; done; rm -rf \"$2\"");
+    guard.setProgram(QStringLiteral("/bin/sh"));
+    guard.setArguments({QStringLiteral("-c"), script, QStringLiteral("postgres-guard"),
+                        QString::number(server.processId()), folder.path()});
+    guard.setStandardOutputFile(QProcess::nullDevice());
+    guard.setStandardErrorFile(QProcess::nullDevice());
+    guard.start(QIODevice::WriteOnly);
+    if (guard.waitForStarted(30000))
+        return true;
+    *why = QStringLiteral("the guard of the server did not start: ") + guard.errorString();
+    return false;
+}
+
+QString PostgresServer::logFile() const
+{
+    return folder.filePath(QStringLiteral("server.log"));
+}
+
 QString PostgresServer::said()
 {
-    output += server.readAll();
-    return QString::fromLocal8Bit(output);
+    QFile log(logFile());
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 void PostgresServer::stop()
 {
+    if (guard.state() != QProcess::NotRunning) {
+        guard.kill();
+        guard.waitForFinished(10000);
+    }
     if (server.state() == QProcess::NotRunning)
         return;
     // SIGINT is the fast shutdown: open connections are cut, not waited for.

@@ -11,6 +11,9 @@
 // TCP), stopped and removed with the object. The suite runs as root and the
 // server refuses root, so the cluster is made and run as an unprivileged
 // account (postgres where it exists, else nobody), which alone owns the folder.
+// A test process that dies without stopping it (a crash, a fatal message)
+// takes the server and the folder with it: a guard process stops and removes
+// them when the test process's end of a pipe closes.
 class PostgresServer {
 public:
     // A test run trades durability for speed (no fsync, no full-page
@@ -66,9 +69,11 @@ private:
     void stop();
     // Runs one statement on the postgres database with values bound.
     bool runAsAdmin(const QString& statement, const QVariantList& values, QString* why);
+    bool startGuard(QString* why);
+    QString logFile() const;
 
     Durability durability;
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;
-    QByteArray output;
+    QProcess guard;
 };

@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "keying/SystemWriter.h"
+#include "store/ListRows.h"
 #include "store/Scramble.h"
 #include "store/Store.h"
 #include "store/TextRules.h"
@@ -13,22 +14,21 @@ namespace {
 
 QSqlQuery run(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(store::Store::db());
-    if (!q.prepare(sql))
-        qFatal("prepare failed: %s", qPrintable(q.lastError().text()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    return q;
+    try {
+        return store::runBound(sql, values);
+    } catch (const store::StoreError& e) {
+        qFatal("query failed: %s: %s", qPrintable(sql), qPrintable(e.description()));
+    }
 }
 
 } // namespace
 
 ReportFixture::ReportFixture(const QString& master, const QString& pinText, const QString& brand)
 {
-    // A throw-away copy: its writes need not wait for the disk.
-    run(QStringLiteral("PRAGMA synchronous = OFF"), {});
+    // A throw-away copy: its writes need not wait for the disk (the test's
+    // server never waits for it).
+    if (!storesOnServer())
+        run(QStringLiteral("PRAGMA synchronous = OFF"), {});
     system = createSystem(QStringLiteral("Hospital"), master, pinText, brand);
     pins = pinText.toInt();
     setCompany(QStringLiteral("Acme Locks"));

@@ -127,7 +127,7 @@ private slots:
     {
         FreshStore fs;
         addSystemRows(3, "Annex");
-        sql("CREATE TRIGGER keepUnits BEFORE DELETE ON UsertoUnit BEGIN SELECT RAISE(ABORT, 'units are locked'); END");
+        refuseWrites("keepUnits", "DELETE ON UsertoUnit", "units are locked");
         QVERIFY_THROWS_EXCEPTION(store::StoreError, store::deleteSystem(3));
         QCOMPARE(rowsOf(3), fullRows);
     }

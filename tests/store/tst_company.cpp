@@ -89,8 +89,7 @@ private slots:
     {
         FreshStore fs;
         addRow(QStringLiteral("Old"));
-        sql(QStringLiteral("CREATE TRIGGER no_edit BEFORE UPDATE ON CompanyInfo "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        refuseWrites("no_edit", "UPDATE ON CompanyInfo", "refused");
         QVERIFY_THROWS_EXCEPTION(store::StoreError,
                                  store::saveCompanyInfo({"Acme Locks", "1 Main St", "555-0100", "memo"}));
         QCOMPARE(storedRows(), QStringList{"Old|a|s|m"});

@@ -432,6 +432,7 @@ private slots:
     // was); the first write transaction adds the ledger with its own rows.
     void anOlderStoreGetsTheLedgerWithItsFirstWrite()
     {
+        SKIP_ON_SERVER("about a store file made before the ledger existed");
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         QVERIFY(!hasTableIn(path, "KeyEvents"));
@@ -473,6 +474,7 @@ private slots:
 
     void aStoreOpenedForReadingIsReadWithoutTheLedger()
     {
+        SKIP_ON_SERVER("about a store file made before the ledger existed");
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         const QByteArray before = fileDigest(path);
@@ -494,6 +496,7 @@ private slots:
 
     void aReadOnlyFileOpensForReading()
     {
+        SKIP_ON_SERVER("about a file this account may only read");
         QTemporaryDir dir;
         const QString path = copyDeliveredStore(dir.path());
         std::optional<ReadOnlyFile> readOnly(std::in_place, path);

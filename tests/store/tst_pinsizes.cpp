@@ -241,12 +241,9 @@ private slots:
         addRow(QStringLiteral("Medeco"), QStringLiteral("b"));
         addRow(QStringLiteral("SCHLAGE"), QStringLiteral("c"));
         // The second row of the name refuses any change; adding refuses every row.
-        for (const char* when : {"UPDATE", "DELETE"})
-            sql(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON Manufacturer WHEN OLD.Name = 'SCHLAGE' "
-                               "BEGIN SELECT RAISE(ABORT, 'pin sizes are locked'); END")
-                    .arg(QLatin1String(when)));
-        sql(QStringLiteral("CREATE TRIGGER refuseINSERT BEFORE INSERT ON Manufacturer "
-                           "BEGIN SELECT RAISE(ABORT, 'pin sizes are locked'); END"));
+        for (const QString when : {"UPDATE", "DELETE"})
+            refuseWrites("refuse" + when, when + " ON Manufacturer", "pin sizes are locked", "OLD.Name = 'SCHLAGE'");
+        refuseWrites("refuseINSERT", "INSERT ON Manufacturer", "pin sizes are locked");
         const QStringList before = rows();
 
         QString error;
@@ -264,7 +261,7 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("pin sizes are locked")), qPrintable(error));
         QCOMPARE(rows(), before);
         // The store takes the next write: no transaction was left open.
-        sql(QStringLiteral("DROP TRIGGER refuseUPDATE"));
+        dropRefusal("refuseUPDATE");
         QCOMPARE(store::savePinSizes(QStringLiteral("Medeco"), sizes(QStringLiteral("m")), {}), 1);
     }
 };
