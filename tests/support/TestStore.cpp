@@ -374,3 +374,15 @@ void addSystemRows(int id, const QString& name)
     sql("INSERT INTO UsertoUnit (SystemNumber, UTUID, KeyID, UnitID, UserID) VALUES (?, 1, 'K1', 'U1', 'Smith')",
         {id});
 }
+
+// Here rather than beside the rest of the server: it needs the delivered
+// store of the build, which the benchmarks' copy of the server does not.
+bool PostgresServer::createStore(const QString& database, QString* why)
+{
+    if (!createDatabase(database, why))
+        return false;
+    const store::CopyReport copied = store::copyStore(deliveredStorePath(), uri(database));
+    if (!copied.ok())
+        *why = copied.error;
+    return copied.ok();
+}
