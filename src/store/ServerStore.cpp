@@ -74,8 +74,20 @@ QString serverTable(const TableShape& table)
 // order (the shared views: a whole system's patterns by label) take their
 // rows in order from it; the server's index gets the rowid as its last
 // column for the same reason, else it sorts the whole system on each read.
+//
+// A new system's patterns all carry the blank Key ID, and each index a row
+// is written to costs the server about as much as the row itself: the label
+// index leaves the blank ones out, which makes a system's creation a
+// fifth cheaper there. Every read of Key IDs by range (Search, the lost key
+// rows) asks for a range above the blank one and still finds its rows in
+// the index; a read of a whole system in label order is sorted by the
+// server either way, its planner taking that for the cheaper read.
 QString serverIndex(const QRegularExpressionMatch& index)
 {
+    static const struct {
+        const char* index;
+        const char* rows;
+    } partial[] = {{"PatternsByLabelNoCase", "nocase(\"label\") > '                    '"}};
     static const QRegularExpression noCase(QStringLiteral("^(\\w+) COLLATE NOCASE$"));
     QStringList columns;
     for (const QString& column : index.captured(3).split(QStringLiteral(", "))) {
@@ -85,9 +97,14 @@ QString serverIndex(const QRegularExpressionMatch& index)
                        + QStringLiteral(" NULLS FIRST");
     }
     columns << QStringLiteral("rowid");
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(quotedName(index.captured(1)), quotedName(index.captured(2)),
-             columns.join(QStringLiteral(", ")));
+    QString statement = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(quotedName(index.captured(1)), quotedName(index.captured(2)),
+                                 columns.join(QStringLiteral(", ")));
+    for (const auto& p : partial) {
+        if (index.captured(1) == QLatin1String(p.index))
+            statement += QStringLiteral(" WHERE ") + QLatin1String(p.rows);
+    }
+    return statement;
 }
 
 struct ConninfoFree {
