@@ -105,8 +105,9 @@ void execOrThrow(QSqlQuery& query)
 {
     if (onServer(query)) {
         const QVariantList values = query.boundValues();
+        const QList<ComparedField> fields = comparedFields(query.lastQuery());
         for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(int(i), serverValue(values.at(i)));
+            query.bindValue(int(i), serverValue(values.at(i), fields.value(i, ComparedField::None)));
     }
     if (!query.exec())
         throw StoreError(query.lastError());
