@@ -64,7 +64,6 @@ private slots:
     }
     void holdersOfACaption()
     {
-        SKIP_ON_SERVER_FOR_NOW("the unit lookup indexes are not made and the lookups find no unit");
         QFETCH(QString, caption);
         QFETCH(QList<int>, listed);
         FreshStore fresh;
@@ -97,10 +96,36 @@ private slots:
                  QString("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)"));
     }
 
+    // A server store made before the lookups had their indexes gets them
+    // when a workstation opens it for writing; an index of one of those
+    // names stays as it is, and a store opened only to read is not changed.
+    void aServerStoreGetsTheIndexesWhenOpenedToWrite()
+    {
+        if (!storesOnServer())
+            QSKIP("about a store on a server made before the lookup indexes");
+        FreshStore fresh;
+        const QStringList names{"KeyUnitByUnit", "UsertoUnitByUnit", "KeyUnitByNumber", "UsertoUnitByNumber"};
+        for (const QString& name : names)
+            sql("DROP INDEX " + name);
+        sql("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)");
+        const auto reopen = [&](store::Store::Access access) {
+            store::Store::close();
+            QString error;
+            QVERIFY2(store::Store::open(fresh.path(), &error, access), qPrintable(error));
+        };
+        reopen(store::Store::Access::ReadOnly);
+        QCOMPARE(indexCount(names), 1);
+        reopen(store::Store::Access::ReadWrite);
+        QCOMPARE(indexCount(names), 4);
+        QCOMPARE(FreshStore::scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'keyunitbyunit'").toString(),
+                 QString("CREATE INDEX keyunitbyunit ON public.keyunit USING btree (unitid)"));
+        addRows();
+        QCOMPARE(store::unitEntries(1, "A1"), (QStringList{"1", "2  ", "3", "5"}));
+    }
+
     // The units listed for a key, in every spelling of its Key ID.
     void unitsOfAKey()
     {
-        SKIP_ON_SERVER_FOR_NOW("the unit lookup indexes are not made and the lookups find no unit");
         FreshStore fresh;
         addRows();
         QCOMPARE(store::unitEntries(1, "A1          "), (QStringList{"1", "2  ", "3", "5"}));
@@ -126,7 +151,6 @@ private slots:
     }
     void aUnitByKeyAndId()
     {
-        SKIP_ON_SERVER_FOR_NOW("the unit lookup indexes are not made and the lookups find no unit");
         QFETCH(QString, key);
         QFETCH(QString, unit);
         FreshStore fresh;
