@@ -5,9 +5,13 @@
 
 #include "store/KeyUsers.h"
 #include "store/Ledger.h"
+#include "store/ListRows.h"
+#include "store/ServerSql.h"
 #include "store/Store.h"
 #include "support/TestStore.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -121,6 +125,38 @@ private slots:
                  QString("CREATE INDEX keyunitbyunit ON public.keyunit USING btree (unitid)"));
         addRows();
         QCOMPARE(store::unitEntries(1, "A1"), (QStringList{"1", "2  ", "3", "5"}));
+    }
+
+    // On a server the lookups seek through those indexes: the indexed
+    // expressions are the ones the lookups compare.
+    void aServerLookupSeeksThroughTheIndexes_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("index");
+        const QString sameKeyAndUnit = store::sameLabelColumnSql("KeyID").replace("?", "'A1'") + " AND " +
+                                       store::sameLabelColumnSql("UnitID").replace("?", "'1'");
+        QTest::newRow("unit") << "SELECT 1 FROM KeyUnit WHERE SystemNumber = 1 AND " + sameKeyAndUnit << "keyunitbyunit";
+        QTest::newRow("holders") << "SELECT UserID FROM UsertoUnit WHERE SystemNumber = 1 AND " + sameKeyAndUnit
+                                 << "usertounitbyunit";
+    }
+    void aServerLookupSeeksThroughTheIndexes()
+    {
+        if (!storesOnServer())
+            QSKIP("about the server's plan for a lookup");
+        QFETCH(QString, lookup);
+        QFETCH(QString, index);
+        FreshStore fresh;
+        addRows();
+        QSqlQuery q(store::Store::db());
+        // With the few rows here, reading the table would be the cheaper plan.
+        QVERIFY(q.exec("SET enable_seqscan = off"));
+        QVERIFY2(q.exec("EXPLAIN " + store::serverSql(lookup)), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(0).toString();
+        QVERIFY(q.exec("RESET enable_seqscan"));
+        const QString shown = plan.join('\n');
+        QVERIFY2(shown.contains("Index Cond: ((systemnumber = 1) AND (rtrim(") && shown.contains(index), qPrintable(shown));
     }
 
     // The units listed for a key, in every spelling of its Key ID.
