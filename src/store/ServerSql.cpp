@@ -256,9 +256,10 @@ const FieldKinds& numberFields()
     static const FieldKinds fields = [] {
         // The server's types (ServerStore.cpp): SQLite's SMALLINT fields are
         // kept as text there.
-        static const QHash<QString, ComparedField> kinds{{QStringLiteral("INTEGER"), ComparedField::Integer},
-                                                         {QStringLiteral("BOOLEAN"), ComparedField::SmallInteger},
-                                                         {QStringLiteral("DOUBLE"), ComparedField::Real}};
+        static const QHash<QString, ComparedField> kinds{
+            {QStringLiteral("INTEGER"), ComparedField::Integer},
+            {QStringLiteral("BOOLEAN"), ComparedField::SmallInteger},
+            {QStringLiteral("DOUBLE"), ComparedField::Real}};
         FieldKinds out;
         for (const TableShape& table : storeTables()) {
             QHash<QString, ComparedField>& fieldsOf = out[table.name.toLower()];
@@ -297,7 +298,10 @@ bool isName(const QString& token)
     return token.startsWith(QLatin1Char('"')) || (isWordChar(token.at(0)) && !token.at(0).isDigit());
 }
 
-bool isEquals(const QString& token) { return token == QLatin1String("=") || token == QLatin1String("=="); }
+bool isEquals(const QString& token)
+{
+    return token == QLatin1String("=") || token == QLatin1String("==");
+}
 
 // Whether the token next to an operand binds it into a larger expression
 // (arithmetic, concatenation, a collation), so that the operand alone is
@@ -342,8 +346,8 @@ QList<ComparedField> findComparedFields(const QString& sql)
             if (i >= 2 && isEquals(t.at(i - 1)) && isName(t.at(i - 2)) && !bindsOperand(t, i - 3) &&
                 !bindsOperand(t, i + 1) && depth != setDepth)
                 field = fieldKind(t.at(i - 2), tables);
-            else if (i + 2 < t.size() && isEquals(t.at(i + 1)) && isName(t.at(i + 2)) && !bindsOperand(t, i + 3) &&
-                     !bindsOperand(t, i - 1))
+            else if (i + 2 < t.size() && isEquals(t.at(i + 1)) && isName(t.at(i + 2)) &&
+                     !bindsOperand(t, i + 3) && !bindsOperand(t, i - 1))
                 field = fieldKind(t.at(i + 2), tables);
             fields << field;
         }
@@ -356,8 +360,8 @@ QList<ComparedField> findComparedFields(const QString& sql)
 // in 64 bits stays whole; any other is a double.
 std::optional<QVariant> sqliteNumber(const QString& text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[ \\t\\n\\x0b\\f\\r]*([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)[ \\t\\n\\x0b\\f\\r]*$"));
+    static const QRegularExpression number(QStringLiteral(
+        "^[ \\t\\n\\x0b\\f\\r]*([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)[ \\t\\n\\x0b\\f\\r]*$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -382,8 +386,8 @@ std::optional<QVariant> asField(const QVariant& number, ComparedField field)
     if (number.typeId() == QMetaType::Double) {
         const double real = number.toDouble();
         // 2^63 itself is out of range; every double below it in range is whole-numbered exactly.
-        if (real != std::trunc(real) || real < double(low) || real >= -double(std::numeric_limits<qint64>::min()) ||
-            real > double(high))
+        if (real != std::trunc(real) || real < double(low) ||
+            real >= -double(std::numeric_limits<qint64>::min()) || real > double(high))
             return std::nullopt;
         return QVariant(qlonglong(real));
     }
@@ -434,7 +438,8 @@ QVariant toComparedField(const QVariant& value, ComparedField field)
     if (number)
         return *number;
     // Equal to nothing, as SQLite's text or out-of-range number is to every stored one.
-    return QVariant(field == ComparedField::Real ? QMetaType::fromType<double>() : QMetaType::fromType<qlonglong>());
+    return QVariant(field == ComparedField::Real ? QMetaType::fromType<double>()
+                                                 : QMetaType::fromType<qlonglong>());
 }
 
 } // namespace

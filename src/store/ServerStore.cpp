@@ -109,7 +109,7 @@ QString serverIndex(const QRegularExpressionMatch& index)
     QStringList columns;
     for (const QString& column : indexTerms(index.captured(4))) {
         const QRegularExpressionMatch m = noCase.match(column);
-        const QString term = m.hasMatch()                 ? QStringLiteral("nocase(%1)").arg(quotedName(m.captured(1)))
+        const QString term = m.hasMatch() ? QStringLiteral("nocase(%1)").arg(quotedName(m.captured(1)))
                              : name.match(column).hasMatch() ? quotedName(column)
                                                              : QLatin1Char('(') + column + QLatin1Char(')');
         columns << term + QStringLiteral(" NULLS FIRST");

@@ -106,38 +106,44 @@ void TestServerSql::comparedFields_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QList<ComparedField>>("fields");
     using F = ComparedField;
-    QTest::newRow("whole number") << "SELECT * FROM Department WHERE SystemNumber = ?" << QList<F>{F::Integer};
+    QTest::newRow("whole number") << "SELECT * FROM Department WHERE SystemNumber = ?"
+                                  << QList<F>{F::Integer};
     QTest::newRow("each field its kind")
         << "SELECT 1 FROM Doors WHERE SystemNumber = ? AND Doorid == ? AND DoorLabel = ?"
         << QList<F>{F::Integer, F::Real, F::None};
-    QTest::newRow("truth value, bound on the left") << "SELECT 1 FROM Patterns WHERE ? = Master"
-                                                   << QList<F>{F::SmallInteger};
+    QTest::newRow("truth value, bound on the left")
+        << "SELECT 1 FROM Patterns WHERE ? = Master" << QList<F>{F::SmallInteger};
     QTest::newRow("qualified name and rowid")
-        << "SELECT 1 FROM Patterns p WHERE p.PageNumber = ? AND rowid = ?" << QList<F>{F::Integer, F::Integer};
+        << "SELECT 1 FROM Patterns p WHERE p.PageNumber = ? AND rowid = ?"
+        << QList<F>{F::Integer, F::Integer};
     QTest::newRow("assignments compare nothing")
-        << "UPDATE Patterns SET PageNumber = ?, Label = ? WHERE rowid = ?" << QList<F>{F::None, F::None, F::Integer};
+        << "UPDATE Patterns SET PageNumber = ?, Label = ? WHERE rowid = ?"
+        << QList<F>{F::None, F::None, F::Integer};
     QTest::newRow("a subquery in an assignment compares")
-        << "UPDATE Doors SET Doorid = (SELECT max(Doorid) FROM Doors WHERE SystemNumber = ?) WHERE SystemNumber = ?"
+        << "UPDATE Doors SET Doorid = (SELECT max(Doorid) FROM Doors WHERE SystemNumber = ?) WHERE "
+           "SystemNumber = ?"
         << QList<F>{F::Integer, F::Integer};
     QTest::newRow("inserted values") << "INSERT INTO Department (SystemNumber, Department) VALUES (?, ?)"
                                      << QList<F>{F::None, F::None};
-    QTest::newRow("a text field of the one table named") << "SELECT 1 FROM UsertoUnit WHERE UserID = ?"
-                                                         << QList<F>{F::None};
-    QTest::newRow("a number field of the one table named") << "SELECT 1 FROM KeyUsers WHERE UserID = ?"
-                                                           << QList<F>{F::Integer};
+    QTest::newRow("a text field of the one table named")
+        << "SELECT 1 FROM UsertoUnit WHERE UserID = ?" << QList<F>{F::None};
+    QTest::newRow("a number field of the one table named")
+        << "SELECT 1 FROM KeyUsers WHERE UserID = ?" << QList<F>{F::Integer};
     QTest::newRow("tables that differ on the field")
         << "SELECT 1 FROM KeyUsers k JOIN UsertoUnit u ON u.SystemNumber = k.SystemNumber WHERE u.UserID = ?"
         << QList<F>{F::None};
-    QTest::newRow("no table of the store") << "SELECT 1 FROM elsewhere WHERE SystemNumber = ?" << QList<F>{F::None};
+    QTest::newRow("no table of the store")
+        << "SELECT 1 FROM elsewhere WHERE SystemNumber = ?" << QList<F>{F::None};
     QTest::newRow("operands inside expressions")
         << "SELECT 1 FROM Patterns WHERE SystemNumber = ? + 1 AND 2 * PageNumber = ? AND "
            "substr(Description, 1, length(?)) = ?"
         << QList<F>{F::None, F::None, F::None, F::None};
-    QTest::newRow("a quoted mark is no value") << "SELECT '?' FROM Department WHERE Department = '?' AND SystemNumber = ?"
-                                               << QList<F>{F::Integer};
-    QTest::newRow("the server's form") << store::serverSql("SELECT 1 FROM Patterns WHERE SystemNumber = ? AND "
-                                                           "Label COLLATE NOCASE = ? ORDER BY Label COLLATE NOCASE")
-                                       << QList<F>{F::Integer, F::None};
+    QTest::newRow("a quoted mark is no value")
+        << "SELECT '?' FROM Department WHERE Department = '?' AND SystemNumber = ?" << QList<F>{F::Integer};
+    QTest::newRow("the server's form")
+        << store::serverSql("SELECT 1 FROM Patterns WHERE SystemNumber = ? AND "
+                            "Label COLLATE NOCASE = ? ORDER BY Label COLLATE NOCASE")
+        << QList<F>{F::Integer, F::None};
 }
 
 void TestServerSql::comparedFields()
@@ -164,11 +170,12 @@ void TestServerSql::valuesComparedWithNumberFields_data()
     QTest::newRow("no number for a double") << QVariant("1 OR 1=1") << F::Real << none;
     QTest::newRow("hexadecimal is text to SQLite") << QVariant("0x10") << F::Integer << none;
     QTest::newRow("empty text") << QVariant("") << F::Integer << none;
-    QTest::newRow("the largest whole number") << QVariant("9223372036854775807") << F::Integer
-                                               << QVariant(qlonglong(9223372036854775807LL));
+    QTest::newRow("the largest whole number")
+        << QVariant("9223372036854775807") << F::Integer << QVariant(qlonglong(9223372036854775807LL));
     QTest::newRow("past the largest") << QVariant("9223372036854775808") << F::Integer << none;
     QTest::newRow("past a truth value's range") << QVariant("40000") << F::SmallInteger << none;
-    QTest::newRow("a truth value's least") << QVariant("-32768") << F::SmallInteger << QVariant(qlonglong(-32768));
+    QTest::newRow("a truth value's least")
+        << QVariant("-32768") << F::SmallInteger << QVariant(qlonglong(-32768));
     QTest::newRow("number past a truth value's range") << QVariant(100000) << F::SmallInteger << none;
     QTest::newRow("truth") << QVariant(true) << F::SmallInteger << QVariant(qlonglong(1));
     QTest::newRow("whole-valued double") << QVariant(2.0) << F::Integer << QVariant(qlonglong(2));
@@ -194,13 +201,14 @@ void TestServerSql::serverMessages_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a trigger's refusal") << "ERROR:  the disk is full\nCONTEXT:  PL/pgSQL function fail_label() line 1 "
-                                            "at RAISE\n(P0001)"
-                                         << "the disk is full";
-    QTest::newRow("context of several lines")
-        << "ERROR:  log full\nCONTEXT:  SQL statement \"INSERT INTO x VALUES (1)\"\nPL/pgSQL function f() line 3 "
-           "at SQL statement\n"
-        << "log full";
+    QTest::newRow("a trigger's refusal")
+        << "ERROR:  the disk is full\nCONTEXT:  PL/pgSQL function fail_label() line 1 "
+           "at RAISE\n(P0001)"
+        << "the disk is full";
+    QTest::newRow("context of several lines") << "ERROR:  log full\nCONTEXT:  SQL statement \"INSERT INTO x "
+                                                 "VALUES (1)\"\nPL/pgSQL function f() line 3 "
+                                                 "at SQL statement\n"
+                                              << "log full";
     QTest::newRow("statement echo") << "ERROR:  syntax error at or near \"FORM\"\nLINE 1: SELECT * FORM t\n"
                                        "                 ^\n"
                                     << "syntax error at or near \"FORM\"";
@@ -212,7 +220,8 @@ void TestServerSql::serverMessages_data()
            "\tIs the server running locally and accepting connections on that socket?\n"
         << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory Is the "
            "server running locally and accepting connections on that socket?";
-    QTest::newRow("fatal") << "FATAL:  database \"shop\" does not exist" << "database \"shop\" does not exist";
+    QTest::newRow("fatal") << "FATAL:  database \"shop\" does not exist"
+                           << "database \"shop\" does not exist";
 }
 
 void TestServerSql::serverMessages()
@@ -268,14 +277,16 @@ void TestServerSql::readsOneListWhileRunningAnother()
 {
     FreshStore fs;
     sql("INSERT INTO Department (SystemNumber, Department) VALUES (9, 'A'), (9, 'B'), (9, 'C')");
-    const QString list = QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? ORDER BY rowid");
+    const QString list =
+        QStringLiteral("SELECT Department FROM Department WHERE SystemNumber = ? ORDER BY rowid");
     QStringList seen;
     QSqlQuery q = store::runBound(list, {9});
     while (q.next()) {
         seen << q.value(0).toString();
-        QCOMPARE(store::firstValue(QStringLiteral("SELECT count(*) FROM Department WHERE SystemNumber = ?"), {9})
-                     .toInt(),
-                 3);
+        QCOMPARE(
+            store::firstValue(QStringLiteral("SELECT count(*) FROM Department WHERE SystemNumber = ?"), {9})
+                .toInt(),
+            3);
     }
     QCOMPARE(seen, (QStringList{"A", "B", "C"}));
     seen.clear();

@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(indexCount(names), 1);
         reopen(store::Store::Access::ReadWrite);
         QCOMPARE(indexCount(names), 4);
-        QCOMPARE(FreshStore::scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'keyunitbyunit'").toString(),
+        QCOMPARE(FreshStore::scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'keyunitbyunit'")
+                     .toString(),
                  QString("CREATE INDEX keyunitbyunit ON public.keyunit USING btree (unitid)"));
         addRows();
         QCOMPARE(store::unitEntries(1, "A1"), (QStringList{"1", "2  ", "3", "5"}));
@@ -135,8 +136,10 @@ private slots:
         QTest::addColumn<QString>("index");
         const QString sameKeyAndUnit = store::sameLabelColumnSql("KeyID").replace("?", "'A1'") + " AND " +
                                        store::sameLabelColumnSql("UnitID").replace("?", "'1'");
-        QTest::newRow("unit") << "SELECT 1 FROM KeyUnit WHERE SystemNumber = 1 AND " + sameKeyAndUnit << "keyunitbyunit";
-        QTest::newRow("holders") << "SELECT UserID FROM UsertoUnit WHERE SystemNumber = 1 AND " + sameKeyAndUnit
+        QTest::newRow("unit") << "SELECT 1 FROM KeyUnit WHERE SystemNumber = 1 AND " + sameKeyAndUnit
+                              << "keyunitbyunit";
+        QTest::newRow("holders") << "SELECT UserID FROM UsertoUnit WHERE SystemNumber = 1 AND " +
+                                        sameKeyAndUnit
                                  << "usertounitbyunit";
     }
     void aServerLookupSeeksThroughTheIndexes()
@@ -156,7 +159,8 @@ private slots:
             plan << q.value(0).toString();
         QVERIFY(q.exec("RESET enable_seqscan"));
         const QString shown = plan.join('\n');
-        QVERIFY2(shown.contains("Index Cond: ((systemnumber = 1) AND (rtrim(") && shown.contains(index), qPrintable(shown));
+        QVERIFY2(shown.contains("Index Cond: ((systemnumber = 1) AND (rtrim(") && shown.contains(index),
+                 qPrintable(shown));
     }
 
     // The units listed for a key, in every spelling of its Key ID.
