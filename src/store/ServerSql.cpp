@@ -444,36 +444,30 @@ QVariant toComparedField(const QVariant& value, ComparedField field)
 
 } // namespace
 
-QString serverSql(const QString& sqliteSql)
-{
-    // The same few statements run again and again (a page turn, a list).
-    static QMutex mutex;
-    static QHash<QString, QString> done;
-    QMutexLocker lock(&mutex);
-    auto it = done.constFind(sqliteSql);
-    if (it != done.constEnd())
-        return *it;
-    const QString translated = translate(sqliteSql);
-    if (done.size() > 4096)
-        done.clear();
-    done.insert(sqliteSql, translated);
-    return translated;
-}
-
-QList<ComparedField> comparedFields(const QString& sql)
+namespace {
+// What was worked out for a statement, kept: the same few statements run
+// again and again (a page turn, a list). One store of them for each kind of
+// answer.
+template <typename Answer>
+Answer remembered(const QString& sql, Answer (*workOut)(const QString&))
 {
     static QMutex mutex;
-    static QHash<QString, QList<ComparedField>> done;
+    static QHash<QString, Answer> done;
     QMutexLocker lock(&mutex);
     auto it = done.constFind(sql);
     if (it != done.constEnd())
         return *it;
-    const QList<ComparedField> fields = findComparedFields(sql);
+    const Answer answer = workOut(sql);
     if (done.size() > 4096)
         done.clear();
-    done.insert(sql, fields);
-    return fields;
+    done.insert(sql, answer);
+    return answer;
 }
+} // namespace
+
+QString serverSql(const QString& sqliteSql) { return remembered(sqliteSql, &translate); }
+
+QList<ComparedField> comparedFields(const QString& sql) { return remembered(sql, &findComparedFields); }
 
 QVariant serverValue(const QVariant& value, ComparedField field)
 {
