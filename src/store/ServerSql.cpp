@@ -1,8 +1,15 @@
 #include "store/ServerSql.h"
 
+#include "store/ServerStore.h"
+
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace store {
 namespace {
@@ -233,36 +240,245 @@ QString translate(const QString& sql)
     return placeNullsEverywhere(foldNoCase(tokens(sql))).join(QLatin1Char(' '));
 }
 
-} // namespace
-
-QString serverSql(const QString& sqliteSql)
+QString plainName(const QString& token)
 {
-    // The same few statements run again and again (a page turn, a list).
-    static QMutex mutex;
-    static QHash<QString, QString> done;
-    QMutexLocker lock(&mutex);
-    auto it = done.constFind(sqliteSql);
-    if (it != done.constEnd())
-        return *it;
-    const QString translated = translate(sqliteSql);
-    if (done.size() > 4096)
-        done.clear();
-    done.insert(sqliteSql, translated);
-    return translated;
+    QString name = token.section(QLatin1Char('.'), -1);
+    if (name.startsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name.toLower();
 }
 
-QVariant serverValue(const QVariant& value)
+// The number fields of every table, by table and field in lower case.
+using FieldKinds = QHash<QString, QHash<QString, ComparedField>>;
+
+const FieldKinds& numberFields()
 {
+    static const FieldKinds fields = [] {
+        // The server's types (ServerStore.cpp): SQLite's SMALLINT fields are
+        // kept as text there.
+        static const QHash<QString, ComparedField> kinds{
+            {QStringLiteral("INTEGER"), ComparedField::Integer},
+            {QStringLiteral("BOOLEAN"), ComparedField::SmallInteger},
+            {QStringLiteral("DOUBLE"), ComparedField::Real}};
+        FieldKinds out;
+        for (const TableShape& table : storeTables()) {
+            QHash<QString, ComparedField>& fieldsOf = out[table.name.toLower()];
+            for (qsizetype i = 0; i < table.fields.size(); ++i)
+                fieldsOf.insert(table.fields[i].toLower(), kinds.value(table.types[i], ComparedField::None));
+        }
+        return out;
+    }();
+    return fields;
+}
+
+// The kind of the field a name stands for in the tables a statement names:
+// None unless each of those tables that has the field holds numbers of one kind.
+ComparedField fieldKind(const QString& token, const QStringList& tables)
+{
+    const QString field = plainName(token);
+    if (field == QLatin1String("rowid"))
+        return ComparedField::Integer;
+    std::optional<ComparedField> kind;
+    for (const QString& table : tables) {
+        const auto fieldsOf = numberFields().constFind(table);
+        if (fieldsOf == numberFields().constEnd())
+            continue;
+        const auto found = fieldsOf->constFind(field);
+        if (found == fieldsOf->constEnd())
+            continue;
+        if (kind && *kind != *found)
+            return ComparedField::None;
+        kind = *found;
+    }
+    return kind.value_or(ComparedField::None);
+}
+
+bool isName(const QString& token)
+{
+    return token.startsWith(QLatin1Char('"')) || (isWordChar(token.at(0)) && !token.at(0).isDigit());
+}
+
+bool isEquals(const QString& token)
+{
+    return token == QLatin1String("=") || token == QLatin1String("==");
+}
+
+// Whether the token next to an operand binds it into a larger expression
+// (arithmetic, concatenation, a collation), so that the operand alone is
+// not what is compared.
+bool bindsOperand(const QStringList& t, qsizetype i)
+{
+    if (i < 0 || i >= t.size())
+        return false;
+    static const QStringList operators{QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                       QStringLiteral("/"), QStringLiteral("%"), QStringLiteral("||"),
+                                       QStringLiteral("&"), QStringLiteral("|"), QStringLiteral("~"),
+                                       QStringLiteral("(")};
+    return operators.contains(t.at(i)) || is(t.at(i), "COLLATE") || is(t.at(i), "ESCAPE");
+}
+
+QList<ComparedField> findComparedFields(const QString& sql)
+{
+    const QStringList t = tokens(sql);
+    QStringList tables;
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if ((is(t.at(i), "FROM") || is(t.at(i), "JOIN") || is(t.at(i), "UPDATE") || is(t.at(i), "INTO")) &&
+            isName(t.at(i + 1)))
+            tables << plainName(t.at(i + 1));
+    }
+    QList<ComparedField> fields;
+    int depth = 0;
+    int setDepth = -1; // the depth of an UPDATE's assignments, while in them
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QString& s = t.at(i);
+        if (s == QLatin1String("(")) {
+            ++depth;
+        } else if (s == QLatin1String(")")) {
+            --depth;
+            if (setDepth > depth)
+                setDepth = -1;
+        } else if (is(s, "SET")) {
+            setDepth = depth;
+        } else if (depth == setDepth && (is(s, "WHERE") || is(s, "FROM") || is(s, "RETURNING"))) {
+            setDepth = -1;
+        } else if (s == QLatin1String("?")) {
+            ComparedField field = ComparedField::None;
+            if (i >= 2 && isEquals(t.at(i - 1)) && isName(t.at(i - 2)) && !bindsOperand(t, i - 3) &&
+                !bindsOperand(t, i + 1) && depth != setDepth)
+                field = fieldKind(t.at(i - 2), tables);
+            else if (i + 2 < t.size() && isEquals(t.at(i + 1)) && isName(t.at(i + 2)) &&
+                     !bindsOperand(t, i + 3) && !bindsOperand(t, i - 1))
+                field = fieldKind(t.at(i + 2), tables);
+            fields << field;
+        }
+    }
+    return fields;
+}
+
+// A text as SQLite's numeric affinity reads it: blanks around a sign,
+// digits with at most one point, and an exponent. A whole number that fits
+// in 64 bits stays whole; any other is a double.
+std::optional<QVariant> sqliteNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^[ \\t\\n\\x0b\\f\\r]*([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?)[ \\t\\n\\x0b\\f\\r]*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString digits = m.captured(1);
+    bool ok = false;
+    const qlonglong whole = digits.toLongLong(&ok);
+    if (ok)
+        return QVariant(whole);
+    const double real = digits.toDouble(&ok);
+    // Out of a double's range: Qt gives the infinity or zero, as SQLite does, and says it failed.
+    return QVariant(real);
+}
+
+// A number as a field of that kind holds it, or none when no stored value can equal it.
+std::optional<QVariant> asField(const QVariant& number, ComparedField field)
+{
+    if (field == ComparedField::Real)
+        return number;
+    const bool small = field == ComparedField::SmallInteger;
+    const qlonglong low = small ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint64>::min();
+    const qlonglong high = small ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint64>::max();
+    if (number.typeId() == QMetaType::Double) {
+        const double real = number.toDouble();
+        // 2^63 itself is out of range; every double below it in range is whole-numbered exactly.
+        if (real != std::trunc(real) || real < double(low) ||
+            real >= -double(std::numeric_limits<qint64>::min()) || real > double(high))
+            return std::nullopt;
+        return QVariant(qlonglong(real));
+    }
+    bool ok = false;
+    const qlonglong whole = number.toLongLong(&ok);
+    if (!ok || whole < low || whole > high)
+        return std::nullopt;
+    return QVariant(whole);
+}
+
+QVariant toComparedField(const QVariant& value, ComparedField field)
+{
+    std::optional<QVariant> number;
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
     case QMetaType::QString:
-        if (value.toString().isNull())
-            return QVariant(QMetaType::fromType<QString>());
-        return value;
+        number = sqliteNumber(value.toString());
+        break;
+    case QMetaType::QByteArray:
+        number = sqliteNumber(QString::fromUtf8(value.toByteArray()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        number = QVariant(value.toDouble());
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        number = QVariant(value.toLongLong());
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            number = QVariant(value.toDouble());
+        else
+            number = QVariant(value.toLongLong());
+        break;
     default:
         return value;
     }
+    if (number)
+        number = asField(*number, field);
+    if (number)
+        return *number;
+    // Equal to nothing, as SQLite's text or out-of-range number is to every stored one.
+    return QVariant(field == ComparedField::Real ? QMetaType::fromType<double>()
+                                                 : QMetaType::fromType<qlonglong>());
+}
+
+} // namespace
+
+namespace {
+// What was worked out for a statement, kept: the same few statements run
+// again and again (a page turn, a list). One store of them for each kind of
+// answer.
+template <typename Answer>
+Answer remembered(const QString& sql, Answer (*workOut)(const QString&))
+{
+    static QMutex mutex;
+    static QHash<QString, Answer> done;
+    QMutexLocker lock(&mutex);
+    auto it = done.constFind(sql);
+    if (it != done.constEnd())
+        return *it;
+    const Answer answer = workOut(sql);
+    if (done.size() > 4096)
+        done.clear();
+    done.insert(sql, answer);
+    return answer;
+}
+} // namespace
+
+QString serverSql(const QString& sqliteSql) { return remembered(sqliteSql, &translate); }
+
+QList<ComparedField> comparedFields(const QString& sql) { return remembered(sql, &findComparedFields); }
+
+QVariant serverValue(const QVariant& value, ComparedField field)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return serverValue(QVariant(value.toBool() ? 1 : 0), field);
+    // A null QString is no null QVariant (Qt 6), but SQLite binds it as NULL.
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.isNull() || field == ComparedField::None)
+        return value;
+    return toComparedField(value, field);
 }
 
 } // namespace store

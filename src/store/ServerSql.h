@@ -21,8 +21,24 @@ namespace store {
 // Text inside quotes is left as it stands.
 QString serverSql(const QString& sqliteSql);
 
+// The number field a bound value is compared with for equality
+// (`Field = ?`, `? = Field`), as the server types it. SQLite reads a text
+// compared with a number field as a number when it is one and else as a
+// text, which equals no number; the server types the bound value as the
+// field and refuses a text that is no number of that type.
+enum class ComparedField { None, Integer, SmallInteger, Real };
+
+// For each `?` of a statement, in order, the number field it is compared
+// with: a field name of the tables the statement names (FROM, JOIN, UPDATE,
+// INTO), a number in each of them that has it. An assignment (`SET Field =
+// ?`) compares nothing: there the server refuses what its field cannot hold.
+QList<ComparedField> comparedFields(const QString& sql);
+
 // A value bound for the server as SQLite would store it: a truth value as
-// 1 or 0, a null text as NULL.
-QVariant serverValue(const QVariant& value);
+// 1 or 0, a null text as NULL. Compared with a number field, a text that
+// SQLite reads as a number is that number, and a value no row of that field
+// can equal (a text that is no number, a fraction for a whole-number field,
+// a number out of the field's range) is NULL, which equals nothing either.
+QVariant serverValue(const QVariant& value, ComparedField field = ComparedField::None);
 
 } // namespace store

@@ -26,7 +26,8 @@ const QRegularExpression& createTable()
 
 const QRegularExpression& createIndex()
 {
-    static const QRegularExpression re(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) \\((.*)\\)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE INDEX (IF NOT EXISTS )?(\\w+) ON (\\w+) \\((.*)\\)$"));
     return re;
 }
 
@@ -67,13 +68,40 @@ QString serverTable(const TableShape& table)
         .arg(quotedName(table.name), columns.join(QStringLiteral(", ")));
 }
 
+// The terms of an index's list, split at the commas outside parentheses.
+QStringList indexTerms(const QString& list)
+{
+    QStringList terms;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            terms << list.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    terms << list.mid(start).trimmed();
+    return terms;
+}
+
 // An index of SQLite's schema on the server; a field compared without
 // letter case is indexed by its folded form, as the translated statements
-// (store/ServerSql.h) read it, and NULL comes first, as they order. Every
-// SQLite index ends in the rowid, so the reads that break ties by stored
-// order (the shared views: a whole system's patterns by label) take their
-// rows in order from it; the server's index gets the rowid as its last
-// column for the same reason, else it sorts the whole system on each read.
+// (store/ServerSql.h) read it, and NULL comes first, as they order. An
+// expression (the unit lookups' blank-trimmed label columns) is indexed as
+// it stands: its unquoted names are the server's lower-case ones, and the
+// server needs it in parentheses. Every SQLite index ends in the rowid, so
+// the reads that break ties by stored order (the shared views: a whole
+// system's patterns by label) take their rows in order from it; the
+// server's index gets the rowid as its last column for the same reason,
+// else it sorts the whole system on each read.
 //
 // A new system's patterns all carry the blank Key ID, and each index a row
 // is written to costs the server about as much as the row itself: the label
@@ -89,22 +117,44 @@ QString serverIndex(const QRegularExpressionMatch& index)
         const char* rows;
     } partial[] = {{"PatternsByLabelNoCase", "nocase(\"label\") > '                    '"}};
     static const QRegularExpression noCase(QStringLiteral("^(\\w+) COLLATE NOCASE$"));
+    static const QRegularExpression name(QStringLiteral("^\\w+$"));
     QStringList columns;
-    for (const QString& column : index.captured(3).split(QStringLiteral(", "))) {
+    for (const QString& column : indexTerms(index.captured(4))) {
         const QRegularExpressionMatch m = noCase.match(column);
-        columns << (m.hasMatch() ? QStringLiteral("nocase(%1)").arg(quotedName(m.captured(1)))
-                                 : quotedName(column))
-                       + QStringLiteral(" NULLS FIRST");
+        const QString term = m.hasMatch() ? QStringLiteral("nocase(%1)").arg(quotedName(m.captured(1)))
+                             : name.match(column).hasMatch() ? quotedName(column)
+                                                             : QLatin1Char('(') + column + QLatin1Char(')');
+        columns << term + QStringLiteral(" NULLS FIRST");
     }
     columns << QStringLiteral("rowid");
-    QString statement = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(quotedName(index.captured(1)), quotedName(index.captured(2)),
+    QString statement = QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+                            .arg(index.captured(1), quotedName(index.captured(2)), quotedName(index.captured(3)),
                                  columns.join(QStringLiteral(", ")));
     for (const auto& p : partial) {
-        if (index.captured(1) == QLatin1String(p.index))
+        if (index.captured(2) == QLatin1String(p.index))
             statement += QStringLiteral(" WHERE ") + QLatin1String(p.rows);
     }
     return statement;
+}
+
+// Stores made on a server before the unit lookups had their indexes get
+// them when a workstation opens the store for writing. A server that
+// refuses (the account does not own the tables, another workstation made
+// the index a moment before) leaves the store as it is: the lookups find the
+// same units without them, reading more rows.
+void addMissingUnitLookups(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")))
+        return;
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    for (const QString& statement : unitLookupStatements()) {
+        const QRegularExpressionMatch index = createIndex().match(statement);
+        if (index.hasMatch() && !present.contains(index.captured(2).toLower()))
+            q.exec(serverIndex(index));
+    }
 }
 
 struct ConninfoFree {
@@ -147,7 +197,7 @@ QStringList serverSchemaStatements()
                        "IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT n'"),
         QStringLiteral("CREATE FUNCTION nocase(n SMALLINT) RETURNS SMALLINT LANGUAGE sql IMMUTABLE STRICT "
                        "PARALLEL SAFE AS 'SELECT n'")};
-    for (const QString& statement : sqliteStatements()) {
+    for (const QString& statement : sqliteStatements() + unitLookupStatements()) {
         const QRegularExpressionMatch table = createTable().match(statement);
         if (table.hasMatch()) {
             for (const TableShape& shape : tables) {
@@ -246,17 +296,25 @@ QString openServerStore(const QString& connection, const QString& uri, bool read
     // The table every start needs, read as a bad file's is.
     if (!q.exec(QStringLiteral("SELECT rowid, * FROM keysystem LIMIT 1")))
         return serverMessage(errorText(q.lastError()));
+    if (!readOnly)
+        addMissingUnitLookups(db);
     return {};
 }
 
 QString serverMessage(const QString& text)
 {
+    // The server's text starts with the severity ("ERROR:  ") of its message.
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
     QStringList kept;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        // "LINE 1: SELECT ..." and the caret under it repeat the statement.
-        if (line.startsWith(QLatin1String("LINE ")))
+        // The message, its DETAIL and HINT come first. "LINE 1: SELECT ..."
+        // and the caret under it repeat the statement; QUERY and CONTEXT
+        // say where in the server's own code (a trigger's function, say) it
+        // failed, which the user cannot act on.
+        if (line.startsWith(QLatin1String("LINE ")) || line.startsWith(QLatin1String("QUERY:")) ||
+            line.startsWith(QLatin1String("CONTEXT:")))
             break;
-        const QString simple = line.simplified();
+        const QString simple = line.simplified().remove(severity);
         if (!simple.isEmpty())
             kept << simple;
     }

@@ -40,8 +40,9 @@ bool connectServer(const QString& connection, const QString& uri, QString* error
 // server's message. ReadOnly sessions are refused every write by the server.
 QString openServerStore(const QString& connection, const QString& uri, bool readOnly);
 
-// A server message on one line: its lines joined, the echo of the statement
-// and the pointer under it left out.
+// A server message on one line, as the user reads SQLite's: its lines
+// joined, without its severity, and without the echo of the statement, the
+// pointer under it, and where in the server's own code it arose.
 QString serverMessage(const QString& text);
 
 // The tables a database holds: for SQLite its own tables; for PostgreSQL

@@ -79,11 +79,25 @@ bool onServer(const QSqlQuery& query)
 {
     return query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
 }
+
+// The server's driver streams a forward-only query's rows one at a time
+// from the connection, and any other statement on the connection (another
+// query, even the one that frees a finished query's prepared form) throws
+// away the rows not yet read, with only a warning. SQLite reads each
+// query's rows apart, so the store reads one list while it runs another
+// statement: on a server each query takes all its rows when it runs.
+QString readingWhole(QSqlQuery& query, const QString& sql)
+{
+    if (!onServer(query))
+        return sql;
+    query.setForwardOnly(false);
+    return serverSql(sql);
+}
 } // namespace
 
 void prepareOrThrow(QSqlQuery& query, const QString& sql)
 {
-    if (!query.prepare(onServer(query) ? serverSql(sql) : sql))
+    if (!query.prepare(readingWhole(query, sql)))
         throw StoreError(query.lastError());
 }
 
@@ -91,8 +105,9 @@ void execOrThrow(QSqlQuery& query)
 {
     if (onServer(query)) {
         const QVariantList values = query.boundValues();
+        const QList<ComparedField> fields = comparedFields(query.lastQuery());
         for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(int(i), serverValue(values.at(i)));
+            query.bindValue(int(i), serverValue(values.at(i), fields.value(i, ComparedField::None)));
     }
     if (!query.exec())
         throw StoreError(query.lastError());
@@ -100,7 +115,7 @@ void execOrThrow(QSqlQuery& query)
 
 void execOrThrow(QSqlQuery& query, const QString& sql)
 {
-    if (!query.exec(onServer(query) ? serverSql(sql) : sql))
+    if (!query.exec(readingWhole(query, sql)))
         throw StoreError(query.lastError());
 }
 

@@ -239,7 +239,6 @@ private slots:
     }
     void doorSequence()
     {
-        SKIP_ON_SERVER_FOR_NOW("the doors' statements use NOT on a whole number, which the server refuses");
         QFETCH(bool, otherSystemSeenFirst);
         FreshStore fs;
         const int one = createSystem(fivePins());
@@ -271,7 +270,6 @@ private slots:
     // Doorid out again.
     void unlabelledDoorKeepsItsNumber()
     {
-        SKIP_ON_SERVER_FOR_NOW("the doors' statements use NOT on a whole number, which the server refuses");
         FreshStore fs;
         const int n = createSystem(fivePins());
         sql("INSERT INTO Doors (SystemNumber, Doorid, DoorLabel, DoorLocation, DoorDescription, CutsLabel) "
@@ -407,7 +405,6 @@ private slots:
 
     void doorLists()
     {
-        SKIP_ON_SERVER_FOR_NOW("the doors' statements use NOT on a whole number, which the server refuses");
         Site s;
         label(s.n, 1, 4, "BM", "", "block master");
         label(s.n, 1, 104, "PM", "", "page master");
@@ -462,7 +459,6 @@ private slots:
 
     void doorsViewFollowsDoorWrites()
     {
-        SKIP_ON_SERVER_FOR_NOW("the doors' statements use NOT on a whole number, which the server refuses");
         Site s;
         auto& rs = store::runState();
         rs.CurrentSystemNumber = s.n;

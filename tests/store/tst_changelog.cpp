@@ -359,7 +359,6 @@ private slots:
     // change; a log that cannot be written takes the change back.
     void aFailedWriteLeavesNeitherChangeNorEntry()
     {
-        SKIP_ON_SERVER_FOR_NOW("a refused write is described by the server's whole text, not its message");
         Site s;
         const qsizetype before = entryCount();
         refuseWrites("stuck", "DELETE ON AllKeys", "disk full");

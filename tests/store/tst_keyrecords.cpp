@@ -146,7 +146,6 @@ private slots:
 
     void aFailedSaveLeavesNothing()
     {
-        SKIP_ON_SERVER_FOR_NOW("a refused write is described by the server's whole text, not its message");
         System s;
         refuseWrites("fail_label", "UPDATE OF Label ON Patterns", "the disk is full");
         try {

@@ -170,7 +170,6 @@ private slots:
 
     void selectsBySystemWithABoundValue()
     {
-        SKIP_ON_SERVER_FOR_NOW("a text bound for a number field is refused with an error instead of matching nothing");
         FreshStore fs;
         addDepartment(1, "ONE");
         addDepartment(2, "TWO");

@@ -197,8 +197,6 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(Where, current);
         QFETCH(Where, where);
-        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("no exact one, again"))
-            SKIP_ON_SERVER_FOR_NOW("Find Again after a key found by the beginning of its description finds it again");
         FreshStore fs;
         const int n = createSystem(fivePins());
         label(n, 1, 0, "K0", "", "Office 2");

@@ -5,9 +5,13 @@
 
 #include "store/KeyUsers.h"
 #include "store/Ledger.h"
+#include "store/ListRows.h"
+#include "store/ServerSql.h"
 #include "store/Store.h"
 #include "support/TestStore.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -64,7 +68,6 @@ private slots:
     }
     void holdersOfACaption()
     {
-        SKIP_ON_SERVER_FOR_NOW("the unit lookup indexes are not made and the lookups find no unit");
         QFETCH(QString, caption);
         QFETCH(QList<int>, listed);
         FreshStore fresh;
@@ -97,10 +100,72 @@ private slots:
                  QString("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)"));
     }
 
+    // A server store made before the lookups had their indexes gets them
+    // when a workstation opens it for writing; an index of one of those
+    // names stays as it is, and a store opened only to read is not changed.
+    void aServerStoreGetsTheIndexesWhenOpenedToWrite()
+    {
+        if (!storesOnServer())
+            QSKIP("about a store on a server made before the lookup indexes");
+        FreshStore fresh;
+        const QStringList names{"KeyUnitByUnit", "UsertoUnitByUnit", "KeyUnitByNumber", "UsertoUnitByNumber"};
+        for (const QString& name : names)
+            sql("DROP INDEX " + name);
+        sql("CREATE INDEX KeyUnitByUnit ON KeyUnit (UnitID)");
+        const auto reopen = [&](store::Store::Access access) {
+            store::Store::close();
+            QString error;
+            QVERIFY2(store::Store::open(fresh.path(), &error, access), qPrintable(error));
+        };
+        reopen(store::Store::Access::ReadOnly);
+        QCOMPARE(indexCount(names), 1);
+        reopen(store::Store::Access::ReadWrite);
+        QCOMPARE(indexCount(names), 4);
+        QCOMPARE(FreshStore::scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'keyunitbyunit'")
+                     .toString(),
+                 QString("CREATE INDEX keyunitbyunit ON public.keyunit USING btree (unitid)"));
+        addRows();
+        QCOMPARE(store::unitEntries(1, "A1"), (QStringList{"1", "2  ", "3", "5"}));
+    }
+
+    // On a server the lookups seek through those indexes: the indexed
+    // expressions are the ones the lookups compare.
+    void aServerLookupSeeksThroughTheIndexes_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("index");
+        const QString sameKeyAndUnit = store::sameLabelColumnSql("KeyID").replace("?", "'A1'") + " AND " +
+                                       store::sameLabelColumnSql("UnitID").replace("?", "'1'");
+        QTest::newRow("unit") << "SELECT 1 FROM KeyUnit WHERE SystemNumber = 1 AND " + sameKeyAndUnit
+                              << "keyunitbyunit";
+        QTest::newRow("holders") << "SELECT UserID FROM UsertoUnit WHERE SystemNumber = 1 AND " +
+                                        sameKeyAndUnit
+                                 << "usertounitbyunit";
+    }
+    void aServerLookupSeeksThroughTheIndexes()
+    {
+        if (!storesOnServer())
+            QSKIP("about the server's plan for a lookup");
+        QFETCH(QString, lookup);
+        QFETCH(QString, index);
+        FreshStore fresh;
+        addRows();
+        QSqlQuery q(store::Store::db());
+        // With the few rows here, reading the table would be the cheaper plan.
+        QVERIFY(q.exec("SET enable_seqscan = off"));
+        QVERIFY2(q.exec("EXPLAIN " + store::serverSql(lookup)), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(0).toString();
+        QVERIFY(q.exec("RESET enable_seqscan"));
+        const QString shown = plan.join('\n');
+        QVERIFY2(shown.contains("Index Cond: ((systemnumber = 1) AND (rtrim(") && shown.contains(index),
+                 qPrintable(shown));
+    }
+
     // The units listed for a key, in every spelling of its Key ID.
     void unitsOfAKey()
     {
-        SKIP_ON_SERVER_FOR_NOW("the unit lookup indexes are not made and the lookups find no unit");
         FreshStore fresh;
         addRows();
         QCOMPARE(store::unitEntries(1, "A1          "), (QStringList{"1", "2  ", "3", "5"}));
@@ -126,7 +191,6 @@ private slots:
     }
     void aUnitByKeyAndId()
     {
-        SKIP_ON_SERVER_FOR_NOW("the unit lookup indexes are not made and the lookups find no unit");
         QFETCH(QString, key);
         QFETCH(QString, unit);
         FreshStore fresh;
