@@ -98,11 +98,8 @@ class TestServerCreate : public QObject {
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         server = std::make_unique<PostgresServer>();
-        QVERIFY2(server->start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(*server);
     }
 
     void cleanup() { store::Store::close(); }

@@ -77,11 +77,8 @@ class TestServerLost : public QObject {
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         server = std::make_unique<PostgresServer>();
-        QVERIFY2(server->start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(*server);
     }
     void cleanup() { store::Store::close(); }
     void cleanupTestCase() { server.reset(); }

@@ -23,7 +23,6 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -120,30 +119,18 @@ public:
 // A session of its own on the same database, as another workstation has.
 class OtherWorkstation {
 public:
-    explicit OtherWorkstation(const ServerSite& site)
+    explicit OtherWorkstation(const ServerSite& site) : session(site.server, site.database)
     {
-        QString why;
-        if (!site.server.connect(name, site.database, &why))
-            qFatal("the other workstation did not connect: %s", qPrintable(why));
+        if (!session.isOpen())
+            qFatal("the other workstation did not connect: %s", qPrintable(session.error()));
     }
-    ~OtherWorkstation()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    OtherWorkstation(const OtherWorkstation&) = delete;
-    OtherWorkstation& operator=(const OtherWorkstation&) = delete;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    QSqlDatabase db() const { return session.db(); }
     void exec(const QString& statement) const
     {
-        QSqlQuery q(db());
-        if (!q.exec(statement))
-            qFatal("the other workstation failed: %s: %s", qPrintable(statement),
-                   qPrintable(q.lastError().text()));
+        const QString failed = session.run({statement});
+        if (!failed.isEmpty())
+            qFatal("the other workstation failed: %s", qPrintable(failed));
     }
     // A write as another Cylindra commits one.
     void addDepartment() const
@@ -155,7 +142,7 @@ public:
     }
 
 private:
-    const QString name = QStringLiteral("other-workstation");
+    PostgresSession session;
 };
 
 // Looks until a look finds another program's change, without the event
