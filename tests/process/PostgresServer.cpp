@@ -431,3 +431,13 @@ QStringList PostgresSession::column(const QString& query) const
         values << q.value(0).toString();
     return values;
 }
+
+PostgresServer* PostgresOnDemand::get()
+{
+    if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
+        server = std::make_unique<PostgresServer>();
+        if (!server->start(&noServer))
+            qFatal("the server did not start: %s", qPrintable(noServer));
+    }
+    return server.get();
+}

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include <memory>
+
 // A PostgreSQL server of the test run's own: a cluster made with initdb in a
 // temporary folder, reachable only through a Unix socket in that folder (no
 // TCP), stopped and removed with the object. The suite runs as root and the
@@ -57,6 +59,9 @@ public:
     // Creates a database holding a copy of the delivered store (through
     // the store's own copy, which opens and closes the run's store).
     bool createStore(const QString& database, QString* why);
+    // Creates such a database and opens it as the run's store, with the
+    // run's state new.
+    bool openNewStore(const QString& database, QString* why);
     // Ends every session on the database, as an administrator or a server
     // restart would, and returns once they are gone. The clients learn of
     // it with their next statement.
@@ -105,6 +110,22 @@ public:
 private:
     QString name;
     QString failure;
+};
+
+// The kit's server for a test that needs one in some of its cases only:
+// started by the first case that asks for it, stopped with the object.
+class PostgresOnDemand {
+public:
+    // The running server; nullptr where this machine cannot run one, with
+    // why() saying what it lacks. A server that could run but does not
+    // start ends the test run with what it said.
+    PostgresServer* get();
+    QString why() const { return noServer; }
+    void stop() { server.reset(); }
+
+private:
+    std::unique_ptr<PostgresServer> server;
+    QString noServer;
 };
 
 // In a test function: starts `server` (a PostgresServer), or skips the test

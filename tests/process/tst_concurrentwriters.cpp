@@ -193,13 +193,12 @@ void addBackends()
 class TestConcurrentWriters : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PostgresServer> server;
-    QString noServer;
+    PostgresOnDemand server;
     int databases = 0;
 
     // A new store, prepared for `holders` holders: a copy of the delivered
     // file, or a new database on the kit's server made with cylindra-cli
-    // init. Empty (with noServer saying why) where this machine cannot run a
+    // init. Empty (with server.why() saying why) where this machine cannot run a
     // server.
     QString newStore(const QString& backend, const QTemporaryDir& folder, int holders)
     {
@@ -212,28 +211,24 @@ class TestConcurrentWriters : public QObject {
     {
         if (backend == QLatin1String("file"))
             return copyDeliveredStore(folder.path());
-        if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
-            server = std::make_unique<PostgresServer>();
-            if (!server->start(&noServer))
-                qFatal("the server did not start: %s", qPrintable(noServer));
-        }
-        if (!server)
+        PostgresServer* pg = server.get();
+        if (!pg)
             return {};
         const QString database = QStringLiteral("writers%1").arg(++databases);
         QString why;
-        if (!server->createDatabase(database, &why))
+        if (!pg->createDatabase(database, &why))
             qFatal("cannot create a database: %s", qPrintable(why));
-        const QList<Run> init = runAtOnce({{cliPath(), {"init", "--db", server->uri(database)}}});
+        const QList<Run> init = runAtOnce({{cliPath(), {"init", "--db", pg->uri(database)}}});
         if (init[0].exitCode != 0)
             qFatal("init failed: %s", qPrintable(init[0].err));
-        return server->uri(database);
+        return pg->uri(database);
     }
 
 private slots:
     void cleanupTestCase()
     {
         store::Store::close();
-        server.reset();
+        server.stop();
     }
 
     void eightWritersGetDistinctNumbers_data() { addBackends(); }
@@ -244,7 +239,7 @@ private slots:
         QTemporaryDir folder;
         const QString db = newStore(backend, folder, writers);
         if (db.isEmpty())
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         if (QTest::currentTestFailed())
             return;
         // One wave of eight writers at once for each kind.
@@ -329,7 +324,7 @@ private slots:
         QTemporaryDir folder;
         const QString db = newStore(backend, folder, 1);
         if (db.isEmpty())
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         if (QTest::currentTestFailed())
             return;
         // The first writer of each kind, the one holder's unit among them.

@@ -70,9 +70,8 @@ struct ServerWindows {
     ServerWindows(PostgresServer& server, const QString& name, Save save) : database(name)
     {
         QString why;
-        if (!server.createStore(name, &why) || !store::Store::open(server.uri(name), &why))
+        if (!server.openNewStore(name, &why))
             qFatal("cannot open a store on the server: %s", qPrintable(why));
-        store::resetRunState();
         services = std::make_unique<GuiServices>();
         n = createSystem(fivePins());
         main = mainkit::openMain(n);

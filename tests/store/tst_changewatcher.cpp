@@ -15,7 +15,6 @@
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
 #include "store/Store.h"
-#include "store/StoreCopy.h"
 #include "support/TestStore.h"
 #include "support/TestSystems.h"
 
@@ -92,13 +91,8 @@ public:
     ServerSite(PostgresServer& server, const QString& database) : server(server), database(database)
     {
         QString why;
-        if (!server.createDatabase(database, &why))
-            qFatal("cannot create a database: %s", qPrintable(why));
-        const store::CopyReport copied = store::copyStore(deliveredStorePath(), uri());
-        if (!copied.ok())
-            qFatal("cannot make the store: %s", qPrintable(copied.error));
-        reopen();
-        store::resetRunState();
+        if (!server.openNewStore(database, &why))
+            qFatal("cannot make the store: %s", qPrintable(why));
     }
     ~ServerSite() { store::Store::close(); }
     ServerSite(const ServerSite&) = delete;
@@ -164,26 +158,15 @@ bool looksUntilFound(store::ChangeWatcher& watcher)
 class TestChangeWatcher : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PostgresServer> server;
-    QString noServer;
+    // Started by the first case on a server.
+    PostgresOnDemand server;
     int databases = 0;
 
-    // The kit's server, started by the first case that needs it; nullptr
-    // (with noServer saying why) where this machine cannot run one.
-    PostgresServer* theServer()
-    {
-        if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
-            server = std::make_unique<PostgresServer>();
-            if (!server->start(&noServer))
-                qFatal("the server did not start: %s", qPrintable(noServer));
-        }
-        return server.get();
-    }
     QString newDatabase() { return QStringLiteral("watch%1").arg(++databases); }
 
 private slots:
     void initTestCase() { qRegisterMetaType<store::RecordKinds>(); }
-    void cleanupTestCase() { server.reset(); }
+    void cleanupTestCase() { server.stop(); }
     // A notice a case left pending goes out before the next case listens.
     void init() { QCoreApplication::sendPostedEvents(); }
 
@@ -299,9 +282,9 @@ private slots:
     // once, by a look that runs no event loop.
     void serverLooksFindOnlyOtherWorkstationsCommits()
     {
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         OtherWorkstation other(site);
         store::ChangeWatcher watcher;
@@ -327,9 +310,9 @@ private slots:
     // and is announced once.
     void serverNoticesArriveWhileTheRunIsIdle()
     {
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         store::ChangeWatcher watcher;
         watcher.start(neverDuringTheCase);
@@ -381,9 +364,9 @@ private slots:
     {
         QFETCH(std::function<void()>, act);
         QFETCH(int, heard);
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         OtherWorkstation other(site);
         const QString channel = QLatin1String(store::changeChannel);
@@ -407,9 +390,9 @@ private slots:
     // listened to afresh.
     void serverClosingTheStoreStopsTheWatch()
     {
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         store::ChangeWatcher& watcher = store::otherPrograms();
         watcher.start(neverDuringTheCase);

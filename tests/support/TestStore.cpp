@@ -382,3 +382,11 @@ bool PostgresServer::createStore(const QString& database, QString* why)
         *why = copied.error;
     return copied.ok();
 }
+
+bool PostgresServer::openNewStore(const QString& database, QString* why)
+{
+    if (!createStore(database, why) || !store::Store::open(uri(database), why))
+        return false;
+    store::resetRunState();
+    return true;
+}
