@@ -1,7 +1,6 @@
 #include "PostgresServer.h"
 #include "Wait.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
