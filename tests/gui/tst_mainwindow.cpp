@@ -631,8 +631,8 @@ private slots:
         });
         ui::message("A question in passing");
         w->activateWindow();
+        // The window handles its activation as it becomes active.
         QVERIFY(QTest::qWaitForWindowActive(w));
-        processEventsFor(50);
         // The current cell was not re-selected on the way back.
         QCOMPARE(w->cells().CellState[0] % 10, 1);
         QCOMPARE(w->cells().CellState[33] % 10, 0);

@@ -64,7 +64,8 @@ private slots:
         click(catalogue->cmdOpen);
         QCOMPARE(services.dialogs.texts().size(), 1);
         QVERIFY(services.dialogs.texts().first().contains("AllKeys"));
-        processEventsFor(20);
+        // The main window that could not be read is unloaded; the catalogue stays.
+        QTRY_VERIFY(!loadedWindow("frmMain"));
         QVERIFY(catalogue == visibleWindow("frmOpenFile"));
         QVERIFY(!catalogue->isHandingOver());
         QVERIFY(!visibleWindow("frmMain"));

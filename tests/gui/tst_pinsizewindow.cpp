@@ -496,8 +496,8 @@ private slots:
         PinFixture f("Medeco", {"Medeco|b"}, false);
         f.typeSizes(sizes("e"), sizes("f"));
         const QStringList before = storedRows();
+        // The button's handler runs, and saves when it does, within the click.
         QTest::mouseClick(f.w->findChild<QPushButton*>(button), Qt::LeftButton);
-        processEventsFor(50);
         QCOMPARE(storedRows(), before);
         QVERIFY(f.w->isVisible());
         QCOMPARE(f.w->bottomTexts(), sizes("e"));

@@ -1,7 +1,6 @@
 #include "PostgresServer.h"
 #include "Wait.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 #include <QVersionNumber>
 
@@ -19,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -162,21 +161,24 @@ bool PostgresServer::start(QString* why)
     if (!startGuard(why))
         return false;
     // Ready when it takes a connection; a server that ends says why.
-    const QString probe = QStringLiteral("postgres-server-probe");
-    const QDeadlineTimer deadline(60000);
+    bool ended = false;
     QString last;
-    while (!deadline.hasExpired()) {
-        if (server.state() != QProcess::Running) {
-            *why = QStringLiteral("the server ended: ") + said();
-            return false;
-        }
-        if (connect(probe, QStringLiteral("postgres"), &last)) {
-            QSqlDatabase::removeDatabase(probe);
-            return true;
-        }
-        QSqlDatabase::removeDatabase(probe);
-        QThread::msleep(50);
+    const bool ready = waitUntil(
+        [&] {
+            ended = server.state() != QProcess::Running;
+            if (ended)
+                return true;
+            const PostgresSession probe(*this, QStringLiteral("postgres"));
+            last = probe.error();
+            return probe.isOpen();
+        },
+        60000);
+    if (ended) {
+        *why = QStringLiteral("the server ended: ") + said();
+        return false;
     }
+    if (ready)
+        return true;
     *why = QStringLiteral("the server took no connection within a minute: ") + last + QStringLiteral("; it said: ") + said();
     return false;
 }
@@ -200,21 +202,16 @@ bool PostgresServer::createDatabase(const QString& name, QString* why)
         *why = QStringLiteral("not a database name: ") + name;
         return false;
     }
-    const QString connection = QStringLiteral("postgres-server-admin");
-    bool made = false;
-    {
-        if (!connect(connection, QStringLiteral("postgres"), why)) {
-            QSqlDatabase::removeDatabase(connection);
-            return false;
-        }
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        made = q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
-        if (!made)
-            *why = q.lastError().text();
+    const PostgresSession admin(*this, QStringLiteral("postgres"));
+    if (!admin.isOpen()) {
+        *why = admin.error();
+        return false;
     }
-    QSqlDatabase::database(connection, false).close();
-    QSqlDatabase::removeDatabase(connection);
-    return made;
+    QSqlQuery q(admin.db());
+    if (q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)))
+        return true;
+    *why = q.lastError().text();
+    return false;
 }
 
 QString PostgresServer::uri(const QString& database, const QString& user, const QString& password) const
@@ -234,15 +231,14 @@ bool PostgresServer::addPasswordRole(const QString& role, const QString& passwor
         *why = QStringLiteral("not a role name: ") + role;
         return false;
     }
-    const QString admin = QStringLiteral("postgres-server-role");
     bool done = false;
     {
-        if (!connect(admin, QStringLiteral("postgres"), why)) {
-            QSqlDatabase::removeDatabase(admin);
+        const PostgresSession admin(*this, QStringLiteral("postgres"));
+        if (!admin.isOpen()) {
+            *why = admin.error();
             return false;
         }
-        QSqlDatabase db = QSqlDatabase::database(admin, false);
-        QSqlQuery q(db);
+        QSqlQuery q(admin.db());
         // The password is a literal here: CREATE ROLE takes no parameters.
         done = q.exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'")
                           .arg(role, QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
@@ -264,9 +260,7 @@ bool PostgresServer::addPasswordRole(const QString& role, const QString& passwor
             *why = q.lastError().text();
             done = false;
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(admin);
     if (!done)
         return false;
     // The reload is done when a log-on without the password is refused.
@@ -294,34 +288,32 @@ bool PostgresServer::addPasswordRole(const QString& role, const QString& passwor
 
 bool PostgresServer::runAsAdmin(const QString& statement, const QVariantList& values, QString* why)
 {
-    const QString connection = QStringLiteral("postgres-server-admin");
-    bool done = false;
-    {
-        if (!connect(connection, QStringLiteral("postgres"), why)) {
-            QSqlDatabase::removeDatabase(connection);
-            return false;
-        }
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        // Not every statement can be prepared (ALTER DATABASE cannot).
-        if (values.isEmpty()) {
-            done = q.exec(statement);
-        } else {
-            done = q.prepare(statement);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            done = done && q.exec();
-        }
-        if (!done)
-            *why = q.lastError().text();
-        // A statement that reports a failure as a false row.
-        else if (q.next() && q.value(0).typeId() == QMetaType::Bool && !q.value(0).toBool()) {
-            *why = statement + QStringLiteral(": false");
-            done = false;
-        }
+    const PostgresSession admin(*this, QStringLiteral("postgres"));
+    if (!admin.isOpen()) {
+        *why = admin.error();
+        return false;
     }
-    QSqlDatabase::database(connection, false).close();
-    QSqlDatabase::removeDatabase(connection);
-    return done;
+    QSqlQuery q(admin.db());
+    bool done = false;
+    // Not every statement can be prepared (ALTER DATABASE cannot).
+    if (values.isEmpty()) {
+        done = q.exec(statement);
+    } else {
+        done = q.prepare(statement);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        done = done && q.exec();
+    }
+    if (!done) {
+        *why = q.lastError().text();
+        return false;
+    }
+    // A statement that reports a failure as a false row.
+    if (q.next() && q.value(0).typeId() == QMetaType::Bool && !q.value(0).toBool()) {
+        *why = statement + QStringLiteral(": false");
+        return false;
+    }
+    return true;
 }
 
 bool PostgresServer::endSessions(const QString& database, QString* why)
@@ -389,4 +381,62 @@ void PostgresServer::stop()
         server.kill();
         server.waitForFinished(10000);
     }
+}
+
+PostgresSession::PostgresSession(const PostgresServer& server, const QString& database)
+{
+    // A name of its own, so that sessions can be open side by side.
+    static std::atomic<int> made{0};
+    name = QStringLiteral("postgres-session-%1").arg(++made);
+    if (!server.connect(name, database, &failure) && failure.isEmpty())
+        failure = QStringLiteral("cannot connect to ") + database;
+}
+
+PostgresSession::~PostgresSession()
+{
+    {
+        QSqlDatabase session = QSqlDatabase::database(name, false);
+        session.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase PostgresSession::db() const
+{
+    return QSqlDatabase::database(name, false);
+}
+
+QString PostgresSession::run(const QStringList& statements) const
+{
+    if (!isOpen())
+        return QStringLiteral("cannot connect: ") + failure;
+    QSqlQuery q(db());
+    for (const QString& statement : statements) {
+        if (!q.exec(statement))
+            return statement + QStringLiteral(": ") + q.lastError().text();
+    }
+    return {};
+}
+
+QStringList PostgresSession::column(const QString& query) const
+{
+    if (!isOpen())
+        return {QStringLiteral("cannot connect: ") + failure};
+    QSqlQuery q(db());
+    if (!q.exec(query))
+        return {query + QStringLiteral(": ") + q.lastError().text()};
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+PostgresServer* PostgresOnDemand::get()
+{
+    if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
+        server = std::make_unique<PostgresServer>();
+        if (!server->start(&noServer))
+            qFatal("the server did not start: %s", qPrintable(noServer));
+    }
+    return server.get();
 }

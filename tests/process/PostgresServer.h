@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
+
+#include <memory>
 
 // A PostgreSQL server of the test run's own: a cluster made with initdb in a
 // temporary folder, reachable only through a Unix socket in that folder (no
@@ -40,7 +44,8 @@ public:
 
     // Creates an empty database; returns false with the server's message.
     bool createDatabase(const QString& name, QString* why);
-    // Opens a QPSQL connection of that name to a database on this server.
+    // Opens a QPSQL connection of that name to a database on this server
+    // (PostgresSession below opens and removes one for a scope).
     bool connect(const QString& connectionName, const QString& database, QString* why) const;
 
     // A libpq URI of a database on this server, through its socket; with a
@@ -54,6 +59,9 @@ public:
     // Creates a database holding a copy of the delivered store (through
     // the store's own copy, which opens and closes the run's store).
     bool createStore(const QString& database, QString* why);
+    // Creates such a database and opens it as the run's store, with the
+    // run's state new.
+    bool openNewStore(const QString& database, QString* why);
     // Ends every session on the database, as an administrator or a server
     // restart would, and returns once they are gone. The clients learn of
     // it with their next statement.
@@ -77,3 +85,56 @@ private:
     QProcess server;
     QProcess guard;
 };
+
+// A session of its own on a database of a kit server, open for the life of
+// the object: another workstation on the same store, or an administrator
+// ending sessions or changing the database under the run's feet.
+class PostgresSession {
+public:
+    PostgresSession(const PostgresServer& server, const QString& database);
+    ~PostgresSession();
+    PostgresSession(const PostgresSession&) = delete;
+    PostgresSession& operator=(const PostgresSession&) = delete;
+
+    // Whether it connected; when not, error() holds the server's message.
+    bool isOpen() const { return failure.isEmpty(); }
+    QString error() const { return failure; }
+    QSqlDatabase db() const;
+    // Runs the statements in order, unprepared, so that any statement may
+    // run; empty when all ran, else the first that failed and why.
+    QString run(const QStringList& statements) const;
+    // The first column of every row of a query; a failure comes back as one
+    // line saying so, so that a comparison with the rows expected shows it.
+    QStringList column(const QString& query) const;
+
+private:
+    QString name;
+    QString failure;
+};
+
+// The kit's server for a test that needs one in some of its cases only:
+// started by the first case that asks for it, stopped with the object.
+class PostgresOnDemand {
+public:
+    // The running server; nullptr where this machine cannot run one, with
+    // why() saying what it lacks. A server that could run but does not
+    // start ends the test run with what it said.
+    PostgresServer* get();
+    QString why() const { return noServer; }
+    void stop() { server.reset(); }
+
+private:
+    std::unique_ptr<PostgresServer> server;
+    QString noServer;
+};
+
+// In a test function: starts `server` (a PostgresServer), or skips the test
+// saying what this machine lacks to run one; a server that could run but
+// does not start fails the test with what it said.
+#define START_POSTGRES_OR_SKIP(server)                                                                       \
+    do {                                                                                                     \
+        QString noServer_;                                                                                   \
+        if (!PostgresServer::available(&noServer_))                                                          \
+            QSKIP(qPrintable(noServer_));                                                                    \
+        QVERIFY2((server).start(&noServer_), qPrintable(noServer_));                                         \
+    } while (false)

@@ -272,6 +272,22 @@ bool ProgramRun::answer(qulonglong box, const QString& key)
     return false;
 }
 
+int ProgramRun::answerMessageBoxes(int most, const QString& title)
+{
+    int answered = 0;
+    while (answered < most) {
+        const qulonglong box = waitForWindow(title, WindowKind::Dialog);
+        if (!box)
+            break;
+        if (!answer(box)) {
+            qWarning("a message box stays after its answer");
+            break;
+        }
+        ++answered;
+    }
+    return answered;
+}
+
 void ProgramRun::type(qulonglong window, const QString& text)
 {
     focus(window);

@@ -82,6 +82,11 @@ public:
     void type(qulonglong window, const QString& text);
     // Answers a message box with a key and waits for it to go; false when it stays.
     bool answer(qulonglong box, const QString& key = QStringLiteral("Return"));
+    // Answers the message boxes titled `title` with Return as they come, up
+    // to `most` of them, as a person clicks away a failed start's messages;
+    // how many came and went. A box that stays after its answer ends the
+    // count (with a warning saying so).
+    int answerMessageBoxes(int most, const QString& title = QStringLiteral("Cylindra"));
     // What the window shows now, once the program has handled everything
     // sent to it before; a null image when the window cannot be read.
     QImage picture(qulonglong window);

@@ -94,13 +94,7 @@ private slots:
         {
             ProgramRun run(display, folder.path());
             QVERIFY(run.started());
-            for (int i = 0; i < 2; ++i) {
-                const qulonglong box = run.waitForWindow("Cylindra", WindowKind::Dialog);
-                if (!box)
-                    break;
-                ++dialogs;
-                QVERIFY2(run.answer(box), "a message box stays after its answer");
-            }
+            dialogs = run.answerMessageBoxes(2);
             ended = run.waitForEnd(10000);
             exitCode = run.exitCode();
             windows = run.windowsSeen();

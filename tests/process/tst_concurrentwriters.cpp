@@ -35,8 +35,10 @@ struct Run {
     QString err;
 };
 
+using Command = std::pair<QString, QStringList>;
+
 // Starts every command at once, then waits for each to end.
-QList<Run> runAtOnce(const QList<std::pair<QString, QStringList>>& commands)
+QList<Run> runAtOnce(const QList<Command>& commands)
 {
     QList<QProcess*> running;
     for (const auto& [program, args] : commands) {
@@ -119,102 +121,129 @@ void prepare(const QString& location, int holders)
     store::Store::close();
 }
 
+// Every kind of writer: how writer i of its kind is started on the store at
+// db (prepared as above), the statement that reads every number of its kind
+// afterwards, and how many of them the prepared store holds. A writer prints
+// the number it got (holder rows print none).
+struct Writer {
+    QString what;
+    std::function<Command(int)> command;
+    QString stored;
+    int before;
+};
+
+QList<Writer> writerKinds(const QString& db)
+{
+    const auto cli = [db](QStringList args) {
+        args.insert(1, "--db");
+        args.insert(2, db);
+        return Command(cliPath(), args);
+    };
+    const auto probe = [db](const QStringList& args) { return Command(probePath(), QStringList{db} + args); };
+    const QString a1 = a1Caption();
+    return {
+        {"systems",
+         [=](int i) {
+             return cli({"create", "--name", QString("Site %1").arg(i), "--pins", "5", "--master", "65432"});
+         },
+         "SELECT SystemID FROM KeySystem", 1},
+        {"doors",
+         [=](int i) {
+             return probe({"save-door", "1", QString("D%1").arg(i), "Hall", "Front"});
+         },
+         "SELECT Doorid FROM Doors WHERE SystemNumber = 1", 0},
+        {"key users",
+         [=](int i) {
+             return probe({"add-user", "1", "Writer", QString("W%1").arg(i), "SALES"});
+         },
+         "SELECT UserID FROM KeyUsers WHERE SystemNumber = 1", writers},
+        {"units",
+         [=](int i) {
+             return probe({"add-unit", "1", a1, QString("U%1").arg(i)});
+         },
+         "SELECT UnitIDNumber FROM KeyUnit WHERE SystemNumber = 1", writers},
+        {"holder rows",
+         [=](int i) {
+             return cli({"issue", "--system", "1", "--key", "A1", "--unit", QString("H%1").arg(i), "--to",
+                         QString("Holder H%1").arg(i)});
+         },
+         "SELECT UTUID FROM UsertoUnit WHERE SystemNumber = 1", 0},
+        {"accounts",
+         [=](int i) {
+             return probe({"add-account", "0", QString("writer%1").arg(i), "correct horse"});
+         },
+         "SELECT ProgramUserID FROM ProgramUsers", 1},
+    };
+}
+
+// Both stores, each with what a writer kept waiting past the busy timeout
+// says there.
+void addBackends()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("SQLite file") << "file"
+                                 << "database is locked";
+    QTest::newRow("PostgreSQL server") << "server"
+                                       << "canceling statement due to lock timeout";
+}
+
 } // namespace
 
 class TestConcurrentWriters : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PostgresServer> server;
-    QString noServer;
+    PostgresOnDemand server;
     int databases = 0;
 
-    // A new store: a copy of the delivered file, or a new database on the
-    // kit's server made with cylindra-cli init. Empty (with noServer saying
-    // why) where this machine cannot run a server.
-    QString newStore(const QString& backend, const QTemporaryDir& folder)
+    // A new store, prepared for `holders` holders: a copy of the delivered
+    // file, or a new database on the kit's server made with cylindra-cli
+    // init. Empty (with server.why() saying why) where this machine cannot run a
+    // server.
+    QString newStore(const QString& backend, const QTemporaryDir& folder, int holders)
+    {
+        const QString made = newEmptyStore(backend, folder);
+        if (!made.isEmpty())
+            prepare(made, holders);
+        return made;
+    }
+    QString newEmptyStore(const QString& backend, const QTemporaryDir& folder)
     {
         if (backend == QLatin1String("file"))
             return copyDeliveredStore(folder.path());
-        if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
-            server = std::make_unique<PostgresServer>();
-            if (!server->start(&noServer))
-                qFatal("the server did not start: %s", qPrintable(noServer));
-        }
-        if (!server)
+        PostgresServer* pg = server.get();
+        if (!pg)
             return {};
         const QString database = QStringLiteral("writers%1").arg(++databases);
         QString why;
-        if (!server->createDatabase(database, &why))
+        if (!pg->createDatabase(database, &why))
             qFatal("cannot create a database: %s", qPrintable(why));
-        const QList<Run> init = runAtOnce({{cliPath(), {"init", "--db", server->uri(database)}}});
+        const QList<Run> init = runAtOnce({{cliPath(), {"init", "--db", pg->uri(database)}}});
         if (init[0].exitCode != 0)
             qFatal("init failed: %s", qPrintable(init[0].err));
-        return server->uri(database);
+        return pg->uri(database);
     }
 
 private slots:
     void cleanupTestCase()
     {
         store::Store::close();
-        server.reset();
+        server.stop();
     }
 
-    void eightWritersGetDistinctNumbers_data()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("SQLite file") << "file" << "database is locked";
-        QTest::newRow("PostgreSQL server") << "server" << "canceling statement due to lock timeout";
-    }
+    void eightWritersGetDistinctNumbers_data() { addBackends(); }
     void eightWritersGetDistinctNumbers()
     {
         QFETCH(QString, backend);
         QFETCH(QString, refusal);
         QTemporaryDir folder;
-        const QString db = newStore(backend, folder);
+        const QString db = newStore(backend, folder, writers);
         if (db.isEmpty())
-            QSKIP(qPrintable(noServer));
-        prepare(db, writers);
+            QSKIP(qPrintable(server.why()));
         if (QTest::currentTestFailed())
             return;
-        const QString a1 = a1Caption();
-
-        // One wave of eight writers at once for each number; a wave's
-        // writer prints the number it got (holder rows print none).
-        struct Wave {
-            QString what;
-            std::function<std::pair<QString, QStringList>(int)> command;
-            QString stored; // every number of its kind, read afterwards
-            int before;     // how many there were before the wave
-        };
-        const auto cli = [&db](QStringList args) {
-            args.insert(1, "--db");
-            args.insert(2, db);
-            return std::pair<QString, QStringList>(cliPath(), args);
-        };
-        const auto probe = [&db](const QStringList& args) {
-            return std::pair<QString, QStringList>(probePath(), QStringList{db} + args);
-        };
-        const QList<Wave> waves{
-            {"systems",
-             [&](int i) { return cli({"create", "--name", QString("Site %1").arg(i), "--pins", "5", "--master", "65432"}); },
-             "SELECT SystemID FROM KeySystem", 1},
-            {"doors", [&](int i) { return probe({"save-door", "1", QString("D%1").arg(i), "Hall", "Front"}); },
-             "SELECT Doorid FROM Doors WHERE SystemNumber = 1", 0},
-            {"key users", [&](int i) { return probe({"add-user", "1", "Writer", QString("W%1").arg(i), "SALES"}); },
-             "SELECT UserID FROM KeyUsers WHERE SystemNumber = 1", writers},
-            {"units", [&](int i) { return probe({"add-unit", "1", a1, QString("U%1").arg(i)}); },
-             "SELECT UnitIDNumber FROM KeyUnit WHERE SystemNumber = 1", writers},
-            {"holder rows",
-             [&](int i) {
-                 return cli({"issue", "--system", "1", "--key", "A1", "--unit", QString("H%1").arg(i), "--to",
-                             QString("Holder H%1").arg(i)});
-             },
-             "SELECT UTUID FROM UsertoUnit WHERE SystemNumber = 1", 0},
-            {"accounts",
-             [&](int i) { return probe({"add-account", "0", QString("writer%1").arg(i), "correct horse"}); },
-             "SELECT ProgramUserID FROM ProgramUsers", 1},
-        };
+        // One wave of eight writers at once for each kind.
+        const QList<Writer> waves = writerKinds(db);
 
         // A writer either goes through or, kept waiting past the busy
         // timeout on a busy machine, gives up and says so: it claims
@@ -222,8 +251,8 @@ private slots:
         QMap<QString, QList<qint64>> printed;
         QMap<QString, int> done;
         QMap<QString, int> gaveUp;
-        for (const Wave& wave : waves) {
-            QList<std::pair<QString, QStringList>> commands;
+        for (const Writer& wave : waves) {
+            QList<Command> commands;
             for (int i = 0; i < writers; ++i)
                 commands << wave.command(i);
             const QList<Run> runs = runAtOnce(commands);
@@ -248,7 +277,7 @@ private slots:
         }
 
         openStore(db, store::Store::Access::ReadOnly);
-        for (const Wave& wave : waves) {
+        for (const Writer& wave : waves) {
             const QList<qint64> stored = numbers(wave.stored);
             QVERIFY2(duplicatesIn(stored).isEmpty(),
                      qPrintable(wave.what + " given twice: " + listed(duplicatesIn(stored))));
@@ -287,33 +316,21 @@ private slots:
     // store's write lock past the busy timeout: each waits, then fails with
     // the store's text, claims nothing on its output, and leaves the store
     // as it was.
-    void writersThatGiveUpSaySo_data()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("SQLite file") << "file" << "database is locked";
-        QTest::newRow("PostgreSQL server") << "server" << "canceling statement due to lock timeout";
-    }
+    void writersThatGiveUpSaySo_data() { addBackends(); }
     void writersThatGiveUpSaySo()
     {
         QFETCH(QString, backend);
         QFETCH(QString, refusal);
         QTemporaryDir folder;
-        const QString db = newStore(backend, folder);
+        const QString db = newStore(backend, folder, 1);
         if (db.isEmpty())
-            QSKIP(qPrintable(noServer));
-        prepare(db, 1);
+            QSKIP(qPrintable(server.why()));
         if (QTest::currentTestFailed())
             return;
-        const QString a1 = a1Caption();
-        const QList<std::pair<QString, QStringList>> commands{
-            {cliPath(), {"create", "--db", db, "--name", "Late", "--pins", "5", "--master", "65432"}},
-            {probePath(), {db, "save-door", "1", "D1", "Hall", "Front"}},
-            {probePath(), {db, "add-user", "1", "Writer", "W1", "STORES"}},
-            {probePath(), {db, "add-unit", "1", a1, "U1"}},
-            {cliPath(), {"issue", "--db", db, "--system", "1", "--key", "A1", "--unit", "H0", "--to", "Holder H0"}},
-            {probePath(), {db, "add-account", "0", "late", "correct horse"}},
-        };
+        // The first writer of each kind, the one holder's unit among them.
+        QList<Command> commands;
+        for (const Writer& kind : writerKinds(db))
+            commands << kind.command(0);
         const QStringList tables{"KeySystem", "Patterns",  "Doors",     "KeyUsers", "Department",
                                  "KeyUnit",   "UsertoUnit", "KeyEvents", "ProgramUsers", "ChangeLog"};
         const auto counts = [&tables] {

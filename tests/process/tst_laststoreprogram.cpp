@@ -10,9 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -64,11 +61,11 @@ class TestLastStoreProgram : public ProgramTest {
         ProgramRun run(display, where, user(), arguments);
         if (!run.started())
             return "the program did not start";
-        for (int i = 0; i < 2; ++i) {
-            const qulonglong box = run.waitForWindow("Cylindra", WindowKind::Dialog);
-            if (!box || !run.answer(box))
-                return QString("message %1 did not come or stayed; it said: %2").arg(i + 1).arg(run.output());
-        }
+        const int answered = run.answerMessageBoxes(2);
+        if (answered < 2)
+            return QString("message %1 did not come or stayed; it said: %2")
+                .arg(answered + 1)
+                .arg(run.output());
         if (!run.waitForEnd(10000))
             return "the program lives on after both messages";
         for (const SeenWindow& w : run.windowsSeen()) {
@@ -125,20 +122,13 @@ private slots:
     // own places (here PGPASSWORD) opens the store.
     void serverStoreIsRememberedWithoutItsPassword()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         PostgresServer server;
-        QVERIFY2(server.start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(server);
         const QString secret = "Pa55-w0rd";
+        QString why;
         QVERIFY2(server.addPasswordRole("clerk", secret, &why), qPrintable(why));
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
-        {
-            QVERIFY2(server.connect("owner", "postgres", &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database("owner"));
-            QVERIFY2(q.exec("ALTER DATABASE shop OWNER TO clerk"), qPrintable(q.lastError().text()));
-        }
-        QSqlDatabase::removeDatabase("owner");
+        QCOMPARE(PostgresSession(server, "postgres").run({"ALTER DATABASE shop OWNER TO clerk"}), QString());
         const QString uri = server.uri("shop", "clerk", secret);
         QProcess copy;
         copy.setProcessChannelMode(QProcess::MergedChannels);
@@ -173,11 +163,7 @@ private slots:
         }
         ProgramRun run(display, folder("second"));
         // No store beside it and none remembered: the missing store's two messages.
-        for (int i = 0; i < 2; ++i) {
-            const qulonglong box = run.waitForWindow("Cylindra", WindowKind::Dialog);
-            QVERIFY2(box, qPrintable(run.output()));
-            QVERIFY(run.answer(box));
-        }
+        QVERIFY2(run.answerMessageBoxes(2) == 2, qPrintable(run.output()));
         QVERIFY(run.waitForEnd(10000));
         QCOMPARE(run.exitCode(), 1);
     }

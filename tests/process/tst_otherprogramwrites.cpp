@@ -7,8 +7,6 @@
 #include "PostgresServer.h"
 #include "ProgramKit.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <functional>
@@ -21,19 +19,7 @@ const QString title = QStringLiteral("Cylindra for Acme");
 // the test's own.
 QStringList serverDepartments(const PostgresServer& server, const QString& database)
 {
-    QStringList names;
-    {
-        QString why;
-        if (!server.connect("check", database, &why))
-            return {"cannot connect: " + why};
-        QSqlQuery q(QSqlDatabase::database("check"));
-        if (!q.exec("SELECT Department FROM Department"))
-            return {"cannot read the departments"};
-        while (q.next())
-            names << q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase("check");
-    return names;
+    return PostgresSession(server, database).column("SELECT Department FROM Department");
 }
 
 // Opens the departments window, lets `addStores` add STORES from another
@@ -94,11 +80,9 @@ private slots:
 
     void aListFollowsAnotherWorkstationsWrite()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         PostgresServer server;
-        QVERIFY2(server.start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(server);
+        QString why;
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
         QTemporaryDir folder;
         const QString file = stores::withCompany(folder.path(), 1);

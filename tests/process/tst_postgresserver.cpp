@@ -26,8 +26,9 @@ private slots:
         QVERIFY2(server.start(&why), qPrintable(why));
         QVERIFY2(server.createDatabase(QStringLiteral("kit one"), &why), qPrintable(why));
         {
-            QVERIFY2(server.connect(QStringLiteral("w"), QStringLiteral("kit one"), &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database(QStringLiteral("w")));
+            const PostgresSession writer(server, QStringLiteral("kit one"));
+            QVERIFY2(writer.isOpen(), qPrintable(writer.error()));
+            QSqlQuery q(writer.db());
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT)")));
             QVERIFY(q.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)")));
             q.addBindValue(7);
@@ -38,7 +39,6 @@ private slots:
             QCOMPARE(q.value(0).toInt(), 7);
             QCOMPARE(q.value(1).toString(), QStringLiteral("Ådne \"x\" '"));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("w"));
         QVERIFY(!server.createDatabase(QStringLiteral("kit one"), &why)); // already there
         QVERIFY2(why.contains(QStringLiteral("already exists")), qPrintable(why));
     }
@@ -48,14 +48,9 @@ private slots:
         PostgresServer server;
         QString why;
         QVERIFY2(server.start(&why), qPrintable(why));
-        {
-            QVERIFY2(server.connect(QStringLiteral("c"), QStringLiteral("postgres"), &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database(QStringLiteral("c")));
-            QVERIFY(q.exec(QStringLiteral("SHOW listen_addresses")));
-            QVERIFY(q.next());
-            QCOMPARE(q.value(0).toString(), QString());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("c"));
+        QCOMPARE(PostgresSession(server, QStringLiteral("postgres"))
+                     .column(QStringLiteral("SHOW listen_addresses")),
+                 QStringList{QString()});
         QVERIFY(QFile::exists(server.socketFolder() + QStringLiteral("/.s.PGSQL.%1").arg(server.port())));
 
         QFile status(QStringLiteral("/proc/%1/status").arg(server.processId()));
@@ -89,17 +84,49 @@ private slots:
         QString why;
         QVERIFY2(server.start(&why), qPrintable(why));
         QStringList seen;
-        {
-            QVERIFY2(server.connect(QStringLiteral("d"), QStringLiteral("postgres"), &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database(QStringLiteral("d")));
-            for (const char* setting : {"fsync", "full_page_writes", "synchronous_commit"}) {
-                QVERIFY(q.exec(QStringLiteral("SHOW ") + QLatin1String(setting)));
-                QVERIFY(q.next());
-                seen << q.value(0).toString();
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("d"));
+        const PostgresSession session(server, QStringLiteral("postgres"));
+        for (const char* setting : {"fsync", "full_page_writes", "synchronous_commit"})
+            seen << session.column(QStringLiteral("SHOW ") + QLatin1String(setting));
         QCOMPARE(seen.join(QLatin1Char(' ')), expected);
+    }
+
+    // A session of the test's own sees what another session wrote and says
+    // which statement failed and why; one that cannot connect says so from
+    // every call, never as an empty answer a test could take for "no rows".
+    void aSessionRunsStatementsAndSaysWhatFailed()
+    {
+        PostgresServer server;
+        QString why;
+        QVERIFY2(server.start(&why), qPrintable(why));
+        QVERIFY2(server.createDatabase(QStringLiteral("shop"), &why), qPrintable(why));
+        {
+            const PostgresSession writer(server, QStringLiteral("shop"));
+            QCOMPARE(writer.run({QStringLiteral("CREATE TABLE t (s text)"),
+                                 QStringLiteral("INSERT INTO t VALUES ('a'), ('b')")}),
+                     QString());
+            const QString failed = writer.run({QStringLiteral("INSERT INTO t VALUES ('c')"),
+                                               QStringLiteral("INSERT INTO nowhere VALUES (1)"),
+                                               QStringLiteral("INSERT INTO t VALUES ('d')")});
+            QVERIFY2(failed.startsWith(QStringLiteral("INSERT INTO nowhere VALUES (1): ")) &&
+                         failed.contains(QStringLiteral("\"nowhere\" does not exist")),
+                     qPrintable(failed));
+        }
+        const PostgresSession reader(server, QStringLiteral("shop"));
+        QVERIFY2(reader.isOpen(), qPrintable(reader.error()));
+        QCOMPARE(reader.column(QStringLiteral("SELECT s FROM t ORDER BY s")),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QVERIFY(reader.column(QStringLiteral("SELECT s FROM nowhere"))
+                    .first()
+                    .contains(QStringLiteral("nowhere")));
+
+        const PostgresSession lost(server, QStringLiteral("no such shop"));
+        QVERIFY(!lost.isOpen());
+        QVERIFY2(lost.error().contains(QStringLiteral("\"no such shop\" does not exist")),
+                 qPrintable(lost.error()));
+        QVERIFY(lost.run({QStringLiteral("SELECT 1")}).startsWith(QStringLiteral("cannot connect: ")));
+        QCOMPARE(lost.column(QStringLiteral("SELECT 1")).size(), 1);
+        QVERIFY(
+            lost.column(QStringLiteral("SELECT 1")).first().startsWith(QStringLiteral("cannot connect: ")));
     }
 
     void theServerAndItsFolderGoWithTheObject()

@@ -10,7 +10,6 @@
 #include "keying/SystemWriter.h"
 #include "store/ListRows.h"
 #include "store/Store.h"
-#include "store/StoreCopy.h"
 #include "support/TestStore.h"
 
 #include <QSqlQuery>
@@ -86,23 +85,15 @@ class TestServerCreate : public QObject {
     // A new database holding the delivered store, opened as the run's store.
     void openNewServerStore()
     {
-        const QString name = QStringLiteral("create%1").arg(++databases);
         QString why;
-        QVERIFY2(server->createDatabase(name, &why), qPrintable(why));
-        const QString uri = server->uri(name);
-        const store::CopyReport made = store::copyStore(deliveredStorePath(), uri);
-        QVERIFY2(made.ok(), qPrintable(made.error));
-        QVERIFY2(store::Store::open(uri, &why), qPrintable(why));
+        QVERIFY2(server->openNewStore(QStringLiteral("create%1").arg(++databases), &why), qPrintable(why));
     }
 
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         server = std::make_unique<PostgresServer>();
-        QVERIFY2(server->start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(*server);
     }
 
     void cleanup() { store::Store::close(); }

@@ -66,22 +66,16 @@ class TestServerLost : public QObject {
     {
         const QString name = QStringLiteral("lost%1").arg(++databases);
         QString why;
-        if (!server->createStore(name, &why))
-            qFatal("cannot make a store on the server: %s", qPrintable(why));
-        if (!store::Store::open(server->uri(name), &why))
-            qFatal("cannot open the server's store: %s", qPrintable(why));
-        store::resetRunState();
+        if (!server->openNewStore(name, &why))
+            qFatal("cannot open a new store on the server: %s", qPrintable(why));
         return name;
     }
 
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         server = std::make_unique<PostgresServer>();
-        QVERIFY2(server->start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(*server);
     }
     void cleanup() { store::Store::close(); }
     void cleanupTestCase() { server.reset(); }

@@ -30,24 +30,56 @@ struct Case {
     QString storedCount; // statement counting the rows the save writes
 };
 
-// One window of a system on a store of its own on the server.
+// A save whose boxes are text boxes typed into and whose button saves; the
+// boxes (and, given the window, whether it is still open) show the typing.
+Case typedSave(const QList<std::pair<QLineEdit*, QString>>& typing, QAbstractButton* button,
+               const QString& storedCount, QWidget* window = nullptr)
+{
+    Case c{[typing] {
+               for (const auto& [box, text] : typing)
+                   typeInto(box, text);
+           },
+           [button] { click(button); },
+           [typing, window] {
+               QStringList shown;
+               for (const auto& typed : typing)
+                   shown << typed.first->text();
+               if (window)
+                   shown << QString::number(window->isVisible());
+               return shown;
+           },
+           {},
+           storedCount};
+    for (const auto& typed : typing)
+        c.typed << typed.second;
+    if (window)
+        c.typed << QStringLiteral("1");
+    return c;
+}
+
+// A case up to its save: a system on a store of its own on the server, its
+// main window, the window that saves, and the boxes typed into; no message
+// shown yet.
 struct ServerWindows {
     QString database;
     std::unique_ptr<GuiServices> services;
     int n = 0;
     frmMain* main = nullptr;
+    Case c;
 
-    ServerWindows(PostgresServer& server, const QString& name) : database(name)
+    ServerWindows(PostgresServer& server, const QString& name, Save save) : database(name)
     {
         QString why;
-        if (!server.createStore(name, &why) || !store::Store::open(server.uri(name), &why))
+        if (!server.openNewStore(name, &why))
             qFatal("cannot open a store on the server: %s", qPrintable(why));
-        store::resetRunState();
         services = std::make_unique<GuiServices>();
         n = createSystem(fivePins());
         main = mainkit::openMain(n);
         if (!main)
             qFatal("the main window did not open on the server's store");
+        c = make(save);
+        c.type();
+        services->dialogs.boxes.clear();
     }
     ~ServerWindows()
     {
@@ -75,17 +107,10 @@ struct ServerWindows {
                     QStringLiteral("SELECT count(*) FROM AllKeys WHERE KeyID LIKE 'LOST1%'")};
         case Save::Door: {
             frmDoors* d = assignkit::openDoors();
-            return {[d] {
-                        d->cmbDoorLabel->setFocus();
-                        QTest::keyClicks(d->cmbDoorLabel->lineEdit(), QStringLiteral("D-LOST"));
-                        typeInto(d->txtDoorLocation, QStringLiteral("Basement"));
-                    },
-                    [d] { click(d->cmdSave); },
-                    [d] {
-                        return QStringList{d->cmbDoorLabel->currentText(), d->txtDoorLocation->text()};
-                    },
-                    {QStringLiteral("D-LOST"), QStringLiteral("Basement")},
-                    QStringLiteral("SELECT count(*) FROM Doors WHERE DoorLabel LIKE 'D-LOST%'")};
+            return typedSave({{d->cmbDoorLabel->lineEdit(), QStringLiteral("D-LOST")},
+                              {d->txtDoorLocation, QStringLiteral("Basement")}},
+                             d->cmdSave,
+                             QStringLiteral("SELECT count(*) FROM Doors WHERE DoorLabel LIKE 'D-LOST%'"));
         }
         case Save::Department: {
             sql(QStringLiteral("INSERT INTO Department (SystemNumber, Department) VALUES (?, 'OFFICE')"),
@@ -122,27 +147,17 @@ struct ServerWindows {
         }
         case Save::KeyUser: {
             frmKeyUsers* k = assignkit::openKeyUsers();
-            return {[k] {
-                        typeInto(k->txtLastName, QStringLiteral("Lostman"));
-                        typeInto(k->txtFirstName, QStringLiteral("Ann"));
-                    },
-                    [k] { click(k->cmdAddUser); },
-                    [k] {
-                        return QStringList{k->txtLastName->text(), k->txtFirstName->text()};
-                    },
-                    {QStringLiteral("Lostman"), QStringLiteral("Ann")},
-                    QStringLiteral("SELECT count(*) FROM KeyUsers WHERE Lastname LIKE 'Lostman%'")};
+            return typedSave(
+                {{k->txtLastName, QStringLiteral("Lostman")}, {k->txtFirstName, QStringLiteral("Ann")}},
+                k->cmdAddUser,
+                QStringLiteral("SELECT count(*) FROM KeyUsers WHERE Lastname LIKE 'Lostman%'"));
         }
         case Save::Company: {
             ui::navigator().openCompanyInfo(ui::CompanyInfoFrom::MainWindow);
-            auto* c = qobject_cast<frmCompanyInfo*>(visibleWindow(QStringLiteral("frmCompanyInfo")));
-            return {[c] { typeInto(c->txtCompanyName, QStringLiteral("Lost Locks")); },
-                    [c] { click(c->cmdSave); },
-                    [c] {
-                        return QStringList{c->txtCompanyName->text(), QString::number(c->isVisible())};
-                    },
-                    {QStringLiteral("Lost Locks"), QStringLiteral("1")},
-                    QStringLiteral("SELECT count(*) FROM CompanyInfo WHERE CompanyName = 'Lost Locks'")};
+            auto* company = qobject_cast<frmCompanyInfo*>(visibleWindow(QStringLiteral("frmCompanyInfo")));
+            return typedSave(
+                {{company->txtCompanyName, QStringLiteral("Lost Locks")}}, company->cmdSave,
+                QStringLiteral("SELECT count(*) FROM CompanyInfo WHERE CompanyName = 'Lost Locks'"), company);
         }
         case Save::Account: {
             ui::navigator().open(ui::Window::frmPermissions);
@@ -214,11 +229,8 @@ class TestServerLostWindows : public QObject {
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         server = std::make_unique<PostgresServer>();
-        QVERIFY2(server->start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(*server);
     }
     void cleanupTestCase() { server.reset(); }
 
@@ -226,10 +238,8 @@ private slots:
     void cancelKeepsTheTypingAndWritesNothing()
     {
         QFETCH(Save, save);
-        ServerWindows f(*server, nextName());
-        const Case c = f.make(save);
-        c.type();
-        f.services->dialogs.boxes.clear();
+        ServerWindows f(*server, nextName(), save);
+        const Case& c = f.c;
         QString why;
         QVERIFY2(server->endSessions(f.database, &why), qPrintable(why));
         f.services->dialogs.answer(ui::Answer::Cancel);
@@ -254,10 +264,8 @@ private slots:
     void retryAfterTheServerIsBackSavesOnce()
     {
         QFETCH(Save, save);
-        ServerWindows f(*server, nextName());
-        const Case c = f.make(save);
-        c.type();
-        f.services->dialogs.boxes.clear();
+        ServerWindows f(*server, nextName(), save);
+        const Case& c = f.c;
         QString why;
         QVERIFY2(server->allowConnections(f.database, false, &why), qPrintable(why));
         QVERIFY2(server->endSessions(f.database, &why), qPrintable(why));

@@ -59,11 +59,9 @@ private slots:
     void unusableServerStoreEndsTheStart()
     {
         QFETCH(QString, kind);
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         PostgresServer server;
-        QVERIFY2(server.start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(server);
+        QString why;
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
         QTemporaryDir nowhere;
         const QString uri = kind == "empty"
@@ -80,13 +78,7 @@ private slots:
         {
             ProgramRun run(display, folder.path(), {}, {"--db", uri});
             QVERIFY(run.started());
-            for (int i = 0; i < 2; ++i) {
-                const qulonglong box = run.waitForWindow("Cylindra", WindowKind::Dialog);
-                if (!box)
-                    break;
-                ++dialogs;
-                QVERIFY2(run.answer(box), "a message box stays after its answer");
-            }
+            dialogs = run.answerMessageBoxes(2);
             ended = run.waitForEnd(10000);
             exitCode = run.exitCode();
             said = run.output();
@@ -117,10 +109,8 @@ private slots:
         QString location = stores::withCompany(source.path(), 1);
         PostgresServer server;
         if (onServer) {
+            START_POSTGRES_OR_SKIP(server);
             QString why;
-            if (!PostgresServer::available(&why))
-                QSKIP(qPrintable(why));
-            QVERIFY2(server.start(&why), qPrintable(why));
             QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
             QProcess copy;
             copy.setProcessChannelMode(QProcess::MergedChannels);

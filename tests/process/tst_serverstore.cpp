@@ -42,7 +42,7 @@ const QStringList storeTables{"KeySystem",    "Patterns",    "AllKeys",      "Do
                               "ProgramUsers", "CompanyInfo", "Manufacturer", "KeyEvents",
                               "ChangeLog"};
 
-// Runs statements on a connection; the first failure is returned.
+// Runs statements on a file's connection; the first failure is returned.
 QString run(const QSqlDatabase& db, const QStringList& statements)
 {
     QSqlQuery q(db);
@@ -87,23 +87,11 @@ QMap<QString, QStringList> fileRows(const QString& path)
 }
 
 // The tables of a database on the server, as the database holds them.
-QStringList serverTables(PostgresServer& server, const QString& database)
+QStringList serverTables(const PostgresServer& server, const QString& database)
 {
-    QStringList names;
-    QString why;
-    {
-        if (server.connect("look", database, &why)) {
-            QSqlQuery q(QSqlDatabase::database("look"));
-            q.exec("SELECT table_schema || '.' || table_name FROM information_schema.tables "
-                   "WHERE table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1");
-            while (q.next())
-                names << q.value(0).toString();
-        } else {
-            names << "unreachable: " + why;
-        }
-    }
-    QSqlDatabase::removeDatabase("look");
-    return names;
+    return PostgresSession(server, database)
+        .column("SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                "WHERE table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1");
 }
 
 QStringList publicTables()
@@ -138,11 +126,8 @@ class TestServerStore : public QObject {
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         server = std::make_unique<PostgresServer>();
-        QVERIFY2(server->start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(*server);
     }
 
     void cleanupTestCase() { server.reset(); }
@@ -156,10 +141,10 @@ private slots:
         const Run r = cli({"init", "--db", uri});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(serverTables(*server, name), publicTables());
-        QString why;
         {
-            QVERIFY2(server->connect("check", name, &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database("check"));
+            const PostgresSession check(*server, name);
+            QVERIFY2(check.isOpen(), qPrintable(check.error()));
+            QSqlQuery q(check.db());
             QVERIFY(q.exec(
                 "SELECT ProgramUserID, UserName, Password, CreateSystem, RunReports FROM ProgramUsers"));
             QVERIFY(q.next());
@@ -173,7 +158,6 @@ private slots:
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 0);
         }
-        QSqlDatabase::removeDatabase("check");
     }
 
     // A database that holds any table, a store included, is left as it is.
@@ -192,12 +176,7 @@ private slots:
         QFETCH(QString, named);
         QString name;
         const QString uri = newDatabase(&name);
-        QString why;
-        {
-            QVERIFY2(server->connect("setup", name, &why), qPrintable(why));
-            QCOMPARE(run(QSqlDatabase::database("setup"), setup), QString());
-        }
-        QSqlDatabase::removeDatabase("setup");
+        QCOMPARE(PostgresSession(*server, name).run(setup), QString());
         if (setup.isEmpty())
             QCOMPARE(cli({"init", "--db", uri}).exitCode, 0);
         const QStringList before = serverTables(*server, name);
@@ -268,16 +247,11 @@ private slots:
         }
 
         // A row added on the server is numbered after the copied ones.
-        QString why;
-        {
-            QVERIFY2(server->connect("add", name, &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database("add"));
-            QVERIFY(q.exec("INSERT INTO Department (SystemNumber, Department) VALUES (1, 'New') "
-                           "RETURNING rowid"));
-            QVERIFY(q.next());
-            QCOMPARE(q.value(0).toLongLong(), 3LL);
-        }
-        QSqlDatabase::removeDatabase("add");
+        QCOMPARE(
+            PostgresSession(*server, name)
+                .column(
+                    "INSERT INTO Department (SystemNumber, Department) VALUES (1, 'New') RETURNING rowid"),
+            QStringList{"3"});
     }
 
     // A copy that cannot be made whole leaves no trace in its target.
@@ -312,14 +286,8 @@ private slots:
             QFile f(target);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        if (kind == "databaseUsed") {
-            QString why;
-            {
-                QVERIFY2(server->connect("used", name, &why), qPrintable(why));
-                QCOMPARE(run(QSqlDatabase::database("used"), {"CREATE TABLE notes (x int)"}), QString());
-            }
-            QSqlDatabase::removeDatabase("used");
-        }
+        if (kind == "databaseUsed")
+            QCOMPARE(PostgresSession(*server, name).run({"CREATE TABLE notes (x int)"}), QString());
         if (kind == "badValue" || kind == "strangeTable") {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bad");
@@ -334,23 +302,18 @@ private slots:
             QSqlDatabase::removeDatabase("bad");
         }
         if (kind == "changedOnTheWay") {
-            QString why;
-            {
-                QVERIFY2(server->connect("shout", name, &why), qPrintable(why));
-                QCOMPARE(
-                    run(QSqlDatabase::database("shout"),
-                        {"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                         "NEW.department := upper(NEW.department); RETURN NEW; END $$",
-                         "CREATE FUNCTION watch() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
-                         "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() "
-                         "LOOP "
-                         "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.department' "
-                         "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.department FOR EACH ROW "
-                         "EXECUTE FUNCTION shout(); END IF; END LOOP; END $$",
-                         "CREATE EVENT TRIGGER watching ON ddl_command_end EXECUTE FUNCTION watch()"}),
-                    QString());
-            }
-            QSqlDatabase::removeDatabase("shout");
+            QCOMPARE(
+                PostgresSession(*server, name)
+                    .run({"CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "NEW.department := upper(NEW.department); RETURN NEW; END $$",
+                          "CREATE FUNCTION watch() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
+                          "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() "
+                          "LOOP "
+                          "IF r.command_tag = 'CREATE TABLE' AND r.object_identity = 'public.department' "
+                          "THEN CREATE TRIGGER shouting BEFORE INSERT ON public.department FOR EACH ROW "
+                          "EXECUTE FUNCTION shout(); END IF; END LOOP; END $$",
+                          "CREATE EVENT TRIGGER watching ON ddl_command_end EXECUTE FUNCTION watch()"}),
+                QString());
             QVERIFY(stores::exec(source, {"INSERT INTO Department VALUES (1, 'Stores')"}));
         }
         const QStringList before = serverTables(*server, name);

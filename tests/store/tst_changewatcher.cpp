@@ -15,7 +15,6 @@
 #include "store/KeyUsers.h"
 #include "store/RunState.h"
 #include "store/Store.h"
-#include "store/StoreCopy.h"
 #include "support/TestStore.h"
 #include "support/TestSystems.h"
 
@@ -23,7 +22,6 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -93,13 +91,8 @@ public:
     ServerSite(PostgresServer& server, const QString& database) : server(server), database(database)
     {
         QString why;
-        if (!server.createDatabase(database, &why))
-            qFatal("cannot create a database: %s", qPrintable(why));
-        const store::CopyReport copied = store::copyStore(deliveredStorePath(), uri());
-        if (!copied.ok())
-            qFatal("cannot make the store: %s", qPrintable(copied.error));
-        reopen();
-        store::resetRunState();
+        if (!server.openNewStore(database, &why))
+            qFatal("cannot make the store: %s", qPrintable(why));
     }
     ~ServerSite() { store::Store::close(); }
     ServerSite(const ServerSite&) = delete;
@@ -120,30 +113,18 @@ public:
 // A session of its own on the same database, as another workstation has.
 class OtherWorkstation {
 public:
-    explicit OtherWorkstation(const ServerSite& site)
+    explicit OtherWorkstation(const ServerSite& site) : session(site.server, site.database)
     {
-        QString why;
-        if (!site.server.connect(name, site.database, &why))
-            qFatal("the other workstation did not connect: %s", qPrintable(why));
+        if (!session.isOpen())
+            qFatal("the other workstation did not connect: %s", qPrintable(session.error()));
     }
-    ~OtherWorkstation()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    OtherWorkstation(const OtherWorkstation&) = delete;
-    OtherWorkstation& operator=(const OtherWorkstation&) = delete;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    QSqlDatabase db() const { return session.db(); }
     void exec(const QString& statement) const
     {
-        QSqlQuery q(db());
-        if (!q.exec(statement))
-            qFatal("the other workstation failed: %s: %s", qPrintable(statement),
-                   qPrintable(q.lastError().text()));
+        const QString failed = session.run({statement});
+        if (!failed.isEmpty())
+            qFatal("the other workstation failed: %s", qPrintable(failed));
     }
     // A write as another Cylindra commits one.
     void addDepartment() const
@@ -155,7 +136,7 @@ public:
     }
 
 private:
-    const QString name = QStringLiteral("other-workstation");
+    PostgresSession session;
 };
 
 // Looks until a look finds another program's change, without the event
@@ -177,26 +158,15 @@ bool looksUntilFound(store::ChangeWatcher& watcher)
 class TestChangeWatcher : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<PostgresServer> server;
-    QString noServer;
+    // Started by the first case on a server.
+    PostgresOnDemand server;
     int databases = 0;
 
-    // The kit's server, started by the first case that needs it; nullptr
-    // (with noServer saying why) where this machine cannot run one.
-    PostgresServer* theServer()
-    {
-        if (!server && noServer.isEmpty() && PostgresServer::available(&noServer)) {
-            server = std::make_unique<PostgresServer>();
-            if (!server->start(&noServer))
-                qFatal("the server did not start: %s", qPrintable(noServer));
-        }
-        return server.get();
-    }
     QString newDatabase() { return QStringLiteral("watch%1").arg(++databases); }
 
 private slots:
     void initTestCase() { qRegisterMetaType<store::RecordKinds>(); }
-    void cleanupTestCase() { server.reset(); }
+    void cleanupTestCase() { server.stop(); }
     // A notice a case left pending goes out before the next case listens.
     void init() { QCoreApplication::sendPostedEvents(); }
 
@@ -312,9 +282,9 @@ private slots:
     // once, by a look that runs no event loop.
     void serverLooksFindOnlyOtherWorkstationsCommits()
     {
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         OtherWorkstation other(site);
         store::ChangeWatcher watcher;
@@ -340,9 +310,9 @@ private slots:
     // and is announced once.
     void serverNoticesArriveWhileTheRunIsIdle()
     {
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         store::ChangeWatcher watcher;
         watcher.start(neverDuringTheCase);
@@ -394,9 +364,9 @@ private slots:
     {
         QFETCH(std::function<void()>, act);
         QFETCH(int, heard);
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         OtherWorkstation other(site);
         const QString channel = QLatin1String(store::changeChannel);
@@ -420,9 +390,9 @@ private slots:
     // listened to afresh.
     void serverClosingTheStoreStopsTheWatch()
     {
-        PostgresServer* pg = theServer();
+        PostgresServer* pg = server.get();
         if (!pg)
-            QSKIP(qPrintable(noServer));
+            QSKIP(qPrintable(server.why()));
         ServerSite site(*pg, newDatabase());
         store::ChangeWatcher& watcher = store::otherPrograms();
         watcher.start(neverDuringTheCase);

@@ -94,11 +94,6 @@ QWidget* loadedWindow(const QString& objectName)
     return nullptr;
 }
 
-void processEventsFor(int ms)
-{
-    QTest::qWait(ms);
-}
-
 void closeAllWindows()
 {
     // Windows are deleted outright so that no close handler opens another.

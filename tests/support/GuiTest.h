@@ -122,6 +122,4 @@ template <class Pred> bool waitFor(Pred pred, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(pred, timeoutMs);
 }
-// Processes events for ms, for checks that something does not happen.
-void processEventsFor(int ms);
 void closeAllWindows();

@@ -76,20 +76,15 @@ public:
         QString why;
         if (!server.start(&why))
             qFatal("cannot start the test's PostgreSQL server: %s", qPrintable(why));
-        if (!server.connect(admin, QStringLiteral("postgres"), &why))
-            qFatal("cannot reach the test's PostgreSQL server: %s", qPrintable(why));
+        admin = std::make_unique<PostgresSession>(server, QStringLiteral("postgres"));
+        if (!admin->isOpen())
+            qFatal("cannot reach the test's PostgreSQL server: %s", qPrintable(admin->error()));
         if (!server.createDatabase(templateName, &why))
             qFatal("cannot make the template database: %s", qPrintable(why));
         const store::CopyReport copy = store::copyStore(deliveredStorePath(), server.uri(templateName));
         store::Store::close();
         if (!copy.ok())
             qFatal("cannot copy the delivered store to the server: %s", qPrintable(copy.error));
-    }
-
-    ~TestServer()
-    {
-        QSqlDatabase::database(admin, false).close();
-        QSqlDatabase::removeDatabase(admin);
     }
 
     // Makes a new database from the template; returns its name.
@@ -109,14 +104,15 @@ public:
 private:
     void run(const QString& statement)
     {
-        QSqlQuery q(QSqlDatabase::database(admin, false));
-        if (!q.exec(statement))
-            qFatal("%s failed: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+        const QString failed = admin->run({statement});
+        if (!failed.isEmpty())
+            qFatal("%s", qPrintable(failed));
     }
 
-    const QString admin = QStringLiteral("test-server-admin");
     const QString templateName = QStringLiteral("delivered");
     PostgresServer server;
+    // Declared after the server: it closes before the server stops.
+    std::unique_ptr<PostgresSession> admin;
     int made = 0;
 };
 
@@ -385,4 +381,12 @@ bool PostgresServer::createStore(const QString& database, QString* why)
     if (!copied.ok())
         *why = copied.error;
     return copied.ok();
+}
+
+bool PostgresServer::openNewStore(const QString& database, QString* why)
+{
+    if (!createStore(database, why) || !store::Store::open(uri(database), why))
+        return false;
+    store::resetRunState();
+    return true;
 }
