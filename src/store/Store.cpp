@@ -62,11 +62,22 @@ StoreError::StoreError(const QString& description, Kind kind)
 {
 }
 
+namespace {
+// The server's message when a statement found its connection broken. Once
+// the driver has seen the connection break it refuses later statements
+// without a message of the server's; libpq's own words say why.
+QString lostConnectionMessage(const QSqlError& error)
+{
+    const QString message = serverMessage(errorText(error));
+    return message.isEmpty() ? QStringLiteral("no connection to the server") : message;
+}
+} // namespace
+
 // The connection's state after the failure decides, not the error's code:
 // libpq marks a connection broken whichever way it learnt of it (the server
 // ended the session, the socket closed, connecting again failed).
 StoreError::StoreError(const QSqlError& error)
-    : StoreError(Store::connectionLost() ? serverMessage(errorText(error)) : errorText(error),
+    : StoreError(Store::connectionLost() ? lostConnectionMessage(error) : errorText(error),
                  Store::connectionLost() ? Kind::ConnectionLost : Kind::Failure)
 {
 }

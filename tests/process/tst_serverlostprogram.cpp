@@ -63,6 +63,8 @@ void keepPicture(const QImage& picture, const QString& name)
 }
 
 const QString doorsTitle = QStringLiteral("Cylindra - Doors - Site 1");
+// Message boxes carry the main window's title.
+const QString boxTitle = QStringLiteral("Cylindra for Acme");
 
 } // namespace
 
@@ -95,7 +97,7 @@ private slots:
         // A page turn: Cancel keeps the page drawn.
         QVERIFY2(server.endSessions("shop", &why), qPrintable(why));
         wheelDown(display, main, first);
-        qulonglong box = run.waitForWindow("Cylindra", WindowKind::Dialog);
+        qulonglong box = run.waitForWindow(boxTitle, WindowKind::Dialog);
         QVERIFY2(box, qPrintable(run.output()));
         keepPicture(run.picture(box), "page-turn-question");
         QVERIFY(run.answer(box, "Escape"));
@@ -104,7 +106,7 @@ private slots:
 
         // The same page turn again: Retry connects and the next page shows.
         wheelDown(display, main, first);
-        box = run.waitForWindow("Cylindra", WindowKind::Dialog);
+        box = run.waitForWindow(boxTitle, WindowKind::Dialog);
         QVERIFY2(box, qPrintable(run.output()));
         QVERIFY(run.answer(box, "Return"));
         QVERIFY2(waitUntil([&] { return differingPixels(run.picture(main), first) > pageChange; }),
@@ -114,14 +116,14 @@ private slots:
         // A window opened from the menus: Cancel leaves it unopened, Retry opens it.
         QVERIFY2(server.endSessions("shop", &why), qPrintable(why));
         QVERIFY(pressMenu(run, main, {"alt+a", "d"}));
-        box = run.waitForWindow("Cylindra", WindowKind::Dialog);
+        box = run.waitForWindow(boxTitle, WindowKind::Dialog);
         QVERIFY2(box, qPrintable(run.output()));
         keepPicture(run.picture(box), "window-question");
         QVERIFY(run.answer(box, "Escape"));
         QVERIFY(run.settle(main));
         QVERIFY2(!run.visibleNow().contains(doorsTitle), qPrintable(run.visibleNow().join(", ")));
         QVERIFY(pressMenu(run, main, {"alt+a", "d"}));
-        box = run.waitForWindow("Cylindra", WindowKind::Dialog);
+        box = run.waitForWindow(boxTitle, WindowKind::Dialog);
         QVERIFY2(box, qPrintable(run.output()));
         QVERIFY(run.answer(box, "Return"));
         const qulonglong doors = run.waitForWindow(doorsTitle, WindowKind::Form);

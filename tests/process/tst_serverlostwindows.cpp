@@ -417,6 +417,11 @@ private slots:
         c.read();
         QCOMPARE(f.services->dialogs.boxes.size(), 2);
         QCOMPARE(f.services->dialogs.boxes[1].buttons, ui::Buttons::RetryCancel);
+        // The server's message the first time; the second time the driver
+        // has seen the connection break and gives none: libpq's words then,
+        // never an empty line.
+        for (const RecordedBox& box : f.services->dialogs.boxes)
+            QVERIFY2(!box.text.section(QLatin1Char('\n'), 1, 1).trimmed().isEmpty(), qPrintable(box.text));
         QVERIFY(!store::Store::connectionLost());
         const QString after = c.shown();
         QVERIFY2(after != before, qPrintable(after));
