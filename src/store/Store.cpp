@@ -68,7 +68,10 @@ namespace {
 // without a message of the server's; libpq's own words say why.
 QString lostConnectionMessage(const QSqlError& error)
 {
-    const QString message = serverMessage(errorText(error));
+    QString message = serverMessage(errorText(error));
+    // The driver appends the SQLSTATE in brackets; a broken socket has none.
+    if (message.endsWith(QLatin1String("()")))
+        message = message.chopped(2).trimmed();
     return message.isEmpty() ? QStringLiteral("no connection to the server") : message;
 }
 } // namespace
