@@ -236,7 +236,7 @@ void frmCreateFile::leftBrand()
     if (!store::runState().CreateSystem)
         return;
     bool added = false;
-    if (!ui::storeCall([&] { added = keying::applyBrandRule(brand); }))
+    if (!ui::storeWrite([&] { added = keying::applyBrandRule(brand); }))
         return;
     if (added)
         ui::navigator().openPinSizes(brand);

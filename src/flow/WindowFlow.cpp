@@ -33,6 +33,7 @@
 #include "ui/Navigator.h"
 #include "ui/Services.h"
 #include "ui/SystemWindow.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -55,6 +56,23 @@ bool showForm()
     return true;
 }
 
+// A window that reads records as it loads is loaded on a store that can be
+// read: after a lost connection the user is asked first, and a Cancel
+// leaves it unopened instead of opened empty. A loaded window is shown as
+// it was left, without reading.
+bool readableForNew(bool loaded)
+{
+    return loaded || ui::storeReachable();
+}
+
+template <class T>
+bool showReadingForm()
+{
+    if (!readableForNew(ui::FormSlot<T>::loaded()))
+        return false;
+    return showForm<T>();
+}
+
 class WindowFlow final : public ui::Navigator {
 public:
     bool open(ui::Window window) override
@@ -65,30 +83,36 @@ public:
         case Window::frmCompanyInfo: openCompanyInfo(ui::CompanyInfoFrom::MainWindow); return true;
         case Window::frmLogon: return showForm<frmLogon>();
         case Window::frmOpenFile: return openCatalogue();
-        case Window::frmCreateFile: return showForm<frmCreateFile>();
+        case Window::frmCreateFile: return showReadingForm<frmCreateFile>();
         case Window::frmMain: return openMain();
         case Window::frmExit: return showForm<frmExit>();
-        case Window::frmPermissions: return showForm<frmPermissions>();
+        case Window::frmPermissions: return showReadingForm<frmPermissions>();
         case Window::frmLogoff: return showForm<frmLogoff>();
         case Window::frmManufacturer: openPinSizes(QString()); return true;
         case Window::frmPinningChart: return openPinning();
-        case Window::frmDepartments: return showForm<frmDepartments>();
-        case Window::frmDoors: return showForm<frmDoors>();
-        case Window::frmKeyUsers: return showForm<frmKeyUsers>();
+        case Window::frmDepartments: return showReadingForm<frmDepartments>();
+        case Window::frmDoors: return showReadingForm<frmDoors>();
+        case Window::frmKeyUsers: return showReadingForm<frmKeyUsers>();
         case Window::frmFindKey: return openFind();
-        case Window::frmPrintKeyPages: return showForm<frmPrintKeyPages>();
-        case Window::frmPrintPinning: return showForm<frmPrintPinning>();
-        case Window::frmDoorsList: return showForm<frmDoorsList>();
-        case Window::frmKeysbyUsers: return showForm<frmKeysbyUsers>();
+        case Window::frmPrintKeyPages: return showReadingForm<frmPrintKeyPages>();
+        case Window::frmPrintPinning: return showReadingForm<frmPrintPinning>();
+        case Window::frmDoorsList: return showReadingForm<frmDoorsList>();
+        case Window::frmKeysbyUsers: return showReadingForm<frmKeysbyUsers>();
         // The Key List Chart has no window: it prints at once.
-        case Window::KeyListChart: reportwindows::KeyListChart(reportwindows::Output::Printer); return true;
+        case Window::KeyListChart:
+            if (!ui::storeReachable())
+                return false;
+            reportwindows::KeyListChart(reportwindows::Output::Printer);
+            return true;
         case Window::KeyListChartPreview:
+            if (!ui::storeReachable())
+                return false;
             reportwindows::KeyListChart(reportwindows::Output::Preview, mainWindowWidget());
             return true;
         case Window::frmAbout: return showForm<frmAbout>();
         case Window::frmLicense: return showForm<frmLicense>();
         case Window::frmChangePassword: return showForm<frmChangePassword>();
-        case Window::frmHistory: return showForm<frmHistory>();
+        case Window::frmHistory: return showReadingForm<frmHistory>();
         default: break;
         }
         return false;
@@ -99,12 +123,20 @@ public:
         // From the main window the window shows the stored company.
         if (from == ui::CompanyInfoFrom::MainWindow)
             store::runState().FirstRun = false;
+        if (!readableForNew(ui::FormSlot<frmCompanyInfo>::loaded()))
+            return;
         auto* w = ui::FormSlot<frmCompanyInfo>::load();
         w->setOpenedFrom(from);
         bringForward(w);
     }
 
-    void openPinSizes(const QString& brand) override { ui::FormSlot<frmManufacturer>::load()->openOn(brand); }
+    void openPinSizes(const QString& brand) override
+    {
+        // Every opening reads the stored sizes, also in a loaded window.
+        if (!ui::storeReachable())
+            return;
+        ui::FormSlot<frmManufacturer>::load()->openOn(brand);
+    }
 
     void openChangePassword(int accountId) override
     {
@@ -115,6 +147,8 @@ public:
 
     void openReportLost(int systemNumber, const QString& keyCaption, const QString& unitId) override
     {
+        if (!ui::storeReachable())
+            return;
         auto* w = ui::FormSlot<frmReportLost>::load();
         w->showUnit(systemNumber, keyCaption, unitId);
         bringForward(w);
@@ -162,6 +196,8 @@ private:
     static bool openPinning()
     {
         static QPointer<frmPinningChart> shown;
+        if (!ui::storeReachable())
+            return false;
         if (shown)
             shown->close();
         auto* w = new frmPinningChart;
@@ -180,6 +216,8 @@ private:
             bringForward(loaded);
             return true;
         }
+        if (!ui::storeReachable())
+            return false;
         auto* w = ui::FormSlot<frmFindKey>::load();
         if (!w->formLoad()) {
             w->deleteLater();
@@ -195,6 +233,8 @@ private:
             bringForward(loaded);
             return true;
         }
+        if (!ui::storeReachable())
+            return false;
         auto* w = ui::FormSlot<frmOpenFile>::load();
         // With no system in the store it hands over to the creation window at once.
         if (!w->formLoad())
@@ -210,6 +250,9 @@ private:
                 bringForward(loaded);
             return true;
         }
+        // A Cancel leaves the window that asked (the catalogue) as it was.
+        if (!ui::storeReachable())
+            return false;
         frmMain* w = ui::FormSlot<frmMain>::load();
         if (!w->Load()) {
             // The run is never left without a window.

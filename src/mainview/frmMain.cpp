@@ -376,11 +376,10 @@ void frmMain::pageChanged(int value)
     rs.CurrentPage = value;
     lblCurrentPage->setText(QString::number(value));
     scrlPage->setEnabled(false);
-    try {
-        DrawPage();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    // A page that cannot be read (a Cancel after a lost connection) leaves
+    // the page drawn, and the page bar shows it.
+    if (!ui::storeCall([this] { DrawPage(); }, ui::Icon::Critical))
+        rs.CurrentPage = drawnPage;
     KeyRecordChanged = false;
     SelectCell(rs.CurrentPosition);
     {
@@ -402,10 +401,13 @@ void frmMain::drawPageOf(int page)
         scrlPage->setValue(page);
     }
     lblCurrentPage->setText(QString::number(page));
-    try {
-        DrawPage();
-    } catch (const store::StoreError& e) {
-        ui::message(e.description(), ui::Buttons::OK, ui::Icon::Critical);
+    if (!ui::storeCall([this] { DrawPage(); }, ui::Icon::Critical)) {
+        store::runState().CurrentPage = drawnPage;
+        {
+            QSignalBlocker block(scrlPage);
+            scrlPage->setValue(drawnPage);
+        }
+        lblCurrentPage->setText(QString::number(drawnPage));
     }
 }
 

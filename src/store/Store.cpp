@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -43,6 +44,17 @@ bool changeLogPresent = false;
 bool inUse = false;
 QString openedLocation;
 Store::Access openedAccess = Store::Access::ReadWrite;
+// A commit that lost its answer with the connection, while the server could
+// not be asked what became of it; what it wrote, to announce once it is
+// known to be in the store.
+struct LostCommit {
+    QString transaction;
+    int system = anySystem;
+    RecordKinds kinds;
+};
+std::optional<LostCommit> unresolvedCommit;
+// A commit that lost its answer was found committed; the caller is told once.
+bool committedUnasked = false;
 }
 
 StoreError::StoreError(const QString& description, Kind kind)
@@ -50,11 +62,25 @@ StoreError::StoreError(const QString& description, Kind kind)
 {
 }
 
+namespace {
+// The server's message when a statement found its connection broken. Once
+// the driver has seen the connection break it refuses later statements
+// without a message of the server's; libpq's own words say why.
+QString lostConnectionMessage(const QSqlError& error)
+{
+    QString message = serverMessage(errorText(error));
+    // The driver appends the SQLSTATE in brackets; a broken socket has none.
+    if (message.endsWith(QLatin1String("()")))
+        message = message.chopped(2).trimmed();
+    return message.isEmpty() ? QStringLiteral("no connection to the server") : message;
+}
+} // namespace
+
 // The connection's state after the failure decides, not the error's code:
 // libpq marks a connection broken whichever way it learnt of it (the server
 // ended the session, the socket closed, connecting again failed).
 StoreError::StoreError(const QSqlError& error)
-    : StoreError(Store::connectionLost() ? serverMessage(errorText(error)) : errorText(error),
+    : StoreError(Store::connectionLost() ? lostConnectionMessage(error) : errorText(error),
                  Store::connectionLost() ? Kind::ConnectionLost : Kind::Failure)
 {
 }
@@ -288,6 +314,61 @@ bool Store::hasChangeLogTable()
 
 namespace {
 
+enum class CommitOutcome { Committed, NotCommitted, Unknown };
+
+// What became of a server transaction whose commit lost its answer, asked on
+// a working connection to the same database.
+CommitOutcome outcomeOf(QSqlDatabase& db, const QString& transaction)
+{
+    QSqlQuery ask(db);
+    if (!ask.prepare(QStringLiteral("SELECT pg_xact_status(CAST(CAST(? AS text) AS xid8))")))
+        return CommitOutcome::Unknown;
+    ask.addBindValue(transaction);
+    if (!ask.exec() || !ask.next())
+        return CommitOutcome::Unknown;
+    QString status = ask.value(0).toString();
+    ask.finish();
+    if (status == QLatin1String("in progress")) {
+        // Its session has not ended on the server yet (the connection broke
+        // on this side). It holds the write lock to its end: waiting for the
+        // lock waits for the outcome.
+        if (!db.transaction())
+            return CommitOutcome::Unknown;
+        QSqlQuery lock(db);
+        if (lock.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(Store::busyTimeoutMs)) &&
+            lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(serverWriteLock)) &&
+            ask.exec() && ask.next())
+            status = ask.value(0).toString();
+        ask.finish();
+        db.rollback();
+    }
+    if (status == QLatin1String("committed"))
+        return CommitOutcome::Committed;
+    if (status == QLatin1String("in progress"))
+        return CommitOutcome::Unknown;
+    // Aborted, or so old that the server no longer knows: nothing of it is
+    // in the store now.
+    return CommitOutcome::NotCommitted;
+}
+
+// The same, asked on a connection of its own: the run's connection is
+// broken, and the statements of the write that lost it are still open on it.
+CommitOutcome outcomeOnOwnConnection(const QString& transaction)
+{
+    const QString asking = connectionName + QStringLiteral("-outcome");
+    CommitOutcome outcome = CommitOutcome::Unknown;
+    {
+        QString error;
+        if (connectServer(asking, openedLocation, &error)) {
+            QSqlDatabase db = QSqlDatabase::database(asking, false);
+            outcome = outcomeOf(db, transaction);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(asking);
+    return outcome;
+}
+
 void dropConnection()
 {
     if (QSqlDatabase::contains(connectionName)) {
@@ -304,6 +385,8 @@ void dropConnection()
 void Store::close()
 {
     otherPrograms().stop();
+    unresolvedCommit.reset();
+    committedUnasked = false;
     ledgerPresent = false;
     changeLogPresent = false;
     openedWritable = false;
@@ -352,7 +435,37 @@ bool Store::reconnect(QString* error)
     QSqlDatabase opened = db();
     ledgerPresent = ledgerPresent || hasTable(opened, QStringLiteral("KeyEvents"));
     changeLogPresent = changeLogPresent || hasTable(opened, QStringLiteral("ChangeLog"));
+    if (unresolvedCommit) {
+        const CommitOutcome outcome = outcomeOf(opened, unresolvedCommit->transaction);
+        if (outcome == CommitOutcome::Committed) {
+            committedUnasked = true;
+            changeNotice().announce(unresolvedCommit->system, unresolvedCommit->kinds);
+        }
+        if (outcome != CommitOutcome::Unknown)
+            unresolvedCommit.reset();
+    }
     return true;
+}
+
+bool Store::lostWriteCommitted()
+{
+    return std::exchange(committedUnasked, false);
+}
+
+bool Store::commitOutcomeUnknown()
+{
+    return unresolvedCommit.has_value();
+}
+
+void Store::checkConnection()
+{
+    if (!isOpen())
+        return;
+    QSqlDatabase opened = db();
+    if (!isServer(opened))
+        return;
+    QSqlQuery q(opened);
+    execOrThrow(q, QStringLiteral("SELECT 1"));
 }
 
 QSqlDatabase Store::db()
@@ -383,12 +496,17 @@ Transaction::Transaction()
         // the same time as on a file) and numbers allocated inside stay
         // unique. It ends with the transaction.
         QSqlQuery lock(db);
+        // Its id comes with the lock, for asking after a commit whose answer
+        // was lost whether it committed.
         if (!lock.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(Store::busyTimeoutMs)) ||
-            !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(serverWriteLock))) {
+            !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1), pg_current_xact_id()::text")
+                           .arg(serverWriteLock)) ||
+            !lock.next()) {
             const StoreError failure(lock.lastError());
             db.rollback();
             throw failure;
         }
+        serverTransaction = lock.value(1).toString();
         Recordset::beginChanges();
         return;
     }
@@ -458,8 +576,22 @@ void Transaction::commit()
         QSqlQuery notify(db);
         execOrThrow(notify, QStringLiteral("NOTIFY ") + QLatin1String(changeChannel));
     }
-    if (!db.commit())
-        throw StoreError(db.lastError());
+    if (!db.commit()) {
+        const StoreError failure(db.lastError());
+        if (!failure.connectionLost() || serverTransaction.isEmpty())
+            throw failure;
+        // COMMIT may have reached the server before the connection broke.
+        switch (outcomeOnOwnConnection(serverTransaction)) {
+        case CommitOutcome::Committed:
+            committedUnasked = true;
+            break;
+        case CommitOutcome::NotCommitted:
+            throw failure;
+        case CommitOutcome::Unknown:
+            unresolvedCommit = LostCommit{serverTransaction, changedSystem, changed};
+            throw failure;
+        }
+    }
     done = true;
     Recordset::keepChanges();
     changeNotice().announce(changedSystem, changed);

@@ -75,7 +75,24 @@ public:
     // as it is. What a transaction wrote before its connection broke is not
     // in the store (the server rolled it back). On failure *error holds the
     // server's message and the store stays open with its connection lost.
+    // A write whose commit lost its answer with the connection (see
+    // Transaction::commit) and whose outcome could not be asked then is
+    // asked about here, once connected: when the server committed it, it is
+    // announced as a commit and lostWriteCommitted() says so.
     static bool reconnect(QString* error);
+    // Whether a commit that lost its answer with the connection was found
+    // committed on the server (by the commit itself or by a reconnect since)
+    // and the caller has not asked yet: the write is in the store, and
+    // making it again would make it twice. Asking forgets it.
+    static bool lostWriteCommitted();
+    // Whether a commit lost its answer and the server could not be asked
+    // yet whether it committed; reconnect() asks.
+    static bool commitOutcomeUnknown();
+    // Runs a trivial statement on a server store: throws StoreError
+    // (ConnectionLost) when its connection is broken, so that a caller
+    // learns of a server gone away before it reads. Nothing on a file or
+    // when no store is open.
+    static void checkConnection();
     static QSqlDatabase db();
     // Whether the open store keeps the key ledger (store/Ledger.h): it has
     // the KeyEvents table, or it was opened for writing and gets the table,
@@ -112,10 +129,20 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     // What the transaction writes; announced (store/Changes.h) once it commits.
     void touches(int systemNumber, RecordKinds kinds);
+    // Commits. On a server the connection may break after COMMIT was sent,
+    // when the server may or may not have committed: the server is asked
+    // about this transaction on a connection of its own, and a commit it
+    // made counts as made (commit() returns, Store::lostWriteCommitted()
+    // says so); otherwise the lost connection is thrown, as when nothing
+    // was written. When the server cannot be reached to ask, the lost
+    // connection is thrown and Store::reconnect() asks later.
     void commit();
 
 private:
     bool done = false;
+    // The server's id of this transaction, asked as it begins, so that what
+    // became of a commit whose answer was lost can be asked afterwards.
+    QString serverTransaction;
     bool addedLedger = false;
     bool addedChangeLog = false;
     int changedSystem = anySystem;

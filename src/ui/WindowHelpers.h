@@ -31,9 +31,14 @@ void selectAllOnFocus(QLineEdit* box);
 // for lists whose entries are blank-filled columns.
 QFont fixedPitchFont(const QWidget* window);
 
-// Runs a call into the store; a store error is shown with the store's own
-// message (with the icon given) and the answer is false.
+// Runs a read from the store; true once it is read. A lost server
+// connection is asked about as retryingLostConnection asks for a read; any
+// other store error is shown with the store's own message (with the icon
+// given). False leaves it to the caller to keep the window as it was.
 bool storeCall(const std::function<void()>& call, Icon icon = Icon::None);
+
+// What a call into the store was doing when its server connection broke.
+enum class StoreWork { Write, Read };
 
 // A typed field of a record: its name as the window's messages give it, and
 // the text typed.
@@ -58,20 +63,33 @@ bool writeShown(const std::function<void()>& write, const QList<TypedField>& typ
 // without losing it.
 void replaceUndoably(QLineEdit* box, const QString& text);
 
-// Makes a write into the store; true once it is made. When the store's
-// server connection is lost the server's message is shown with Retry and
-// Cancel: Retry connects again and makes the write again (a write commits
-// whole or not at all, so it is made once), Cancel gives up with false and
-// leaves the window as it is, the user's typing with it. Any other store
-// error goes to the caller.
-bool retryingLostConnection(const std::function<void()>& write);
+// Makes a write into the store (or a read, as work says); true once it is
+// made. When the store's server connection is lost the server's message is
+// shown with Retry and Cancel: Retry connects again and makes the write
+// again, Cancel gives up with false and leaves the window as it is, the
+// user's typing with it. A write commits whole or not at all, and one whose
+// commit lost its answer is asked after on the server (store::Transaction):
+// when it was committed it counts as made, without a question or a second
+// write, and the connection is made again quietly. A read is read again on
+// Retry; its Cancel leaves the windows as they were. Any other store error
+// goes to the caller.
+bool retryingLostConnection(const std::function<void()>& work, StoreWork kind = StoreWork::Write);
+
+// Whether the store can be read now: on a server, a lost connection is
+// asked about as for a read before a window reads its records, so that a
+// Cancel leaves the window unopened rather than opened empty.
+bool storeReachable();
 
 // As storeCall, for a write: a lost connection is asked about as
 // retryingLostConnection asks, and a Cancel answers false.
 bool storeWrite(const std::function<void()>& write, Icon icon = Icon::None);
 
-// The question shown when the connection to the store's server was lost.
+// The question shown when the connection to the store's server was lost:
+// during a write, during a write whose commit the server may have made (not
+// known until connected again), or during a read.
 QString lostConnectionText(const QString& serverMessage);
+QString lostCommitText(const QString& serverMessage);
+QString lostReadText(const QString& serverMessage);
 
 // Back to the main window, when one is open.
 void reopenMainWindow();

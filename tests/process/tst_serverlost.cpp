@@ -1,11 +1,15 @@
 // The run's store on a PostgreSQL server whose connection breaks: the failure
 // is told apart from other store errors, the store connects again to the same
-// database with the run's state kept, and a transaction cut off half-way
-// leaves nothing behind, neither in the store nor in the cursors.
+// database with the run's state kept, a transaction cut off half-way
+// leaves nothing behind, neither in the store nor in the cursors, and a
+// commit whose answer is lost counts as made exactly when the server made it.
 
 #include "PostgresServer.h"
+#include "ServerLostKit.h"
 
 #include "keying/SystemWriter.h"
+#include "store/Changes.h"
+#include "store/Doors.h"
 #include "store/KeyRecords.h"
 #include "store/Queries.h"
 #include "store/RunState.h"
@@ -53,6 +57,16 @@ QStringList rowsOf(store::Recordset& rs)
     return out;
 }
 
+int doorsLabelled(int n, const QString& label)
+{
+    QSqlQuery q(store::Store::db());
+    store::prepareOrThrow(q, QStringLiteral("SELECT count(*) FROM Doors WHERE SystemNumber = ? AND DoorLabel = ?"));
+    q.addBindValue(n);
+    q.addBindValue(label);
+    store::execOrThrow(q);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
 } // namespace
 
 class TestServerLost : public QObject {
@@ -74,8 +88,13 @@ class TestServerLost : public QObject {
 private slots:
     void initTestCase()
     {
+        qRegisterMetaType<store::RecordKinds>();
         server = std::make_unique<PostgresServer>();
         START_POSTGRES_OR_SKIP(*server);
+        // A standby that never comes: a session that asks for synchronous
+        // commits waits, committed, until it is ended (CutAfterCommit).
+        QString why;
+        QVERIFY2(setStandby(*server, QStringLiteral("nobody"), &why), qPrintable(why));
     }
     void cleanup() { store::Store::close(); }
     void cleanupTestCase() { server.reset(); }
@@ -228,6 +247,100 @@ private slots:
         QVERIFY(count(labelled) > 0);
         store::Recordset fresh = store::queries::allKeys(n);
         QCOMPARE(rowsOf(rs.AllKeysView), rowsOf(fresh));
+    }
+
+    // The connection breaks after COMMIT was sent: after the server
+    // committed (the session ended while waiting for its standby) or while
+    // it committed (a deferred trigger ends the session, so the transaction
+    // aborts). The server is asked at once, or, when it takes no connections
+    // then, when the store connects again. A write the server made counts
+    // as made, once, and is announced; one it did not make is a lost
+    // connection, and making it again writes it once.
+    void commitWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("committed, asked at once") << true << true;
+        QTest::newRow("aborted, asked at once") << false << true;
+        QTest::newRow("committed, asked when connected again") << true << false;
+        QTest::newRow("aborted, asked when connected again") << false << false;
+    }
+    void commitWhoseAnswerIsLost()
+    {
+        QFETCH(bool, committed);
+        QFETCH(bool, reachable);
+        const QString name = openNewStore();
+        keying::CreationFields f;
+        f.systemName = QStringLiteral("Depot");
+        f.numberOfPins = QStringLiteral("5");
+        f.masterKey = QStringLiteral("92705");
+        const keying::CreateResult created = keying::createSystem(f);
+        QVERIFY(created.ok);
+        const int n = created.systemNumber;
+        const QString label = QStringLiteral("D-ONCE");
+        QVERIFY(!store::Store::lostWriteCommitted());
+        QCoreApplication::processEvents();
+        QSignalSpy notices(&store::changeNotice(), &store::ChangeNotice::changed);
+
+        QString why;
+        std::unique_ptr<CutAfterCommit> cut;
+        if (committed) {
+            QVERIFY(valueOf(QStringLiteral("SET synchronous_commit = on")).isNull());
+            QTRY_COMPARE(valueOf(QStringLiteral("SHOW synchronous_standby_names")).toString(),
+                         QStringLiteral("nobody"));
+            cut = std::make_unique<CutAfterCommit>(*server, name);
+        } else {
+            QSqlQuery q(store::Store::db());
+            for (const char* statement :
+                 {"CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60); "
+                  "RETURN NULL; END $$",
+                  "CREATE CONSTRAINT TRIGGER cut_at_commit AFTER INSERT ON doors DEFERRABLE INITIALLY DEFERRED "
+                  "FOR EACH ROW EXECUTE FUNCTION end_session()"})
+                QVERIFY2(q.exec(QString::fromLatin1(statement)), qPrintable(q.lastError().text()));
+        }
+        QVERIFY2(reachable || server->allowConnections(name, false, &why), qPrintable(why));
+
+        std::optional<store::StoreError> failure;
+        try {
+            QVERIFY(store::SaveDoor(n, label, QStringLiteral("Hall"), QString()).added);
+        } catch (const store::StoreError& e) {
+            failure = e;
+        }
+        if (cut)
+            QVERIFY2(cut->done(), qPrintable(cut->why));
+        // Only a commit known to be made counts as made; the rest is a lost
+        // connection, as when nothing was sent.
+        QCOMPARE(!failure, committed && reachable);
+        if (failure)
+            QVERIFY2(failure->connectionLost(), qPrintable(failure->description()));
+        QVERIFY(store::Store::connectionLost());
+        QCOMPARE(store::Store::commitOutcomeUnknown(), !reachable);
+        bool told = store::Store::lostWriteCommitted();
+        QCOMPARE(told, committed && reachable);
+        QVERIFY(!store::Store::lostWriteCommitted());
+
+        QString problem;
+        if (!reachable) {
+            QVERIFY(!store::Store::reconnect(&problem));
+            QVERIFY(store::Store::commitOutcomeUnknown());
+            QVERIFY(!store::Store::lostWriteCommitted());
+            QVERIFY2(server->allowConnections(name, true, &why), qPrintable(why));
+        }
+        QVERIFY2(store::Store::reconnect(&problem), qPrintable(problem));
+        QVERIFY(!store::Store::commitOutcomeUnknown());
+        told = told || store::Store::lostWriteCommitted();
+        QCOMPARE(told, committed);
+        QCOMPARE(doorsLabelled(n, label), committed ? 1 : 0);
+        if (committed) {
+            QTRY_VERIFY(!notices.isEmpty());
+            QCOMPARE(notices.first().at(0).toInt(), n);
+            QVERIFY(notices.first().at(1).value<store::RecordKinds>().testFlag(store::RecordKind::Doors));
+        } else {
+            QVERIFY(valueOf(QStringLiteral("DROP TRIGGER cut_at_commit ON doors")).isNull());
+            QVERIFY(store::SaveDoor(n, label, QStringLiteral("Hall"), QString()).added);
+            QCOMPARE(doorsLabelled(n, label), 1);
+        }
     }
 };
 

@@ -1,9 +1,13 @@
 // The windows' saves on a store whose server connection is lost: the
 // server's message with Retry and Cancel; Cancel keeps every box as typed and
 // writes nothing; Retry asks again while the server is still away and, once
-// it is back, saves exactly once.
+// it is back, saves exactly once. A save whose commit the server made
+// although its answer was lost is saved without a question. The windows'
+// reads (opening a window, turning a page) ask the same; Cancel leaves the
+// windows as they were, Retry reads.
 
 #include "PostgresServer.h"
+#include "ServerLostKit.h"
 
 #include "gui/AccessKit.h"
 #include "gui/AssignWindowKit.h"
@@ -11,6 +15,11 @@
 #include "access/frmCompanyInfo.h"
 #include "access/frmPermissions.h"
 #include "assign/frmManufacturer.h"
+#include "mainview/frmFindKey.h"
+#include "reportwindows/frmDoorsList.h"
+#include "store/Doors.h"
+
+#include <QScrollBar>
 
 #include <QCheckBox>
 
@@ -215,8 +224,53 @@ void addSaves()
 
 const QString lostIntro = QStringLiteral("The connection to the store's server was lost:");
 
+enum class Read { DoorsWindow, PageTurn, FindWindow, ReportWindow };
+
+// How a window shows a form's list: whether it is open, and its entries.
+template <class T>
+QString formState(QListWidget* T::*list)
+{
+    T* w = ui::FormSlot<T>::loaded();
+    if (!w || !w->isVisible())
+        return QStringLiteral("not open");
+    return list ? QStringLiteral("open, %1 entries").arg((w->*list)->count()) : QStringLiteral("open");
+}
+
+// A read a user starts, and what the windows show of it.
+struct ReadCase {
+    std::function<void()> read;
+    std::function<QString()> shown;
+    QString afterRead;
+};
+
+ReadCase readCase(Read read, frmMain* main)
+{
+    switch (read) {
+    case Read::DoorsWindow:
+        return {[] { ui::navigator().open(ui::Window::frmDoors); },
+                [] { return formState<frmDoors>(&frmDoors::lstAllDoors); }, QStringLiteral("open, 1 entries")};
+    case Read::FindWindow:
+        return {[] { ui::navigator().open(ui::Window::frmFindKey); },
+                [] { return formState<frmFindKey>(nullptr); }, QStringLiteral("open")};
+    case Read::ReportWindow:
+        return {[] { ui::navigator().open(ui::Window::frmDoorsList); },
+                [] { return formState<frmDoorsList>(&frmDoorsList::lstAllKeys); }, QString()};
+    case Read::PageTurn:
+        return {[main] { main->controls().scrlPage->setValue(2); },
+                [main] {
+                    return QStringLiteral("page %1, bar %2, label %3, first key %4")
+                        .arg(store::runState().CurrentPage)
+                        .arg(main->controls().scrlPage->value())
+                        .arg(main->controls().lblCurrentPage->text(), main->controls().ChgKey[0]->toolTip());
+                },
+                QString()};
+    }
+    qFatal("no such read");
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Read)
 
 class TestServerLostWindows : public QObject {
     Q_OBJECT
@@ -287,6 +341,102 @@ private slots:
         QVERIFY(!store::Store::connectionLost());
         QCOMPARE(storedCount(c.storedCount), 1);
     }
+
+    // The door window's save, cut off after the server committed it. When
+    // the server can be asked at once, the door counts as saved with no
+    // question; when it cannot, the question says the server may have saved
+    // it, and Retry, once the server is back, asks it and saves nothing
+    // again. Either way one door is stored and the store is connected again.
+    void saveCommittedDespiteTheLostAnswerIsNotMadeAgain_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("server asked at once") << true;
+        QTest::newRow("server asked on Retry") << false;
+    }
+    void saveCommittedDespiteTheLostAnswerIsNotMadeAgain()
+    {
+        QFETCH(bool, reachable);
+        ServerWindows f(*server, nextName());
+        const Case c = f.make(Save::Door);
+        c.type();
+        f.services->dialogs.boxes.clear();
+        QString why;
+        QVERIFY2(setStandby(*server, QStringLiteral("nobody"), &why), qPrintable(why));
+        {
+            QSqlQuery q(store::Store::db());
+            QVERIFY2(q.exec(QStringLiteral("SET synchronous_commit = on")), qPrintable(q.lastError().text()));
+            QTRY_VERIFY(q.exec(QStringLiteral("SHOW synchronous_standby_names")) && q.next() &&
+                        q.value(0).toString() == QLatin1String("nobody"));
+        }
+        QVERIFY2(reachable || server->allowConnections(f.database, false, &why), qPrintable(why));
+        f.services->dialogs.whileShown = [&](const QString&, ui::Buttons buttons) {
+            if (buttons == ui::Buttons::RetryCancel && !server->allowConnections(f.database, true, &why))
+                qWarning("cannot let connections in again: %s", qPrintable(why));
+        };
+        f.services->dialogs.answer(ui::Answer::Retry);
+        {
+            CutAfterCommit cut(*server, f.database);
+            c.save();
+            QVERIFY2(cut.done(), qPrintable(cut.why));
+        }
+        QVERIFY2(setStandby(*server, QString(), &why), qPrintable(why));
+
+        const QList<RecordedBox> asked = retryBoxes(f.services->dialogs);
+        QCOMPARE(asked.size(), reachable ? 0 : 1);
+        if (!reachable)
+            QVERIFY2(asked[0].text.contains(QLatin1String("The server may have saved it")), qPrintable(asked[0].text));
+        QVERIFY(!store::Store::connectionLost());
+        QCOMPARE(storedCount(c.storedCount), 1);
+    }
+
+    // Each read with the connection lost: Cancel leaves the windows as they
+    // were (a window not opened, the page drawn kept), with one question
+    // saying the records could not be read; Retry connects again and reads.
+    void readsAskAndCancelKeepsTheWindows_data()
+    {
+        QTest::addColumn<Read>("read");
+        QTest::newRow("doors window") << Read::DoorsWindow;
+        QTest::newRow("page turn") << Read::PageTurn;
+        QTest::newRow("find window") << Read::FindWindow;
+        QTest::newRow("report window") << Read::ReportWindow;
+    }
+    void readsAskAndCancelKeepsTheWindows()
+    {
+        QFETCH(Read, read);
+        ServerWindows f(*server, nextName());
+        QVERIFY(f.main->maxPage() >= 2);
+        QVERIFY(store::SaveDoor(f.n, QStringLiteral("D-1"), QStringLiteral("Hall"), QString()).added);
+        ReadCase c = readCase(read, f.main);
+        const QString before = c.shown();
+        f.services->dialogs.boxes.clear();
+        QString why;
+        QVERIFY2(server->endSessions(f.database, &why), qPrintable(why));
+
+        f.services->dialogs.answer(ui::Answer::Cancel);
+        c.read();
+        QCOMPARE(f.services->dialogs.boxes.size(), 1);
+        const RecordedBox asked = f.services->dialogs.boxes[0];
+        QCOMPARE(asked.buttons, ui::Buttons::RetryCancel);
+        QVERIFY2(asked.text.startsWith(lostIntro), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QLatin1String("could not be read")), qPrintable(asked.text));
+        QCOMPARE(c.shown(), before);
+
+        f.services->dialogs.answer(ui::Answer::Retry);
+        c.read();
+        QCOMPARE(f.services->dialogs.boxes.size(), 2);
+        QCOMPARE(f.services->dialogs.boxes[1].buttons, ui::Buttons::RetryCancel);
+        // The server's message the first time; the second time the driver
+        // has seen the connection break and gives none: libpq's words then,
+        // never an empty line.
+        for (const RecordedBox& box : f.services->dialogs.boxes)
+            QVERIFY2(!box.text.section(QLatin1Char('\n'), 1, 1).trimmed().isEmpty(), qPrintable(box.text));
+        QVERIFY(!store::Store::connectionLost());
+        const QString after = c.shown();
+        QVERIFY2(after != before, qPrintable(after));
+        if (!c.afterRead.isEmpty())
+            QCOMPARE(after, c.afterRead);
+    }
+
 };
 
 QTEST_MAIN(TestServerLostWindows)
