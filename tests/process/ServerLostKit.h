@@ -1,12 +1,8 @@
 #pragma once
 
 #include "PostgresServer.h"
+#include "Wait.h"
 
-#include <QDeadlineTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -22,20 +18,11 @@
 // once they have taken the server's new settings.
 inline bool setStandby(const PostgresServer& server, const QString& names, QString* why)
 {
-    const QString name = QStringLiteral("standby");
-    bool done = false;
-    {
-        if (server.connect(name, QStringLiteral("postgres"), why)) {
-            QSqlQuery q(QSqlDatabase::database(name, false));
-            // ALTER SYSTEM takes no parameters; names is the test's own.
-            done = q.exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(names)) &&
-                   q.exec(QStringLiteral("SELECT pg_reload_conf()"));
-            if (!done)
-                *why = q.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return done;
+    // ALTER SYSTEM takes no parameters; names is the test's own.
+    *why = PostgresSession(server, QStringLiteral("postgres"))
+               .run({QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(names),
+                     QStringLiteral("SELECT pg_reload_conf()")});
+    return why->isEmpty();
 }
 
 // Ends, from a connection of its own, the session of a database that has
@@ -63,33 +50,20 @@ public:
 private:
     void cut(const PostgresServer& server, const QString& database)
     {
-        const QString name = QStringLiteral("cut-after-commit");
-        {
-            // The postgres database, so that a store refusing connections
-            // does not refuse this one.
-            if (!server.connect(name, QStringLiteral("postgres"), &why)) {
-                QSqlDatabase::removeDatabase(name);
-                return;
-            }
-            QSqlQuery q(QSqlDatabase::database(name, false));
-            q.prepare(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                                     "WHERE datname = ? AND wait_event = 'SyncRep'"));
-            q.addBindValue(database);
-            const QDeadlineTimer deadline(60000);
-            while (!ended && !deadline.hasExpired()) {
-                if (!q.exec()) {
-                    why = q.lastError().text();
-                    break;
-                }
-                if (q.next())
-                    ended = q.value(0).toBool();
-                else
-                    QThread::msleep(2);
-            }
-            if (!ended && why.isEmpty())
-                why = QStringLiteral("no session waited for its standby");
-        }
-        QSqlDatabase::removeDatabase(name);
+        // The postgres database, so that a store refusing connections does
+        // not refuse this one. The database name is the test's own.
+        const PostgresSession admin(server, QStringLiteral("postgres"));
+        const QString endWaiting = QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1' AND wait_event = 'SyncRep'")
+                                       .arg(database);
+        // No row while the session has yet to commit; "true" once it is
+        // ended; anything else says what failed.
+        QStringList answer;
+        waitUntil([&] { return !(answer = admin.column(endWaiting)).isEmpty(); }, 60000);
+        ended = answer == QStringList{QStringLiteral("true")};
+        if (!ended)
+            why = answer.isEmpty() ? QStringLiteral("no session waited for its standby")
+                                   : answer.join(QLatin1Char(' '));
     }
     std::atomic<bool> ended{false};
     std::thread worker;

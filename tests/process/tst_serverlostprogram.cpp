@@ -12,9 +12,6 @@
 #include "ServerLostKit.h"
 
 #include <QImage>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -83,22 +80,6 @@ bool copyStoreTo(const PostgresServer& server, const QString& database, QString*
     return true;
 }
 
-// A count on the server's store, through a connection of its own.
-int countOn(const PostgresServer& server, const QString& database, const QString& sql)
-{
-    const QString name = QStringLiteral("count");
-    int count = -1;
-    {
-        QString why;
-        if (server.connect(name, database, &why)) {
-            QSqlQuery q(QSqlDatabase::database(name, false));
-            if (q.exec(sql) && q.next())
-                count = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return count;
-}
 
 const QString doorsTitle = QStringLiteral("Cylindra - Doors - Site 1");
 // Message boxes carry the main window's title.
@@ -111,11 +92,9 @@ class TestServerLostProgram : public ProgramTest {
 private slots:
     void readsAfterTheServerEndedTheSession()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         PostgresServer server;
-        QVERIFY2(server.start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(server);
+        QString why;
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
         QVERIFY2(copyStoreTo(server, "shop", &why), qPrintable(why));
 
@@ -170,21 +149,15 @@ private slots:
 
     void doorCommittedAsTheConnectionBrokeIsSavedOnce()
     {
-        QString why;
-        if (!PostgresServer::available(&why))
-            QSKIP(qPrintable(why));
         PostgresServer server;
-        QVERIFY2(server.start(&why), qPrintable(why));
+        START_POSTGRES_OR_SKIP(server);
+        QString why;
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
         QVERIFY2(copyStoreTo(server, "shop", &why), qPrintable(why));
         // The program's sessions ask for synchronous commits; with no
         // standby named they do not wait.
-        {
-            QVERIFY2(server.connect("setup", "postgres", &why), qPrintable(why));
-            QSqlQuery q(QSqlDatabase::database("setup", false));
-            QVERIFY2(q.exec("ALTER DATABASE shop SET synchronous_commit = on"), qPrintable(q.lastError().text()));
-        }
-        QSqlDatabase::removeDatabase("setup");
+        QCOMPARE(PostgresSession(server, "postgres").run({"ALTER DATABASE shop SET synchronous_commit = on"}),
+                 QString());
 
         QTemporaryDir folder;
         ProgramRun run(display, folder.path(), {}, {"--db", server.uri("shop")});
@@ -201,17 +174,8 @@ private slots:
         // session seeing it means the server has told the program's session.
         QVERIFY2(setStandby(server, "nobody", &why), qPrintable(why));
         QVERIFY(waitUntil([&] {
-            const QString name = QStringLiteral("look");
-            bool seen = false;
-            {
-                QString lookWhy;
-                if (server.connect(name, "postgres", &lookWhy)) {
-                    QSqlQuery q(QSqlDatabase::database(name, false));
-                    seen = q.exec("SHOW synchronous_standby_names") && q.next() && q.value(0).toString() == "nobody";
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-            return seen;
+            return PostgresSession(server, "postgres").column("SHOW synchronous_standby_names") ==
+                   QStringList{"nobody"};
         }));
         QVERIFY2(server.allowConnections("shop", false, &why), qPrintable(why));
         qulonglong box = 0;
@@ -228,7 +192,7 @@ private slots:
         QVERIFY(run.answer(box, "Return"));
         QVERIFY(run.settle(doors));
         const QString doorsSaved = QStringLiteral("SELECT count(*) FROM doors WHERE doorlabel LIKE 'D-LOST%'");
-        QCOMPARE(countOn(server, "shop", doorsSaved), 1);
+        QCOMPARE(PostgresSession(server, "shop").column(doorsSaved), QStringList{"1"});
         keepPicture(run.picture(doors), "door-saved");
         // The main window alone has that title now: no second question.
         QCOMPARE(run.visibleNow().count(boxTitle), 1);

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +77,8 @@ struct ServerWindows {
     frmMain* main = nullptr;
     Case c;
 
-    ServerWindows(PostgresServer& server, const QString& name, Save save) : database(name)
+    ServerWindows(PostgresServer& server, const QString& name, std::optional<Save> save = std::nullopt)
+        : database(name)
     {
         QString why;
         if (!server.openNewStore(name, &why))
@@ -86,8 +88,10 @@ struct ServerWindows {
         main = mainkit::openMain(n);
         if (!main)
             qFatal("the main window did not open on the server's store");
-        c = make(save);
-        c.type();
+        if (save) {
+            c = make(*save);
+            c.type();
+        }
         services->dialogs.boxes.clear();
     }
     ~ServerWindows()
@@ -356,10 +360,8 @@ private slots:
     void saveCommittedDespiteTheLostAnswerIsNotMadeAgain()
     {
         QFETCH(bool, reachable);
-        ServerWindows f(*server, nextName());
-        const Case c = f.make(Save::Door);
-        c.type();
-        f.services->dialogs.boxes.clear();
+        ServerWindows f(*server, nextName(), Save::Door);
+        const Case& c = f.c;
         QString why;
         QVERIFY2(setStandby(*server, QStringLiteral("nobody"), &why), qPrintable(why));
         {
