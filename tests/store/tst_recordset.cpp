@@ -170,7 +170,6 @@ private slots:
 
     void selectsBySystemWithABoundValue()
     {
-        SKIP_ON_SERVER_FOR_NOW("a text bound for a number field is refused with an error instead of matching nothing");
         FreshStore fs;
         addDepartment(1, "ONE");
         addDepartment(2, "TWO");
@@ -308,8 +307,6 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, writes);
         QFETCH(QString, stored);
-        if (!writes)
-            SKIP_ON_SERVER_FOR_NOW("Update writes the fields it was given though they hold those values");
         FreshStore fs;
         sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Department, Label) "
             "VALUES (3, 'c', 1, 4, 'SALES  ', NULL)");
