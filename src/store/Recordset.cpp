@@ -244,6 +244,8 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
         for (qsizetype i = 0; i < values.size(); ++i)
             d->rows.push_back(Row{rowids[i], std::move(values[i]), false});
     } else if (isServer(database) && ServerStatement::usable(database)) {
+        // Read before the rows, as data_version is.
+        d->serverVersion = serverDataVersion(database);
         const ServerStatement stmt(database, sql,
                                    where ? QVariantList{comparedOnServer(table, whereField, value)} : QVariantList{});
         const QVector<int> fields = recordFields(stmt, d->columns);
@@ -290,16 +292,30 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
     return rs;
 }
 
+bool Recordset::unchangedSinceRead(const Data& d)
+{
+    const QSqlDatabase database = Store::db();
+    if (sqlite3* handle = sqliteHandle(database))
+        return d.dataVersion >= 0 && dataVersion(handle) == d.dataVersion;
+    if (!d.serverVersion || !isServer(database))
+        return false;
+    try {
+        return serverDataVersion(database) == d.serverVersion;
+    } catch (const StoreError&) {
+        // Reading the rows again tells what went wrong.
+        return false;
+    }
+}
+
 Recordset Recordset::reordered(const QString& table, const QString& field, const QVariant& value,
                                const QStringList& orderBy) const
 {
-    if (!data || field.isEmpty() || data->dataVersion < 0 || mode != Mode::None ||
+    if (!data || field.isEmpty() || (data->dataVersion < 0 && !data->serverVersion) || mode != Mode::None ||
         data->table.compare(table, Qt::CaseInsensitive) != 0 ||
         data->whereField.compare(field, Qt::CaseInsensitive) != 0 || !isWholeNumber(data->whereValue) ||
         !isWholeNumber(value) || data->whereValue.toLongLong() != value.toLongLong())
         return {};
-    sqlite3* handle = sqliteHandle(Store::db());
-    if (!handle || dataVersion(handle) != data->dataVersion)
+    if (!unchangedSinceRead(*data))
         return {};
     const int whereColumn = data->index.value(field.toLower(), -1);
     QVector<int> orderColumns;
@@ -362,6 +378,7 @@ Recordset Recordset::reordered(const QString& table, const QString& field, const
     d->whereField = data->whereField;
     d->whereValue = value;
     d->dataVersion = data->dataVersion;
+    d->serverVersion = data->serverVersion;
     d->rows.reserve(qsizetype(order.size()));
     for (int i : order)
         d->rows.push_back(data->rows[live[size_t(i)]]);

@@ -235,3 +235,57 @@ QVariant ServerStatement::value(int row, int column) const
 }
 
 } // namespace store
+
+namespace store {
+
+QStringList dataVersionStatements()
+{
+    // Before each statement, so that a writer takes the count's row first
+    // and never waits for it while holding rows another writer wants. The
+    // session's own count is a setting, which a rolled-back transaction
+    // takes back as it does the store's count.
+    QStringList statements{
+        QStringLiteral("CREATE SCHEMA cylindra_meta"),
+        QStringLiteral("CREATE TABLE cylindra_meta.data_version (n BIGINT NOT NULL)"),
+        QStringLiteral("INSERT INTO cylindra_meta.data_version (n) VALUES (0)"),
+        QStringLiteral("CREATE FUNCTION cylindra_meta.count_write() RETURNS trigger LANGUAGE plpgsql AS '"
+                       "BEGIN "
+                       "UPDATE cylindra_meta.data_version SET n = n + 1; "
+                       "PERFORM set_config(''cylindra.own_writes'', CAST(coalesce(CAST(nullif("
+                       "current_setting(''cylindra.own_writes'', true), '''') AS BIGINT), 0) + 1 AS TEXT), false); "
+                       "RETURN NULL; "
+                       "END'")};
+    for (const TableShape& table : storeTables())
+        statements << QStringLiteral("CREATE TRIGGER count_write BEFORE INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                                     "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION cylindra_meta.count_write()")
+                          .arg(quotedName(table.name));
+    return statements;
+}
+
+std::optional<ServerDataVersion> serverDataVersion(const QSqlDatabase& db)
+{
+    if (!ServerStatement::usable(db))
+        return std::nullopt;
+    PGconn* conn = serverHandle(db);
+    const int backend = PQbackendPID(conn);
+    // Whether the store has the count, asked once a session.
+    static const void* askedConnection = nullptr;
+    static int askedBackend = 0;
+    static bool counted = false;
+    if (askedConnection != conn || askedBackend != backend) {
+        const ServerStatement has(db, QStringLiteral("SELECT to_regclass('cylindra_meta.data_version') IS NOT NULL"));
+        counted = has.rowCount() == 1 && has.value(0, 0).toLongLong() == 1;
+        askedConnection = conn;
+        askedBackend = backend;
+    }
+    if (!counted)
+        return std::nullopt;
+    const ServerStatement now(
+        db, QStringLiteral("SELECT n - coalesce(CAST(nullif(current_setting('cylindra.own_writes', true), '') "
+                           "AS BIGINT), 0) FROM cylindra_meta.data_version"));
+    if (now.rowCount() != 1)
+        return std::nullopt;
+    return ServerDataVersion{now.value(0, 0).toLongLong(), conn, backend};
+}
+
+} // namespace store

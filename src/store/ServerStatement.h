@@ -2,9 +2,11 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 typedef struct pg_result PGresult;
@@ -44,6 +46,30 @@ private:
     PGresult* result = nullptr;
     std::vector<Kind> kinds;
 };
+
+// What a server store has committed, counted for a cursor that asks whether
+// its rows are still what the store holds (SQLite's data_version): every
+// statement that writes to a store table counts one in the store (a trigger
+// does it in the writer's own transaction, so that the count commits and
+// rolls back with the write) and one in the writing session. `others` is
+// the store's count less this session's: it changes exactly when another
+// session commits a write, as data_version does. Counted within one session:
+// a new connection is another session.
+struct ServerDataVersion {
+    qint64 others = 0;
+    const void* connection = nullptr;
+    int backend = 0;
+    bool operator==(const ServerDataVersion&) const = default;
+};
+
+// The open server store's count now; none when the store was made without
+// the count (or Qt's driver is still reading rows on the connection).
+// Throws StoreError.
+std::optional<ServerDataVersion> serverDataVersion(const QSqlDatabase& db);
+
+// The statements that give a server store the count: its table, in a schema
+// of its own (no table of the store), and the trigger on each store table.
+QStringList dataVersionStatements();
 
 // A statement's `?` placeholders numbered as the server takes them ($1,
 // $2, ...); quoted texts and names are left as they stand.

@@ -59,7 +59,16 @@ void addUnorderedPatterns()
         "(7, 'c8', 10, 0, 0, 'c', 'D', 'x'), (7, 'c9', 2, 7, 0, 'b', 'D', 'x')");
 }
 
-enum class Before { Nothing, EditedAddedDeleted, TextPage, RealPosition, MovedToOtherSystem, OtherConnection };
+enum class Before {
+    Nothing,
+    EditedAddedDeleted,
+    TextPage,
+    RealPosition,
+    MovedToOtherSystem,
+    OtherConnection,
+    OtherConnectionThenThroughIt,
+    RolledBackThroughIt
+};
 
 } // namespace
 Q_DECLARE_METATYPE(Before)
@@ -212,6 +221,10 @@ private slots:
         QTest::newRow("a position stored as a real number") << Before::RealPosition << false;
         QTest::newRow("a row moved to another system through it") << Before::MovedToOtherSystem << false;
         QTest::newRow("a row added by another connection") << Before::OtherConnection << false;
+        // Its own writes after another's must not hide the other's.
+        QTest::newRow("another connection's row, then an edit through it")
+            << Before::OtherConnectionThenThroughIt << false;
+        QTest::newRow("an edit through it rolled back") << Before::RolledBackThroughIt << true;
     }
     void pageOrderFromTheKeyIdView()
     {
@@ -219,8 +232,6 @@ private slots:
         QFETCH(bool, sortedInMemory);
         if (before == Before::TextPage || before == Before::RealPosition)
             SKIP_ON_SERVER("a server's whole-number field holds neither text nor a fraction");
-        if (sortedInMemory)
-            SKIP_ON_SERVER_FOR_NOW("the view is read again instead of sorted in memory");
         FreshStore fs;
         addUnorderedPatterns();
         if (before == Before::TextPage)
@@ -255,10 +266,22 @@ private slots:
             view.Edit();
             view.set("SystemNumber", 8);
             view.Update();
-        } else if (before == Before::OtherConnection) {
+        } else if (before == Before::OtherConnection || before == Before::OtherConnectionThenThroughIt) {
             // Another program writing the same store: the view must be read again.
             QSqlQuery q(otherConnection(connection, fs.path()));
             QVERIFY(q.exec("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position) VALUES (7, 'c11', 1, 0)"));
+            if (before == Before::OtherConnectionThenThroughIt) {
+                view.MoveFirst();
+                view.Edit();
+                view.set("Department", "E");
+                view.Update();
+            }
+        } else if (before == Before::RolledBackThroughIt) {
+            store::Transaction transaction;
+            view.MoveFirst();
+            view.Edit();
+            view.set("PageNumber", 9);
+            view.Update();
         }
         QCOMPARE(store::queries::patternsByPageFrom(view, 7).isOpen(), sortedInMemory);
         // Another system's or order's rows are never taken for them.
@@ -278,7 +301,7 @@ private slots:
                 cuts << view.text("Cuts");
             QCOMPARE(cuts, (QStringList{"c5", "c7", "c1", "c4", "c6", "c9", "c2", "c0", "c8"}));
         }
-        if (before == Before::OtherConnection)
+        if (before == Before::OtherConnection || before == Before::OtherConnectionThenThroughIt)
             QSqlDatabase::removeDatabase(connection);
     }
 
