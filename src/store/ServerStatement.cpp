@@ -240,10 +240,13 @@ namespace store {
 
 QStringList dataVersionStatements()
 {
-    // Before each statement, so that a writer takes the count's row first
-    // and never waits for it while holding rows another writer wants. The
-    // session's own count is a setting, which a rolled-back transaction
-    // takes back as it does the store's count.
+    // Before the first writing statement of each transaction, so that a
+    // writer takes the count's row before any row another writer may want,
+    // and once a transaction: a transaction of ten thousand statements
+    // would otherwise walk ten thousand versions of the row at each one.
+    // The session's own count is a setting, which a rolled-back transaction
+    // takes back as it does the store's count; `cylindra.counted` lasts
+    // until the transaction ends.
     QStringList statements{
         QStringLiteral("CREATE SCHEMA cylindra_meta"),
         QStringLiteral("CREATE TABLE cylindra_meta.data_version (n BIGINT NOT NULL)"),
@@ -253,11 +256,14 @@ QStringList dataVersionStatements()
                        "UPDATE cylindra_meta.data_version SET n = n + 1; "
                        "PERFORM set_config(''cylindra.own_writes'', CAST(coalesce(CAST(nullif("
                        "current_setting(''cylindra.own_writes'', true), '''') AS BIGINT), 0) + 1 AS TEXT), false); "
+                       "PERFORM set_config(''cylindra.counted'', ''1'', true); "
                        "RETURN NULL; "
                        "END'")};
     for (const TableShape& table : storeTables())
         statements << QStringLiteral("CREATE TRIGGER count_write BEFORE INSERT OR UPDATE OR DELETE OR TRUNCATE "
-                                     "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION cylindra_meta.count_write()")
+                                     "ON %1 FOR EACH STATEMENT "
+                                     "WHEN (current_setting('cylindra.counted', true) IS DISTINCT FROM '1') "
+                                     "EXECUTE FUNCTION cylindra_meta.count_write()")
                           .arg(quotedName(table.name));
     return statements;
 }

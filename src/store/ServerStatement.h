@@ -49,9 +49,9 @@ private:
 
 // What a server store has committed, counted for a cursor that asks whether
 // its rows are still what the store holds (SQLite's data_version): every
-// statement that writes to a store table counts one in the store (a trigger
-// does it in the writer's own transaction, so that the count commits and
-// rolls back with the write) and one in the writing session. `others` is
+// transaction that writes to a store table counts one in the store (a
+// trigger does it in the writer's own transaction, so that the count
+// commits and rolls back with the write) and one in the writing session. `others` is
 // the store's count less this session's: it changes exactly when another
 // session commits a write, as data_version does. Counted within one session:
 // a new connection is another session.
