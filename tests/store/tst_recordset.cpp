@@ -443,6 +443,30 @@ private slots:
             QSqlDatabase::removeDatabase(connection);
     }
 
+    // A server store made before its count of writes existed cannot tell
+    // another workstation's write: the view is read again, never sorted
+    // from rows that may be stale, and writes go on as before.
+    void aServerStoreWithoutTheCountReadsAgain()
+    {
+        if (!storesOnServer())
+            QSKIP("about a server store's count of writes");
+        FreshStore fs;
+        addUnorderedPatterns();
+        sql("DROP SCHEMA cylindra_meta CASCADE");
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = 7;
+        store::openPatternsView(7, store::PatternOrder::ByLabel);
+        Recordset& view = rs.PatternsView;
+        QVERIFY(!store::queries::patternsByPageFrom(view, 7).isOpen());
+        view.MoveFirst();
+        view.Edit();
+        view.set("PageNumber", 4);
+        view.Update();
+        store::openDoorsViews(7);
+        Recordset fresh = store::queries::patternsByPage(7);
+        QCOMPARE(rowsOf(view), rowsOf(fresh));
+    }
+
     // A field written with what it already holds is not written: an Update
     // that changes nothing leaves the store untouched.
     void updateWritesOnlyWhatChanges_data()
