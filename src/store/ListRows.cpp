@@ -1,5 +1,7 @@
 #include "store/ListRows.h"
 
+#include "store/ServerStatement.h"
+#include "store/ServerStore.h"
 #include "store/SqliteStatement.h"
 #include "store/Store.h"
 
@@ -30,8 +32,8 @@ QVariant firstValue(const QString& sql, const QVariantList& values)
 
 namespace {
 
-// Lists run to tens of thousands of rows; SQLite's own calls read them
-// several times faster than a QSqlQuery's per-value ones.
+// Lists run to tens of thousands of rows; SQLite's own calls (and libpq's on
+// a server) read them several times faster than a QSqlQuery's per-value ones.
 QStringList textsThroughSqlite(sqlite3* db, const QString& sql, const QVariantList& values)
 {
     SqliteStatement stmt(db, sql);
@@ -46,8 +48,17 @@ QStringList textsThroughSqlite(sqlite3* db, const QString& sql, const QVariantLi
 
 QStringList textsOf(const QString& sql, const QVariantList& values)
 {
-    if (sqlite3* handle = sqliteHandle(Store::db()))
+    const QSqlDatabase db = Store::db();
+    if (sqlite3* handle = sqliteHandle(db))
         return textsThroughSqlite(handle, sql, values);
+    if (isServer(db) && ServerStatement::usable(db)) {
+        const ServerStatement stmt(db, sql, values);
+        QStringList texts;
+        texts.reserve(stmt.rowCount());
+        for (int r = 0; r < stmt.rowCount(); ++r)
+            texts << stmt.value(r, 0).toString();
+        return texts;
+    }
     QSqlQuery q = runBound(sql, values);
     QStringList texts;
     while (q.next())

@@ -2,6 +2,7 @@
 
 #include "store/ChangeWatcher.h"
 #include "store/ServerStore.h"
+#include "store/ServerStatement.h"
 #include "store/SqliteStatement.h"
 #include "store/Store.h"
 
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace store {
@@ -87,12 +89,27 @@ bool sameStoredValue(const QVariant& stored, const QVariant& v)
 // row is gone or the store cannot say (the caller then writes as asked).
 QVector<QVariant> storedRow(const QString& table, const QStringList& columns, qint64 rowid)
 {
-    sqlite3* db = sqliteHandle(Store::db());
-    if (!db || columns.isEmpty())
+    if (columns.isEmpty())
         return {};
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                         QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE rowid = ?");
     QVector<QVariant> out;
+    const QSqlDatabase database = Store::db();
+    if (isServer(database)) {
+        if (!ServerStatement::usable(database))
+            return {};
+        // No error is passed over here: a failed statement ends the
+        // server's transaction, and the write after it would fail for that
+        // instead of for what went wrong.
+        const ServerStatement stmt(database, sql, {rowid});
+        if (stmt.rowCount() > 0)
+            for (int i = 0; i < columns.size(); ++i)
+                out.push_back(stmt.value(0, i));
+        return out;
+    }
+    sqlite3* db = sqliteHandle(database);
+    if (!db)
+        return {};
     try {
         SqliteStatement stmt(db, sql);
         stmt.bind({rowid});
@@ -103,6 +120,80 @@ QVector<QVariant> storedRow(const QString& table, const QStringList& columns, qi
         return {};
     }
     return out;
+}
+
+// The declared type of a table's field, as SQLite's schema gives it (empty
+// for an unknown one).
+QString declaredType(const QString& table, const QString& field)
+{
+    static const QHash<QString, QString> types = [] {
+        QHash<QString, QString> out;
+        for (const TableShape& shape : storeTables())
+            for (qsizetype i = 0; i < shape.fields.size(); ++i)
+                out.insert(shape.name.toLower() + QLatin1Char('.') + shape.fields[i].toLower(), shape.types[i]);
+        return out;
+    }();
+    return types.value(table.toLower() + QLatin1Char('.') + field.toLower());
+}
+
+// The value a server compares with a field for `field = ?`, so that the rows
+// it matches are those an SQLite file matches: SQLite gives a text compared
+// with a number field that field's affinity, so a text that spells a number
+// is that number and any other text equals no number; the server refuses
+// such a text outright. A value that can equal nothing in the field is NULL,
+// which equals nothing.
+QVariant comparedOnServer(const QString& table, const QString& field, const QVariant& value)
+{
+    const QString type = declaredType(table, field);
+    const bool whole = type == QLatin1String("INTEGER") || type == QLatin1String("BOOLEAN");
+    if (!whole && type != QLatin1String("DOUBLE"))
+        return value;
+    std::optional<double> number;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        static const QRegularExpression numeric(
+            QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
+        const QString text = value.toString();
+        if (!numeric.match(text).hasMatch())
+            return QVariant();
+        number = text.trimmed().toDouble();
+        // A whole number keeps all its digits.
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (ok)
+            return whole ? QVariant(n) : QVariant(double(n));
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        number = value.toDouble();
+    } else {
+        return value;
+    }
+    if (!whole)
+        return QVariant(*number);
+    if (!std::isfinite(*number) || *number != std::floor(*number) || std::fabs(*number) >= 9.2e18)
+        return QVariant();
+    return QVariant(qlonglong(*number));
+}
+
+// The columns of a server's `SELECT rowid AS cyl_rowid, *` that are fields
+// of the record, with their names added to columns: a server table holds its
+// ordering column under `*` as well; it is the rowid, no field of the record.
+QVector<int> recordFields(const QStringList& names, QStringList& columns)
+{
+    QVector<int> fields;
+    for (int i = 1; i < names.size(); ++i) {
+        if (names[i].compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+            continue;
+        columns << names[i];
+        fields << i;
+    }
+    return fields;
+}
+
+QVector<int> recordFields(const ServerStatement& stmt, QStringList& columns)
+{
+    QStringList names;
+    for (int i = 0; i < stmt.columnCount(); ++i)
+        names << stmt.columnName(i);
+    return recordFields(names, columns);
 }
 
 } // namespace
@@ -152,23 +243,36 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
         d->rows.reserve(values.size());
         for (qsizetype i = 0; i < values.size(); ++i)
             d->rows.push_back(Row{rowids[i], std::move(values[i]), false});
+    } else if (isServer(database) && ServerStatement::usable(database)) {
+        // Read before the rows, as data_version is.
+        d->serverVersion = serverDataVersion(database);
+        const ServerStatement stmt(database, sql,
+                                   where ? QVariantList{comparedOnServer(table, whereField, value)} : QVariantList{});
+        const QVector<int> fields = recordFields(stmt, d->columns);
+        const int n = stmt.rowCount();
+        d->rows.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            Row row;
+            row.rowid = stmt.value(r, 0).toLongLong();
+            row.values.reserve(fields.size());
+            for (int i : fields)
+                row.values.push_back(stmt.value(r, i));
+            d->rows.push_back(std::move(row));
+        }
     } else {
+        // Qt's driver is still reading another query's rows on the
+        // connection; it finishes them before this one runs.
         QSqlQuery q(database);
         q.setForwardOnly(true);
         prepareOrThrow(q, sql);
         if (where)
-            q.addBindValue(value);
+            q.addBindValue(isServer(database) ? comparedOnServer(table, whereField, value) : value);
         execOrThrow(q);
-        // A server table holds its ordering column under `*` as well; it is
-        // the rowid, no field of the record.
         const QSqlRecord rec = q.record();
-        QVector<int> fields;
-        for (int i = 1; i < rec.count(); ++i) {
-            if (rec.fieldName(i).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
-                continue;
-            d->columns << rec.fieldName(i);
-            fields << i;
-        }
+        QStringList names;
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        const QVector<int> fields = recordFields(names, d->columns);
         while (q.next()) {
             Row row;
             row.rowid = q.value(0).toLongLong();
@@ -188,16 +292,30 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
     return rs;
 }
 
+bool Recordset::unchangedSinceRead(const Data& d)
+{
+    const QSqlDatabase database = Store::db();
+    if (sqlite3* handle = sqliteHandle(database))
+        return d.dataVersion >= 0 && dataVersion(handle) == d.dataVersion;
+    if (!d.serverVersion || !isServer(database))
+        return false;
+    try {
+        return serverDataVersion(database) == d.serverVersion;
+    } catch (const StoreError&) {
+        // Reading the rows again tells what went wrong.
+        return false;
+    }
+}
+
 Recordset Recordset::reordered(const QString& table, const QString& field, const QVariant& value,
                                const QStringList& orderBy) const
 {
-    if (!data || field.isEmpty() || data->dataVersion < 0 || mode != Mode::None ||
+    if (!data || field.isEmpty() || (data->dataVersion < 0 && !data->serverVersion) || mode != Mode::None ||
         data->table.compare(table, Qt::CaseInsensitive) != 0 ||
         data->whereField.compare(field, Qt::CaseInsensitive) != 0 || !isWholeNumber(data->whereValue) ||
         !isWholeNumber(value) || data->whereValue.toLongLong() != value.toLongLong())
         return {};
-    sqlite3* handle = sqliteHandle(Store::db());
-    if (!handle || dataVersion(handle) != data->dataVersion)
+    if (!unchangedSinceRead(*data))
         return {};
     const int whereColumn = data->index.value(field.toLower(), -1);
     QVector<int> orderColumns;
@@ -260,6 +378,7 @@ Recordset Recordset::reordered(const QString& table, const QString& field, const
     d->whereField = data->whereField;
     d->whereValue = value;
     d->dataVersion = data->dataVersion;
+    d->serverVersion = data->serverVersion;
     d->rows.reserve(qsizetype(order.size()));
     for (int i : order)
         d->rows.push_back(data->rows[live[size_t(i)]]);

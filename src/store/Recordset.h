@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include "store/ServerStatement.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -110,10 +112,12 @@ private:
         int live = 0;
         // How the rows were read: openWhere's field and value (an empty
         // field for a whole table), and the store's data_version then (-1
-        // when unknown).
+        // when unknown); on a server, its count of writes by other
+        // sessions and whose session counted them (none: unknown).
         QString whereField;
         QVariant whereValue;
         qint64 dataVersion = -1;
+        std::optional<ServerDataVersion> serverVersion;
     };
     enum class Mode { None, Adding, Editing };
     // A row as it was before a write of the open transaction; no row: the
@@ -131,6 +135,8 @@ private:
                           const QStringList& orderBy, bool where);
     int column(const QString& field) const;
     const Row& currentRow() const;
+    // Whether no other connection has committed a write since the rows were read.
+    static bool unchangedSinceRead(const Data& d);
 
     std::shared_ptr<Data> data;
     int current = -1;

@@ -3,6 +3,7 @@
 #include "store/ChangeLog.h"
 #include "store/Ledger.h"
 #include "store/Schema.h"
+#include "store/ServerStatement.h"
 #include "store/Store.h"
 
 #include <QRegularExpression>
@@ -211,6 +212,8 @@ QStringList serverSchemaStatements()
             throw StoreError(QStringLiteral("No server form for the statement: %1").arg(statement));
         statements << serverIndex(index);
     }
+    // What a cursor asks to tell whether another workstation wrote since it read.
+    statements << dataVersionStatements();
     return statements;
 }
 

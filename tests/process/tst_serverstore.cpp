@@ -140,7 +140,9 @@ private slots:
         const QString uri = newDatabase(&name);
         const Run r = cli({"init", "--db", uri});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(serverTables(*server, name), publicTables());
+        // Beside them, in a schema of its own, the count of writes that
+        // tells a cursor whether another workstation wrote since it read.
+        QCOMPARE(serverTables(*server, name), QStringList{"cylindra_meta.data_version"} + publicTables());
         {
             const PostgresSession check(*server, name);
             QVERIFY2(check.isOpen(), qPrintable(check.error()));

@@ -274,8 +274,6 @@ private slots:
         QFETCH(QString, department);
         QFETCH(QString, description);
         QFETCH(bool, writes);
-        if (!writes)
-            SKIP_ON_SERVER_FOR_NOW("a save that changes nothing writes the record again");
         System s;
         QVERIFY(s.save("10121 ", first, "SALES", "Front door").labelAvailable);
         const QByteArray digest = fileDigest(s.fs.path());

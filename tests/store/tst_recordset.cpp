@@ -1,3 +1,4 @@
+#include "store/ListRows.h"
 #include "store/Queries.h"
 #include "store/Recordset.h"
 #include "store/RunState.h"
@@ -5,6 +6,7 @@
 #include "store/Store.h"
 #include "support/TestStore.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -59,7 +61,16 @@ void addUnorderedPatterns()
         "(7, 'c8', 10, 0, 0, 'c', 'D', 'x'), (7, 'c9', 2, 7, 0, 'b', 'D', 'x')");
 }
 
-enum class Before { Nothing, EditedAddedDeleted, TextPage, RealPosition, MovedToOtherSystem, OtherConnection };
+enum class Before {
+    Nothing,
+    EditedAddedDeleted,
+    TextPage,
+    RealPosition,
+    MovedToOtherSystem,
+    OtherConnection,
+    OtherConnectionThenThroughIt,
+    RolledBackThroughIt
+};
 
 } // namespace
 Q_DECLARE_METATYPE(Before)
@@ -182,6 +193,142 @@ private slots:
                                  Recordset::openWhere("Department", "SystemNumber; DROP TABLE x", 1));
     }
 
+    // A value compared with a number field matches what SQLite's affinity
+    // matches: a text that spells the number is the number, any other text
+    // and a fraction equal no whole number (a server refuses them outright).
+    void boundValueForANumberField_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QStringList>("found");
+        const QStringList two{"TWO"};
+        QTest::newRow("a number") << QVariant(2) << two;
+        QTest::newRow("its text") << QVariant("2") << two;
+        QTest::newRow("its text between blanks") << QVariant(" 2 ") << two;
+        QTest::newRow("its text as a real number") << QVariant("2.0") << two;
+        QTest::newRow("a whole real number") << QVariant(2.0) << two;
+        QTest::newRow("a fraction") << QVariant(2.5) << QStringList{};
+        QTest::newRow("a fraction as text") << QVariant("2.5") << QStringList{};
+        QTest::newRow("a word") << QVariant("two") << QStringList{};
+        QTest::newRow("an empty text") << QVariant("") << QStringList{};
+        QTest::newRow("no value") << QVariant() << QStringList{};
+    }
+    void boundValueForANumberField()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, found);
+        FreshStore fs;
+        addDepartment(1, "ONE");
+        addDepartment(2, "TWO");
+        Recordset rs = Recordset::openWhere("Department", "SystemNumber", value);
+        QCOMPARE(scan(rs, "Department"), found);
+    }
+
+    // Each value reads back as the store file gives it: its kind and its
+    // value exactly, on either backend.
+    void valuesReadBackAsStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("no text") << "Label" << QVariant() << QVariant();
+        QTest::newRow("no number") << "PageNumber" << QVariant() << QVariant();
+        QTest::newRow("an empty text") << "Label" << QVariant("") << QVariant(QString(""));
+        QTest::newRow("a text of many scripts") << "Description" << QVariant("Schlüssel «Ä» 鍵 ∑")
+                                                << QVariant(QString("Schlüssel «Ä» 鍵 ∑"));
+        QTest::newRow("a text with a tab, a backslash and a line end")
+            << "Description" << QVariant("a\tb\\c\nd") << QVariant(QString("a\tb\\c\nd"));
+        QTest::newRow("a whole number") << "Position" << QVariant(104) << QVariant(qlonglong(104));
+        QTest::newRow("a whole number past a double's digits")
+            << "PageNumber" << QVariant(qlonglong(9007199254740993)) << QVariant(qlonglong(9007199254740993));
+        QTest::newRow("a negative whole number") << "PageNumber" << QVariant(-3) << QVariant(qlonglong(-3));
+        QTest::newRow("true") << "Master" << QVariant(true) << QVariant(qlonglong(1));
+        QTest::newRow("false") << "Master" << QVariant(false) << QVariant(qlonglong(0));
+    }
+    void valuesReadBackAsStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, read);
+        FreshStore fs;
+        sql("INSERT INTO Patterns (SystemNumber, Cuts, " + field + ") VALUES (4, 'c', ?)", {stored});
+        Recordset rs = Recordset::openWhere("Patterns", "SystemNumber", 4);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.value(field).typeId(), read.typeId());
+        QCOMPARE(rs.value(field), read);
+    }
+
+    // Real numbers keep every digit, and the ones that are whole stay real.
+    void realNumbersReadBackAsStored()
+    {
+        FreshStore fs;
+        const QList<double> doorIds{2.5, 0.1, 3.0, -1e-300, 1.7976931348623157e308};
+        for (double id : doorIds)
+            sql("INSERT INTO Doors (SystemNumber, Doorid) VALUES (4, ?)", {id});
+        Recordset rs = Recordset::openWhere("Doors", "SystemNumber", 4);
+        QList<double> read;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            QCOMPARE(rs.value("Doorid").typeId(), QMetaType::Double);
+            read << rs.value("Doorid").toDouble();
+        }
+        QCOMPARE(read, doorIds);
+    }
+
+    // A cursor opened while another query's rows are still being read on
+    // the same connection reads its own rows all the same.
+    void opensWhileAnotherQueryIsRead()
+    {
+        FreshStore fs;
+        for (const char* name : {"A", "B", "C"})
+            addDepartment(1, name);
+        QSqlQuery other(store::Store::db());
+        other.setForwardOnly(true);
+        store::execOrThrow(other, "SELECT Department FROM Department ORDER BY rowid");
+        QVERIFY(other.next());
+        QCOMPARE(other.value(0).toString(), QString("A"));
+        Recordset rs = store::queries::departments(1);
+        QCOMPARE(scan(rs, "Department"), QStringList({"A", "B", "C"}));
+    }
+
+    // A server session that ends under the cursors is a lost connection,
+    // whether the cursor reads or writes, and the store connects again.
+    void aLostConnectionIsToldApart()
+    {
+        if (!storesOnServer())
+            QSKIP("about a server's connection");
+        FreshStore fs;
+        addDepartment(1, "A");
+        Recordset rs = store::queries::departments(1);
+        const QVariant backend = FreshStore::scalar("SELECT pg_backend_pid()");
+        const QString connection = QStringLiteral("tst_recordset_ender");
+        {
+            QSqlQuery q(otherConnection(connection, fs.path()));
+            QVERIFY(q.prepare("SELECT pg_terminate_backend(?, 60000)"));
+            q.addBindValue(backend);
+            QVERIFY2(q.exec() && q.next() && q.value(0).toBool(), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(connection);
+        try {
+            Recordset::openTable("Department");
+            QFAIL("a read on an ended session went through");
+        } catch (const store::StoreError& e) {
+            QVERIFY2(e.connectionLost(), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(QLatin1Char('\n')), qPrintable(e.description()));
+        }
+        rs.Edit();
+        rs.set("Department", "B");
+        try {
+            rs.Update();
+            QFAIL("a write on an ended session went through");
+        } catch (const store::StoreError& e) {
+            QVERIFY2(e.connectionLost(), qPrintable(e.description()));
+        }
+        rs.CancelUpdate();
+        QString why;
+        QVERIFY2(store::Store::reconnect(&why), qPrintable(why));
+        Recordset again = store::queries::departments(1);
+        QCOMPARE(scan(again, "Department"), QStringList({"A"}));
+    }
+
     void orderByTextIgnoresCaseAndKeepsWriteOrderForTies()
     {
         FreshStore fs;
@@ -212,6 +359,10 @@ private slots:
         QTest::newRow("a position stored as a real number") << Before::RealPosition << false;
         QTest::newRow("a row moved to another system through it") << Before::MovedToOtherSystem << false;
         QTest::newRow("a row added by another connection") << Before::OtherConnection << false;
+        // Its own writes after another's must not hide the other's.
+        QTest::newRow("another connection's row, then an edit through it")
+            << Before::OtherConnectionThenThroughIt << false;
+        QTest::newRow("an edit through it rolled back") << Before::RolledBackThroughIt << true;
     }
     void pageOrderFromTheKeyIdView()
     {
@@ -219,8 +370,6 @@ private slots:
         QFETCH(bool, sortedInMemory);
         if (before == Before::TextPage || before == Before::RealPosition)
             SKIP_ON_SERVER("a server's whole-number field holds neither text nor a fraction");
-        if (sortedInMemory)
-            SKIP_ON_SERVER_FOR_NOW("the view is read again instead of sorted in memory");
         FreshStore fs;
         addUnorderedPatterns();
         if (before == Before::TextPage)
@@ -255,10 +404,22 @@ private slots:
             view.Edit();
             view.set("SystemNumber", 8);
             view.Update();
-        } else if (before == Before::OtherConnection) {
+        } else if (before == Before::OtherConnection || before == Before::OtherConnectionThenThroughIt) {
             // Another program writing the same store: the view must be read again.
             QSqlQuery q(otherConnection(connection, fs.path()));
             QVERIFY(q.exec("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position) VALUES (7, 'c11', 1, 0)"));
+            if (before == Before::OtherConnectionThenThroughIt) {
+                view.MoveFirst();
+                view.Edit();
+                view.set("Department", "E");
+                view.Update();
+            }
+        } else if (before == Before::RolledBackThroughIt) {
+            store::Transaction transaction;
+            view.MoveFirst();
+            view.Edit();
+            view.set("PageNumber", 9);
+            view.Update();
         }
         QCOMPARE(store::queries::patternsByPageFrom(view, 7).isOpen(), sortedInMemory);
         // Another system's or order's rows are never taken for them.
@@ -278,8 +439,32 @@ private slots:
                 cuts << view.text("Cuts");
             QCOMPARE(cuts, (QStringList{"c5", "c7", "c1", "c4", "c6", "c9", "c2", "c0", "c8"}));
         }
-        if (before == Before::OtherConnection)
+        if (before == Before::OtherConnection || before == Before::OtherConnectionThenThroughIt)
             QSqlDatabase::removeDatabase(connection);
+    }
+
+    // A server store made before its count of writes existed cannot tell
+    // another workstation's write: the view is read again, never sorted
+    // from rows that may be stale, and writes go on as before.
+    void aServerStoreWithoutTheCountReadsAgain()
+    {
+        if (!storesOnServer())
+            QSKIP("about a server store's count of writes");
+        FreshStore fs;
+        addUnorderedPatterns();
+        sql("DROP SCHEMA cylindra_meta CASCADE");
+        auto& rs = store::runState();
+        rs.CurrentSystemNumber = 7;
+        store::openPatternsView(7, store::PatternOrder::ByLabel);
+        Recordset& view = rs.PatternsView;
+        QVERIFY(!store::queries::patternsByPageFrom(view, 7).isOpen());
+        view.MoveFirst();
+        view.Edit();
+        view.set("PageNumber", 4);
+        view.Update();
+        store::openDoorsViews(7);
+        Recordset fresh = store::queries::patternsByPage(7);
+        QCOMPARE(rowsOf(view), rowsOf(fresh));
     }
 
     // A field written with what it already holds is not written: an Update
@@ -307,8 +492,6 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, writes);
         QFETCH(QString, stored);
-        if (!writes)
-            SKIP_ON_SERVER_FOR_NOW("Update writes the fields it was given though they hold those values");
         FreshStore fs;
         sql("INSERT INTO Patterns (SystemNumber, Cuts, PageNumber, Position, Department, Label) "
             "VALUES (3, 'c', 1, 4, 'SALES  ', NULL)");

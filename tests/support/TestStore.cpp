@@ -262,7 +262,7 @@ qint64 writeCount()
     // but no more than once a second unless told to.
     FreshStore::scalar(QStringLiteral("SELECT pg_stat_force_next_flush()"));
     return FreshStore::scalar(QStringLiteral("SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
-                                             "FROM pg_stat_user_tables"))
+                                             "FROM pg_stat_user_tables WHERE schemaname = current_schema()"))
         .toLongLong();
 }
 
