@@ -14,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace store {
@@ -122,57 +121,6 @@ QVector<QVariant> storedRow(const QString& table, const QStringList& columns, qi
     return out;
 }
 
-// The declared type of a table's field, as SQLite's schema gives it (empty
-// for an unknown one).
-QString declaredType(const QString& table, const QString& field)
-{
-    static const QHash<QString, QString> types = [] {
-        QHash<QString, QString> out;
-        for (const TableShape& shape : storeTables())
-            for (qsizetype i = 0; i < shape.fields.size(); ++i)
-                out.insert(shape.name.toLower() + QLatin1Char('.') + shape.fields[i].toLower(), shape.types[i]);
-        return out;
-    }();
-    return types.value(table.toLower() + QLatin1Char('.') + field.toLower());
-}
-
-// The value a server compares with a field for `field = ?`, so that the rows
-// it matches are those an SQLite file matches: SQLite gives a text compared
-// with a number field that field's affinity, so a text that spells a number
-// is that number and any other text equals no number; the server refuses
-// such a text outright. A value that can equal nothing in the field is NULL,
-// which equals nothing.
-QVariant comparedOnServer(const QString& table, const QString& field, const QVariant& value)
-{
-    const QString type = declaredType(table, field);
-    const bool whole = type == QLatin1String("INTEGER") || type == QLatin1String("BOOLEAN");
-    if (!whole && type != QLatin1String("DOUBLE"))
-        return value;
-    std::optional<double> number;
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
-        static const QRegularExpression numeric(
-            QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
-        const QString text = value.toString();
-        if (!numeric.match(text).hasMatch())
-            return QVariant();
-        number = text.trimmed().toDouble();
-        // A whole number keeps all its digits.
-        bool ok = false;
-        const qlonglong n = text.trimmed().toLongLong(&ok);
-        if (ok)
-            return whole ? QVariant(n) : QVariant(double(n));
-    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        number = value.toDouble();
-    } else {
-        return value;
-    }
-    if (!whole)
-        return QVariant(*number);
-    if (!std::isfinite(*number) || *number != std::floor(*number) || std::fabs(*number) >= 9.2e18)
-        return QVariant();
-    return QVariant(qlonglong(*number));
-}
-
 // The columns of a server's `SELECT rowid AS cyl_rowid, *` that are fields
 // of the record, with their names added to columns: a server table holds its
 // ordering column under `*` as well; it is the rowid, no field of the record.
@@ -247,7 +195,7 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
         // Read before the rows, as data_version is.
         d->serverVersion = serverDataVersion(database);
         const ServerStatement stmt(database, sql,
-                                   where ? QVariantList{comparedOnServer(table, whereField, value)} : QVariantList{});
+                                   where ? QVariantList{value} : QVariantList{});
         const QVector<int> fields = recordFields(stmt, d->columns);
         const int n = stmt.rowCount();
         d->rows.reserve(n);
@@ -266,7 +214,7 @@ Recordset Recordset::load(const QString& table, const QString& whereField, const
         q.setForwardOnly(true);
         prepareOrThrow(q, sql);
         if (where)
-            q.addBindValue(isServer(database) ? comparedOnServer(table, whereField, value) : value);
+            q.addBindValue(value);
         execOrThrow(q);
         const QSqlRecord rec = q.record();
         QStringList names;

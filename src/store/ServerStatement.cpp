@@ -27,9 +27,9 @@ constexpr Oid float8Type = 701;
 constexpr Oid numericType = 1700;
 
 // A bound value in the server's text form; a null QByteArray is NULL.
-QByteArray boundText(const QVariant& given)
+QByteArray boundText(const QVariant& given, ComparedField field)
 {
-    const QVariant v = serverValue(given);
+    const QVariant v = serverValue(given, field);
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
@@ -135,8 +135,9 @@ ServerStatement::ServerStatement(const QSqlDatabase& db, const QString& sqliteSq
     std::vector<const char*> params;
     texts.reserve(size_t(values.size()));
     params.reserve(size_t(values.size()));
-    for (const QVariant& v : values) {
-        texts.push_back(boundText(v));
+    const QList<ComparedField> fields = comparedFields(sqliteSql);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        texts.push_back(boundText(values.at(i), fields.value(i, ComparedField::None)));
         params.push_back(texts.back().isNull() ? nullptr : texts.back().constData());
     }
     // Every parameter's type is left to the server, which takes it from
