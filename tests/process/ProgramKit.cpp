@@ -500,3 +500,38 @@ QByteArray contentHash(const QString& path)
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+QString stores::copy(const QString& from, const QString& to)
+{
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::MergedChannels);
+    cli.start(cliPath(), {QStringLiteral("copy"), QStringLiteral("--from"), from, QStringLiteral("--to"), to});
+    if (!cli.waitForFinished(60000))
+        return QStringLiteral("cylindra-cli copy did not finish: ") + cli.errorString();
+    const QString said = QString::fromUtf8(cli.readAll());
+    if (cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+        return said.isEmpty() ? QStringLiteral("cylindra-cli copy failed") : said;
+    return {};
+}
+
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qsizetype(a.width()) * a.height() + 1;
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += la[x] != lb[x];
+    }
+    return count;
+}
+
+void wheelOverPage(const VirtualDisplay& display, qulonglong main, const QImage& picture, int button)
+{
+    xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main),
+                      QString::number(picture.width() * 48 / 100), QString::number(picture.height() * 53 / 100)});
+    xdotool(display, {QStringLiteral("click"), QString::number(button)});
+    xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+}

@@ -181,6 +181,21 @@ bool exec(const QString& path, const QStringList& statements);
 // The first column of every row of a query on a store file, through a
 // connection of its own; a failure comes back as a one-line text saying so.
 QStringList column(const QString& path, const QString& sql);
+// Copies a whole store with the built cylindra-cli, a file or a server's
+// URI on either side; empty when it did, else what the tool said.
+QString copy(const QString& from, const QString& to);
 } // namespace stores
+
+// How many pixels differ between two pictures of a window (all when their
+// sizes differ). A caret blinking in a box changes a few dozen; a page of
+// keys drawn anew, more than pageChange.
+qsizetype differingPixels(const QImage& a, const QImage& b);
+constexpr qsizetype pageChange = 1000;
+
+// One step of the mouse wheel (button 5 down a page, 4 up) over the page of
+// keys of the main window, then the pointer out of the window, so that no
+// hover mark stays. The page of keys fills the middle of the window at any
+// scale.
+void wheelOverPage(const VirtualDisplay& display, qulonglong main, const QImage& picture, int button);
 
 QByteArray contentHash(const QString& path);

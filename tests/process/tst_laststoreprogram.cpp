@@ -130,11 +130,7 @@ private slots:
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
         QCOMPARE(PostgresSession(server, "postgres").run({"ALTER DATABASE shop OWNER TO clerk"}), QString());
         const QString uri = server.uri("shop", "clerk", secret);
-        QProcess copy;
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(cliPath(), {"copy", "--from", stores::withCompany(folder("file"), 0), "--to", uri});
-        QVERIFY(copy.waitForFinished(60000));
-        QVERIFY2(copy.exitCode() == 0, copy.readAll().constData());
+        QCOMPARE(stores::copy(stores::withCompany(folder("file"), 0), uri), QString());
 
         QCOMPARE(reachesLogOn(folder("first"), {"--db", uri}), QString());
         QFile settings(root->filePath("config/Cylindra/Cylindra.conf"));

@@ -16,34 +16,6 @@
 
 namespace {
 
-// How many pixels differ between two pictures of a window (all when their
-// sizes differ). A page of keys drawn anew differs in thousands.
-qsizetype differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return qsizetype(a.width()) * a.height() + 1;
-    qsizetype count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += la[x] != lb[x];
-    }
-    return count;
-}
-constexpr qsizetype pageChange = 1000;
-
-// One step of the mouse wheel down a page over the page of keys, then the
-// pointer out of the window, so that no hover mark stays. The page is read
-// before the wheel's event is handled, so the program is not waited for.
-void wheelDown(const VirtualDisplay& display, qulonglong main, const QImage& picture)
-{
-    xdotool(display, {"mousemove", "--window", QString::number(main), QString::number(picture.width() * 48 / 100),
-                      QString::number(picture.height() * 53 / 100)});
-    xdotool(display, {"click", "5"});
-    xdotool(display, {"mousemove", "0", "0"});
-}
-
 // Presses the keys of a menu path on the main window, each once the menu
 // before shows.
 bool pressMenu(ProgramRun& run, qulonglong main, const QStringList& keys)
@@ -66,19 +38,6 @@ void keepPicture(const QImage& picture, const QString& name)
         picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// A store on the server holding one key system, as the kit's files hold it.
-bool copyStoreTo(const PostgresServer& server, const QString& database, QString* why)
-{
-    QTemporaryDir source;
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(cliPath(), {"copy", "--from", stores::withCompany(source.path(), 1), "--to", server.uri(database)});
-    if (!copy.waitForFinished(60000) || copy.exitCode() != 0) {
-        *why = QString::fromUtf8(copy.readAll());
-        return false;
-    }
-    return true;
-}
 
 
 const QString doorsTitle = QStringLiteral("Cylindra - Doors - Site 1");
@@ -96,7 +55,8 @@ private slots:
         START_POSTGRES_OR_SKIP(server);
         QString why;
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
-        QVERIFY2(copyStoreTo(server, "shop", &why), qPrintable(why));
+        QTemporaryDir source;
+        QCOMPARE(stores::copy(stores::withCompany(source.path(), 1), server.uri("shop")), QString());
 
         QTemporaryDir folder;
         ProgramRun run(display, folder.path(), {}, {"--db", server.uri("shop")});
@@ -108,7 +68,7 @@ private slots:
 
         // A page turn: Cancel keeps the page drawn.
         QVERIFY2(server.endSessions("shop", &why), qPrintable(why));
-        wheelDown(display, main, first);
+        wheelOverPage(display, main, first, 5);
         qulonglong box = run.waitForWindow(boxTitle, WindowKind::Dialog);
         QVERIFY2(box, qPrintable(run.output()));
         keepPicture(run.picture(box), "page-turn-question");
@@ -117,7 +77,7 @@ private slots:
         QVERIFY(differingPixels(run.picture(main), first) < pageChange);
 
         // The same page turn again: Retry connects and the next page shows.
-        wheelDown(display, main, first);
+        wheelOverPage(display, main, first, 5);
         box = run.waitForWindow(boxTitle, WindowKind::Dialog);
         QVERIFY2(box, qPrintable(run.output()));
         QVERIFY(run.answer(box, "Return"));
@@ -153,7 +113,8 @@ private slots:
         START_POSTGRES_OR_SKIP(server);
         QString why;
         QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
-        QVERIFY2(copyStoreTo(server, "shop", &why), qPrintable(why));
+        QTemporaryDir source;
+        QCOMPARE(stores::copy(stores::withCompany(source.path(), 1), server.uri("shop")), QString());
         // The program's sessions ask for synchronous commits; with no
         // standby named they do not wait.
         QCOMPARE(PostgresSession(server, "postgres").run({"ALTER DATABASE shop SET synchronous_commit = on"}),

@@ -14,34 +14,10 @@
 
 namespace {
 
-// How many pixels differ between two pictures of a window (all when their
-// sizes differ). A caret blinking in a box changes a few dozen; a page of
-// keys drawn anew, thousands.
-qsizetype differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return qsizetype(a.width()) * a.height() + 1;
-    qsizetype count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += la[x] != lb[x];
-    }
-    return count;
-}
-constexpr qsizetype pageChange = 1000;
-
-// One step of the mouse wheel (button 5 down a page, 4 up) over the page
-// of keys, then the pointer out of the window, so that no hover mark stays.
+// A wheel step over the page of keys, the program then left to settle.
 void turnPage(const VirtualDisplay& display, ProgramRun& run, qulonglong main, const QImage& picture, int button)
 {
-    const QString id = QString::number(main);
-    // The page of keys fills the middle of the window at any scale.
-    xdotool(display, {"mousemove", "--window", id, QString::number(picture.width() * 48 / 100),
-                      QString::number(picture.height() * 53 / 100)});
-    xdotool(display, {"click", QString::number(button)});
-    xdotool(display, {"mousemove", "0", "0"});
+    wheelOverPage(display, main, picture, button);
     run.settle(main);
 }
 
@@ -112,11 +88,7 @@ private slots:
             START_POSTGRES_OR_SKIP(server);
             QString why;
             QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
-            QProcess copy;
-            copy.setProcessChannelMode(QProcess::MergedChannels);
-            copy.start(cliPath(), {"copy", "--from", location, "--to", server.uri("shop")});
-            QVERIFY(copy.waitForFinished(60000));
-            QVERIFY2(copy.exitCode() == 0, copy.readAll().constData());
+            QCOMPARE(stores::copy(location, server.uri("shop")), QString());
             location = server.uri("shop");
         }
 
