@@ -318,8 +318,14 @@ QString serverMessage(const QString& text)
             line.startsWith(QLatin1String("CONTEXT:")))
             break;
         const QString simple = line.simplified().remove(severity);
-        if (!simple.isEmpty())
-            kept << simple;
+        if (simple.isEmpty())
+            continue;
+        // libpq and the server end a line before a new sentence (or DETAIL,
+        // HINT) without a stop; on one line it needs one to read.
+        const QChar end = kept.isEmpty() ? QChar() : kept.last().back();
+        if ((end.isLetterOrNumber() || end == QLatin1Char('"')) && simple.at(0).isUpper())
+            kept.last() += QLatin1Char('.');
+        kept << simple;
     }
     return kept.join(QLatin1Char(' '));
 }

@@ -286,8 +286,9 @@ private slots:
         std::unique_ptr<CutAfterCommit> cut;
         if (committed) {
             QVERIFY(valueOf(QStringLiteral("SET synchronous_commit = on")).isNull());
-            QTRY_COMPARE(valueOf(QStringLiteral("SHOW synchronous_standby_names")).toString(),
-                         QStringLiteral("nobody"));
+            QVERIFY(waitUntil([&] {
+                return valueOf(QStringLiteral("SHOW synchronous_standby_names")).toString() == QLatin1String("nobody");
+            }));
             cut = std::make_unique<CutAfterCommit>(*server, name);
         } else {
             QSqlQuery q(store::Store::db());

@@ -362,13 +362,20 @@ private slots:
         QFETCH(bool, reachable);
         ServerWindows f(*server, nextName(), Save::Door);
         const Case& c = f.c;
+        // From here a commit of this session waits for the standby, and so
+        // would a read that locks rows (the main window following its own
+        // writes): the notices of the writes so far are handled first, and
+        // the wait for the setting handles no events.
+        QCoreApplication::processEvents();
         QString why;
         QVERIFY2(setStandby(*server, QStringLiteral("nobody"), &why), qPrintable(why));
         {
             QSqlQuery q(store::Store::db());
             QVERIFY2(q.exec(QStringLiteral("SET synchronous_commit = on")), qPrintable(q.lastError().text()));
-            QTRY_VERIFY(q.exec(QStringLiteral("SHOW synchronous_standby_names")) && q.next() &&
-                        q.value(0).toString() == QLatin1String("nobody"));
+            QVERIFY(waitUntil([&] {
+                return q.exec(QStringLiteral("SHOW synchronous_standby_names")) && q.next() &&
+                       q.value(0).toString() == QLatin1String("nobody");
+            }));
         }
         QVERIFY2(reachable || server->allowConnections(f.database, false, &why), qPrintable(why));
         f.services->dialogs.whileShown = [&](const QString&, ui::Buttons buttons) {

@@ -214,12 +214,21 @@ void TestServerSql::serverMessages_data()
                                     << "syntax error at or near \"FORM\"";
     QTest::newRow("detail and hint kept")
         << "ERROR:  cannot drop table t\nDETAIL:  view v depends on it\nHINT:  Use DROP ... CASCADE.\n"
-        << "cannot drop table t DETAIL: view v depends on it HINT: Use DROP ... CASCADE.";
+        << "cannot drop table t. DETAIL: view v depends on it. HINT: Use DROP ... CASCADE.";
     QTest::newRow("connection refused, on one line")
         << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory\n"
            "\tIs the server running locally and accepting connections on that socket?\n"
-        << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory Is the "
+        << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory. Is the "
            "server running locally and accepting connections on that socket?";
+    QTest::newRow("a sentence wrapped over lines")
+        << "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+           "\tbefore or while processing the request.\n"
+        << "server closed the connection unexpectedly. This probably means the server terminated abnormally "
+           "before or while processing the request.";
+    QTest::newRow("a quoted name before its detail")
+        << "ERROR:  duplicate key value violates unique constraint \"doors_pkey\"\nDETAIL:  Key (rowid)=(1) already "
+           "exists.\n"
+        << "duplicate key value violates unique constraint \"doors_pkey\". DETAIL: Key (rowid)=(1) already exists.";
     QTest::newRow("fatal") << "FATAL:  database \"shop\" does not exist"
                            << "database \"shop\" does not exist";
 }
