@@ -7,7 +7,6 @@
 #include "PostgresServer.h"
 #include "ServerLostKit.h"
 
-#include "keying/SystemWriter.h"
 #include "store/Changes.h"
 #include "store/Doors.h"
 #include "store/KeyRecords.h"
@@ -15,6 +14,7 @@
 #include "store/RunState.h"
 #include "store/Store.h"
 #include "support/TestStore.h"
+#include "support/TestSystems.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -179,13 +179,7 @@ private slots:
     void transactionCutOffHalfWayLeavesNothingBehind()
     {
         const QString name = openNewStore();
-        keying::CreationFields f;
-        f.systemName = QStringLiteral("Depot");
-        f.numberOfPins = QStringLiteral("5");
-        f.masterKey = QStringLiteral("92705");
-        const keying::CreateResult created = keying::createSystem(f);
-        QVERIFY(created.ok);
-        const int n = created.systemNumber;
+        const int n = createSystem(QStringLiteral("Depot"));
         auto& rs = store::runState();
         rs.CurrentSystemNumber = n;
         rs.PatternsView = store::queries::patternsByLabel(n);
@@ -270,13 +264,7 @@ private slots:
         QFETCH(bool, committed);
         QFETCH(bool, reachable);
         const QString name = openNewStore();
-        keying::CreationFields f;
-        f.systemName = QStringLiteral("Depot");
-        f.numberOfPins = QStringLiteral("5");
-        f.masterKey = QStringLiteral("92705");
-        const keying::CreateResult created = keying::createSystem(f);
-        QVERIFY(created.ok);
-        const int n = created.systemNumber;
+        const int n = createSystem(QStringLiteral("Depot"));
         const QString label = QStringLiteral("D-ONCE");
         QVERIFY(!store::Store::lostWriteCommitted());
         QCoreApplication::processEvents();

@@ -40,6 +40,17 @@ void keepPicture(const QImage& picture, const QString& name)
 
 
 
+// The kit's store with one key system, in a new database "shop" of the
+// server; empty when made, else what failed.
+QString makeShop(PostgresServer& server)
+{
+    QString why;
+    if (!server.createDatabase(QStringLiteral("shop"), &why))
+        return why;
+    QTemporaryDir source;
+    return stores::copy(stores::withCompany(source.path(), 1), server.uri(QStringLiteral("shop")));
+}
+
 const QString doorsTitle = QStringLiteral("Cylindra - Doors - Site 1");
 // Message boxes carry the main window's title.
 const QString boxTitle = QStringLiteral("Cylindra for Acme");
@@ -53,10 +64,8 @@ private slots:
     {
         PostgresServer server;
         START_POSTGRES_OR_SKIP(server);
+        QCOMPARE(makeShop(server), QString());
         QString why;
-        QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
-        QTemporaryDir source;
-        QCOMPARE(stores::copy(stores::withCompany(source.path(), 1), server.uri("shop")), QString());
 
         QTemporaryDir folder;
         ProgramRun run(display, folder.path(), {}, {"--db", server.uri("shop")});
@@ -111,10 +120,8 @@ private slots:
     {
         PostgresServer server;
         START_POSTGRES_OR_SKIP(server);
+        QCOMPARE(makeShop(server), QString());
         QString why;
-        QVERIFY2(server.createDatabase("shop", &why), qPrintable(why));
-        QTemporaryDir source;
-        QCOMPARE(stores::copy(stores::withCompany(source.path(), 1), server.uri("shop")), QString());
         // The program's sessions ask for synchronous commits; with no
         // standby named they do not wait.
         QCOMPARE(PostgresSession(server, "postgres").run({"ALTER DATABASE shop SET synchronous_commit = on"}),
