@@ -62,6 +62,9 @@ public:
     // Creates such a database and opens it as the run's store, with the
     // run's state new.
     bool openNewStore(const QString& database, QString* why);
+    // The same on a database named anew on each call ("store1", "store2",
+    // ...); returns its name, or fails the test run loudly.
+    QString openNextStore();
     // Ends every session on the database, as an administrator or a server
     // restart would, and returns once they are gone. The clients learn of
     // it with their next statement.
@@ -81,6 +84,7 @@ private:
     QString logFile() const;
 
     Durability durability;
+    int storesOpened = 0;
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/cylindra-pg-XXXXXX")};
     QProcess server;
     QProcess guard;

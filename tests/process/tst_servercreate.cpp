@@ -80,14 +80,6 @@ class TestServerCreate : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PostgresServer> server;
-    int databases = 0;
-
-    // A new database holding the delivered store, opened as the run's store.
-    void openNewServerStore()
-    {
-        QString why;
-        QVERIFY2(server->openNewStore(QStringLiteral("create%1").arg(++databases), &why), qPrintable(why));
-    }
 
 private slots:
     void initTestCase()
@@ -129,7 +121,7 @@ private slots:
             createBoth();
             inFile = patternRows();
         }
-        openNewServerStore();
+        server->openNextStore();
         createBoth();
         const QStringList onServer = patternRows();
         QCOMPARE(inFile.size(), rows + 1685);
@@ -148,7 +140,7 @@ private slots:
         }
         QCOMPARE(inFile, (QStringList{"[", "_x", "`", "a", "b", "B", "i", "I", "SS", "ss", "Z", "z", "Ådne", "ß",
                                       "ådne", "İ", "2"}));
-        openNewServerStore();
+        server->openNextStore();
         QCOMPARE(foldedOrder(), inFile);
     }
 
@@ -165,7 +157,7 @@ private slots:
     void aFailureLeavesTheStoreAsItWas()
     {
         QFETCH(int, failAfter);
-        openNewServerStore();
+        server->openNextStore();
         const keying::CreateResult kept =
             keying::createSystem(fields(QStringLiteral("Kept"), QStringLiteral("5"), QStringLiteral("65432")));
         QVERIFY2(kept.ok, qPrintable(kept.error));

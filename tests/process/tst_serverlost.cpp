@@ -73,17 +73,6 @@ class TestServerLost : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PostgresServer> server;
-    int databases = 0;
-
-    // A new database holding the delivered store, opened as the run's store.
-    QString openNewStore()
-    {
-        const QString name = QStringLiteral("lost%1").arg(++databases);
-        QString why;
-        if (!server->openNewStore(name, &why))
-            qFatal("cannot open a new store on the server: %s", qPrintable(why));
-        return name;
-    }
 
 private slots:
     void initTestCase()
@@ -122,7 +111,7 @@ private slots:
         std::unique_ptr<FreshStore> file;
         QString why;
         if (onServer) {
-            const QString name = openNewStore();
+            const QString name = server->openNextStore();
             QVERIFY2(!sessionEnded || server->endSessions(name, &why), qPrintable(why));
         } else {
             file = std::make_unique<FreshStore>();
@@ -146,7 +135,7 @@ private slots:
     // once it takes them again the store is back with the run's state.
     void reconnectWaitsForTheServerAndKeepsTheRun()
     {
-        const QString name = openNewStore();
+        const QString name = server->openNextStore();
         auto& rs = store::runState();
         rs.CurrentSystemNumber = 7;
         rs.AccountName = QStringLiteral("Ann");
@@ -178,7 +167,7 @@ private slots:
     // connected again is written once.
     void transactionCutOffHalfWayLeavesNothingBehind()
     {
-        const QString name = openNewStore();
+        const QString name = server->openNextStore();
         const int n = createSystem(QStringLiteral("Depot"));
         auto& rs = store::runState();
         rs.CurrentSystemNumber = n;
@@ -263,7 +252,7 @@ private slots:
     {
         QFETCH(bool, committed);
         QFETCH(bool, reachable);
-        const QString name = openNewStore();
+        const QString name = server->openNextStore();
         const int n = createSystem(QStringLiteral("Depot"));
         const QString label = QStringLiteral("D-ONCE");
         QVERIFY(!store::Store::lostWriteCommitted());

@@ -77,12 +77,9 @@ struct ServerWindows {
     frmMain* main = nullptr;
     Case c;
 
-    ServerWindows(PostgresServer& server, const QString& name, std::optional<Save> save = std::nullopt)
-        : database(name)
+    ServerWindows(PostgresServer& server, std::optional<Save> save = std::nullopt)
+        : database(server.openNextStore())
     {
-        QString why;
-        if (!server.openNewStore(name, &why))
-            qFatal("cannot open a store on the server: %s", qPrintable(why));
         services = std::make_unique<GuiServices>();
         n = createSystem(fivePins());
         main = mainkit::openMain(n);
@@ -280,9 +277,6 @@ class TestServerLostWindows : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PostgresServer> server;
-    int databases = 0;
-
-    QString nextName() { return QStringLiteral("windows%1").arg(++databases); }
 
 private slots:
     void initTestCase()
@@ -296,7 +290,7 @@ private slots:
     void cancelKeepsTheTypingAndWritesNothing()
     {
         QFETCH(Save, save);
-        ServerWindows f(*server, nextName(), save);
+        ServerWindows f(*server, save);
         const Case& c = f.c;
         QString why;
         QVERIFY2(server->endSessions(f.database, &why), qPrintable(why));
@@ -322,7 +316,7 @@ private slots:
     void retryAfterTheServerIsBackSavesOnce()
     {
         QFETCH(Save, save);
-        ServerWindows f(*server, nextName(), save);
+        ServerWindows f(*server, save);
         const Case& c = f.c;
         QString why;
         QVERIFY2(server->allowConnections(f.database, false, &why), qPrintable(why));
@@ -360,7 +354,7 @@ private slots:
     void saveCommittedDespiteTheLostAnswerIsNotMadeAgain()
     {
         QFETCH(bool, reachable);
-        ServerWindows f(*server, nextName(), Save::Door);
+        ServerWindows f(*server, Save::Door);
         const Case& c = f.c;
         // From here a commit of this session waits for the standby, and so
         // would a read that locks rows (the main window following its own
@@ -412,7 +406,7 @@ private slots:
     void readsAskAndCancelKeepsTheWindows()
     {
         QFETCH(Read, read);
-        ServerWindows f(*server, nextName());
+        ServerWindows f(*server);
         QVERIFY(f.main->maxPage() >= 2);
         QVERIFY(store::SaveDoor(f.n, QStringLiteral("D-1"), QStringLiteral("Hall"), QString()).added);
         ReadCase c = readCase(read, f.main);

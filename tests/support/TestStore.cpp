@@ -390,3 +390,12 @@ bool PostgresServer::openNewStore(const QString& database, QString* why)
     store::resetRunState();
     return true;
 }
+
+QString PostgresServer::openNextStore()
+{
+    const QString name = QStringLiteral("store%1").arg(++storesOpened);
+    QString why;
+    if (!openNewStore(name, &why))
+        qFatal("cannot open a new store on the server: %s", qPrintable(why));
+    return name;
+}
